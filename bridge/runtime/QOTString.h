@@ -18,8 +18,8 @@ public:
     QOTString(_jobject *string);
     QOTString(const QOTString &other);
     explicit QOTString(BSTR text);                       // null gives an empty string
-    QOTString(const unsigned short *units, int length);  // UTF-16 units
-    explicit QOTString(const char16_t *text);            // zero-terminated UTF-16
+    QOTString(const unsigned short *units, int length);  // UTF-16 units; null or length < 0: empty
+    explicit QOTString(const char16_t *text);            // zero-terminated UTF-16; null gives a null string
     explicit QOTString(char *modifiedUtf8);              // null gives a null string
     QOTString(const char *text, EncodingType encoding);  // null gives a null string
     virtual ~QOTString();
@@ -37,10 +37,11 @@ public:
 private:
     void finish(JNIEnv_ *env);
 
-    jstring javaString;
-    const jchar *unicodeChars;
-    const char *utfChars;
-    char *nativeChars;
-    BSTR bstr;
-    jint isGlobalRef;
+    // The views are the string's own copies, each with a zero terminator.
+    jstring javaString = nullptr;
+    jchar *unicodeChars = nullptr;
+    char *utfChars = nullptr;
+    char *nativeChars = nullptr;
+    BSTR bstr = nullptr;
+    jint isGlobalRef = 0;
 };

@@ -1,0 +1,35 @@
+// The options that start the bridge's Java virtual machine, built from the
+// values of the environment variables CLASSPATH and QVDBC_JVM_OPTIONS.
+// Internal to the bridge; pure, so it is tested without a virtual machine.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace qvbridge {
+
+// The longest value read from either variable; a longer value is ignored as
+// if the variable were unset.
+constexpr std::size_t kMaxVariableLength = 32766;
+// The longest class path option, "-Djava.class.path=" included.
+constexpr std::size_t kMaxClassPathOptionLength = 32766;
+// The most items taken from QVDBC_JVM_OPTIONS; items after these are dropped.
+constexpr std::size_t kMaxOptionItems = 9;
+
+extern const char kClassPathPrefix[];
+// The class path when CLASSPATH names nothing: Java reads an empty class path
+// as the working directory, so it gets a path that cannot exist instead
+// (/dev/null is never a directory).
+extern const char kNoClassPath[];
+
+// Entry 0 is the class path option: "-Djava.class.path=" and CLASSPATH with
+// its empty entries dropped (an empty entry also means the working directory
+// to Java; an explicit "." stays), or kNoClassPath when nothing remains or
+// the option would be longer than kMaxClassPathOptionLength (never cut, which
+// could name another file). Then the non-empty items of QVDBC_JVM_OPTIONS
+// split at ';', untrimmed, in order, at most kMaxOptionItems of them.
+// Either argument may be null (the variable is unset).
+std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *optionsEnv);
+
+}  // namespace qvbridge

@@ -1,0 +1,14 @@
+// Conversion between narrow text in the process locale's code set (the code
+// set of LC_CTYPE as the program has set it) and UTF-16.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Narrow text of `length` bytes to UTF-16. A byte sequence that is not valid
+// in the code set becomes '?'.
+std::u16string narrowToUtf16(const char *text, std::size_t length);
+
+// UTF-16 text of `length` units to narrow text. A character that the code
+// set cannot hold, and a lone surrogate, becomes '?'.
+std::string utf16ToNarrow(const char16_t *text, std::size_t length);

@@ -1,0 +1,173 @@
+// Starting, joining and adopting the virtual machine. Most cases need a
+// process in which no machine runs yet; ctest runs each test in its own.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Environment.h"
+#include "JavaTestSupport.h"
+#include "JvmOptions.h"
+
+using namespace testsupport;
+
+namespace {
+
+#define REQUIRE_FRESH_PROCESS()                                                       \
+    if (createdVmCount() > 0)                                                         \
+    GTEST_SKIP() << "needs a process without a virtual machine (run it through ctest)"
+
+JavaVM *vmOf(JNIEnv *env) {
+    JavaVM *vm = nullptr;
+    EXPECT_EQ(env->GetJavaVM(&vm), JNI_OK);
+    return vm;
+}
+
+// Calls getEnvironment on a new thread; what it answers, and what that
+// thread sees of a system property.
+struct OtherThread {
+    JNIEnv *env = nullptr;
+    std::string property;
+
+    explicit OtherThread(const char *propertyName) {
+        std::thread([this, propertyName] {
+            env = Environment::getEnvironment();
+            property = systemProperty(env, propertyName);
+        }).join();
+    }
+};
+
+TEST(EnvironmentStart, OneThreadGetsTheSameEnvironmentEveryTime) {
+    JNIEnv *first = Environment::getEnvironment();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Environment::getEnvironment(), first);
+    // Forgetting the remembered environment keeps the machine.
+    Environment::unsetEnvironment();
+    EXPECT_EQ(Environment::getEnvironment(), first);
+    EXPECT_EQ(createdVmCount(), 1);
+}
+
+TEST(EnvironmentStart, ThreadsStartingAtOnceShareOneMachine) {
+    REQUIRE_FRESH_PROCESS();
+    const int kThreads = 8;
+    std::atomic<bool> go{false};
+    std::vector<JNIEnv *> envs(kThreads, nullptr);
+    std::vector<JavaVM *> vms(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
+            try {
+                envs[i] = Environment::getEnvironment();
+                envs[i]->GetJavaVM(&vms[i]);
+            } catch (char *) {
+            }
+        });
+    }
+    go = true;
+    for (std::thread &t : threads)
+        t.join();
+
+    EXPECT_EQ(createdVmCount(), 1);
+    std::set<JNIEnv *> distinct(envs.begin(), envs.end());
+    EXPECT_EQ(distinct.count(nullptr), 0u);
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads));
+    for (JavaVM *vm : vms)
+        EXPECT_EQ(vm, vms[0]);
+}
+
+// A host that runs Java already, found either by a failed creation (join) or
+// handed over by the host (setEnvironment).
+enum class Handover { Join, SetEnvironment };
+
+class EnvironmentHost : public ::testing::TestWithParam<Handover> {};
+
+TEST_P(EnvironmentHost, UsesTheHostMachine) {
+    REQUIRE_FRESH_PROCESS();
+    JNIEnv *host = createVmDirectly({"-Djava.class.path=/dev/null/none", "-Dqvdbc.test.host=yes"});
+    ASSERT_NE(host, nullptr);
+    if (GetParam() == Handover::SetEnvironment)
+        Environment::setEnvironment(host);
+
+    EXPECT_EQ(Environment::getEnvironment(), host);
+    OtherThread other("qvdbc.test.host");
+    ASSERT_NE(other.env, nullptr);
+    EXPECT_NE(other.env, host);
+    EXPECT_EQ(vmOf(other.env), vmOf(host));
+    EXPECT_EQ(other.property, "yes");
+    EXPECT_EQ(createdVmCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handovers, EnvironmentHost,
+                         ::testing::Values(Handover::Join, Handover::SetEnvironment),
+                         [](const ::testing::TestParamInfo<Handover> &info) {
+                             return info.param == Handover::Join ? "Join" : "SetEnvironment";
+                         });
+
+TEST(EnvironmentOptions, MachineSeesTheOptionsOfQvdbcJvmOptions) {
+    REQUIRE_FRESH_PROCESS();
+    // Keeps what the test run itself asks for (the JNI-checking run).
+    const char *outer = std::getenv("QVDBC_JVM_OPTIONS");
+    std::string options = std::string(";;-Xmx256m;;-Dfoo=bar;") + (outer ? outer : "");
+    setenv("QVDBC_JVM_OPTIONS", options.c_str(), 1);
+
+    JNIEnv *env = Environment::getEnvironment();
+    EXPECT_EQ(systemProperty(env, "foo"), "bar");
+    EXPECT_LE(maxMemory(env), jlong(256) * 1024 * 1024);
+}
+
+// Run in a directory holding Probe.class: Probe must load only where the
+// class path names that directory.
+struct ClassPathCase {
+    const char *name;
+    const char *classpath;  // null: unset
+    bool probeVisible;
+};
+
+class EnvironmentClassPath : public ::testing::TestWithParam<ClassPathCase> {};
+
+TEST_P(EnvironmentClassPath, WorkingDirectoryOnlyWhenNamed) {
+    REQUIRE_FRESH_PROCESS();
+    const ClassPathCase &c = GetParam();
+    ASSERT_EQ(chdir(QVDBC_TEST_PROBE_CLASSES), 0);
+    if (c.classpath)
+        setenv("CLASSPATH", c.classpath, 1);
+    else
+        unsetenv("CLASSPATH");
+
+    JNIEnv *env = Environment::getEnvironment();
+    EXPECT_EQ(canFindClass(env, "Probe"), c.probeVisible)
+        << "java.class.path=" << systemProperty(env, "java.class.path");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnvironmentClassPath,
+    ::testing::Values(ClassPathCase{"Unset", nullptr, false},
+                      ClassPathCase{"Empty", "", false},
+                      ClassPathCase{"OnlySeparators", "::", false},
+                      ClassPathCase{"EmptyEntryInside", "/nonexistent/a.jar::/nonexistent/b.jar", false},
+                      ClassPathCase{"TrailingSeparator", "/nonexistent/a.jar:", false},
+                      ClassPathCase{"ExplicitDot", "/nonexistent/a.jar:.", true},
+                      ClassPathCase{"Absolute", QVDBC_TEST_PROBE_CLASSES, true}),
+    [](const ::testing::TestParamInfo<ClassPathCase> &info) { return std::string(info.param.name); });
+
+TEST(EnvironmentClassPathSetting, SetClassPathDoesNotChangeTheClassPath) {
+    REQUIRE_FRESH_PROCESS();
+    unsetenv("CLASSPATH");
+    Environment::setClassPath(QVDBC_TEST_PROBE_CLASSES);
+    Environment::setClassPath(nullptr);  // tolerated, stores an empty text
+    Environment::setClassPath(QVDBC_TEST_PROBE_CLASSES);
+
+    JNIEnv *env = Environment::getEnvironment();
+    EXPECT_FALSE(canFindClass(env, "Probe"));
+    EXPECT_EQ(systemProperty(env, "java.class.path"), qvbridge::kNoClassPath);
+}
+
+}  // namespace

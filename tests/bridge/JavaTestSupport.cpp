@@ -1,0 +1,102 @@
+#include "JavaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+// A pending Java exception here is a fault of the test itself.
+void expectNoException(JNIEnv *env, const char *what) {
+    if (env->ExceptionCheck()) {
+        env->ExceptionDescribe();
+        ADD_FAILURE() << "Java exception in " << what;
+    }
+}
+
+}  // namespace
+
+jsize createdVmCount() {
+    JavaVM *vm = nullptr;
+    jsize count = 0;
+    EXPECT_EQ(JNI_GetCreatedJavaVMs(&vm, 1, &count), JNI_OK);
+    return count;
+}
+
+JNIEnv *createVmDirectly(const std::vector<std::string> &options) {
+    std::vector<JavaVMOption> vmOptions(options.size());
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        vmOptions[i].optionString = const_cast<char *>(options[i].c_str());
+        vmOptions[i].extraInfo = nullptr;
+    }
+    JavaVMInitArgs args;
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(vmOptions.size());
+    args.options = vmOptions.data();
+    args.ignoreUnrecognized = JNI_TRUE;
+    JavaVM *vm = nullptr;
+    void *env = nullptr;
+    if (JNI_CreateJavaVM(&vm, &env, &args) != JNI_OK)
+        return nullptr;
+    return static_cast<JNIEnv *>(env);
+}
+
+std::string utfOf(JNIEnv *env, jstring text) {
+    if (!text)
+        return "<null>";
+    const char *chars = env->GetStringUTFChars(text, nullptr);
+    std::string result = chars ? chars : "";
+    env->ReleaseStringUTFChars(text, chars);
+    return result;
+}
+
+std::string systemProperty(JNIEnv *env, const char *name) {
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID getProperty =
+        env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;");
+    jstring key = env->NewStringUTF(name);
+    auto value = static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key));
+    expectNoException(env, "System.getProperty");
+    std::string result = utfOf(env, value);
+    env->DeleteLocalRef(value);
+    env->DeleteLocalRef(key);
+    env->DeleteLocalRef(system);
+    return result;
+}
+
+jlong maxMemory(JNIEnv *env) {
+    jclass runtimeClass = env->FindClass("java/lang/Runtime");
+    jmethodID getRuntime =
+        env->GetStaticMethodID(runtimeClass, "getRuntime", "()Ljava/lang/Runtime;");
+    jobject runtime = env->CallStaticObjectMethod(runtimeClass, getRuntime);
+    expectNoException(env, "Runtime.getRuntime");
+    jmethodID maxMemoryId = env->GetMethodID(runtimeClass, "maxMemory", "()J");
+    jlong result = env->CallLongMethod(runtime, maxMemoryId);
+    expectNoException(env, "Runtime.maxMemory");
+    env->DeleteLocalRef(runtime);
+    env->DeleteLocalRef(runtimeClass);
+    return result;
+}
+
+bool canFindClass(JNIEnv *env, const char *name) {
+    jclass cls = env->FindClass(name);
+    if (!cls) {
+        env->ExceptionClear();
+        return false;
+    }
+    env->DeleteLocalRef(cls);
+    return true;
+}
+
+std::string messageOf(JNIEnv *env, jobject throwable) {
+    jclass throwableClass = env->FindClass("java/lang/Throwable");
+    jmethodID getMessage = env->GetMethodID(throwableClass, "getMessage", "()Ljava/lang/String;");
+    auto message = static_cast<jstring>(env->CallObjectMethod(throwable, getMessage));
+    expectNoException(env, "Throwable.getMessage");
+    std::string result = utfOf(env, message);
+    env->DeleteLocalRef(message);
+    env->DeleteLocalRef(throwableClass);
+    return result;
+}
+
+}  // namespace testsupport

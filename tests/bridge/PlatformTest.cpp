@@ -1,0 +1,136 @@
+// BSTR strings and conversion between the locale's code set and UTF-16.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <langinfo.h>
+#include <string>
+
+#include "platform/Bstr.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+TEST(Bstr, KeepsEmbeddedZeroUnitsAndEndsWithAZeroUnit) {
+    const char16_t units[] = {u'a', 0, u'b'};
+    BSTR text = SysAllocStringLen(units, 3);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(SysStringLen(text), 3u);
+    EXPECT_EQ(std::u16string(BstrChars(text), 4), std::u16string(u"a\0b\0", 4));
+    SysFreeString(text);
+}
+
+TEST(Bstr, NullAndEmpty) {
+    EXPECT_EQ(SysAllocString(nullptr), nullptr);
+    EXPECT_EQ(SysStringLen(nullptr), 0u);
+    EXPECT_EQ(BstrChars(nullptr), nullptr);
+    SysFreeString(nullptr);
+
+    BSTR empty = SysAllocString(u"");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(SysStringLen(empty), 0u);
+    EXPECT_EQ(BstrChars(empty)[0], u'\0');
+    SysFreeString(empty);
+
+    BSTR zeroed = SysAllocStringLen(nullptr, 2);
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_EQ(std::u16string(BstrChars(zeroed), 3), std::u16string(3, u'\0'));
+    SysFreeString(zeroed);
+}
+
+// Switches LC_CTYPE for one test and back.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char *name) {
+        saved = std::setlocale(LC_CTYPE, nullptr);
+        ok = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    ~LocaleScope() { std::setlocale(LC_CTYPE, saved.c_str()); }
+    bool ok;
+
+private:
+    std::string saved;
+};
+
+struct CodePageCase {
+    const char *name;
+    const char *locale;
+    std::string narrow;        // what narrow text converts to UTF-16 ...
+    std::u16string wide;       // ... and what UTF-16 converts back from
+    std::string narrowBack;    // UTF-16 to narrow
+};
+
+std::ostream &operator<<(std::ostream &out, const CodePageCase &c) {
+    return out << c.name;
+}
+
+class CodePage : public ::testing::TestWithParam<CodePageCase> {};
+
+TEST_P(CodePage, ConvertsBothWays) {
+    const CodePageCase &c = GetParam();
+    LocaleScope scope(c.locale);
+    ASSERT_TRUE(scope.ok);
+    EXPECT_EQ(narrowToUtf16(c.narrow.data(), c.narrow.size()), c.wide);
+    EXPECT_EQ(utf16ToNarrow(c.wide.data(), c.wide.size()), c.narrowBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodePage,
+    ::testing::Values(
+        CodePageCase{"Empty", "C.UTF-8", "", u"", ""},
+        CodePageCase{"Ascii", "C", "plain text", u"plain text", "plain text"},
+        CodePageCase{"Utf8", "C.UTF-8", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", u"Grüße €",
+                     "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+        CodePageCase{"OutsideTheBmp", "C.UTF-8", "\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},
+        CodePageCase{"EmbeddedZero", "C.UTF-8", std::string("a\0b", 3), std::u16string(u"a\0b", 3),
+                     std::string("a\0b", 3)},
+        // The C locale's code set is ASCII: whatever it lacks becomes '?',
+        // one per character, a surrogate pair included.
+        CodePageCase{"AsciiLacksTheRest", "C", "Gr\xFC\xDF" "e", u"Gr??e", "Gr??e"},
+        CodePageCase{"InvalidUtf8", "C.UTF-8", "a\xFF" "b", u"a?b", "a?b"},
+        CodePageCase{"TruncatedUtf8", "C.UTF-8", "ab\xE2\x82", u"ab?", "ab?"}),
+    [](const ::testing::TestParamInfo<CodePageCase> &info) { return std::string(info.param.name); });
+
+TEST(CodePageReplacement, CharactersTheCodeSetLacksBecomeQuestionMarks) {
+    LocaleScope scope("C");
+    ASSERT_TRUE(scope.ok);
+    const std::u16string wide = u"a\U0001F600b\u00e9c";
+    EXPECT_EQ(utf16ToNarrow(wide.data(), wide.size()), "a?b?c");
+    // A lone surrogate is no character at all.
+    const char16_t lone[] = {u'x', 0xD800, u'y'};
+    EXPECT_EQ(utf16ToNarrow(lone, 3), "x?y");
+    LocaleScope utf8("C.UTF-8");
+    EXPECT_EQ(utf16ToNarrow(lone, 3), "x?y");
+}
+
+TEST(CodePageReplacement, NullOrEmptyInputGivesEmptyText) {
+    EXPECT_EQ(narrowToUtf16(nullptr, 5), u"");
+    EXPECT_EQ(utf16ToNarrow(nullptr, 5), "");
+}
+
+TEST(CodePageLength, TextLongerThanOneConversionBufferArrivesWhole) {
+    LocaleScope scope("C.UTF-8");
+    std::u16string wide;
+    for (int i = 0; i < 5000; ++i)
+        wide += u"\u00e9\U0001F600x";
+    std::string narrow = utf16ToNarrow(wide.data(), wide.size());
+    EXPECT_EQ(narrow.size(), 5000u * (2 + 4 + 1));
+    EXPECT_EQ(narrowToUtf16(narrow.data(), narrow.size()), wide);
+}
+
+// A single-byte code set, where one is installed.
+TEST(CodePageLatin1, RoundTripsTheUpperHalf) {
+    const char *candidates[] = {"en_US.ISO-8859-1", "de_DE.ISO-8859-1", "en_US", "de_DE"};
+    for (const char *name : candidates) {
+        LocaleScope scope(name);
+        if (!scope.ok || std::string(nl_langinfo(CODESET)) != "ISO-8859-1")
+            continue;
+        const std::string narrow = "Gr\xFC\xDF" "e \xA4";
+        EXPECT_EQ(narrowToUtf16(narrow.data(), narrow.size()), u"Grüße ¤");
+        std::u16string wide = u"Grüße € ¤";
+        EXPECT_EQ(utf16ToNarrow(wide.data(), wide.size()), "Gr\xFC\xDF" "e ? \xA4");
+        return;
+    }
+    GTEST_SKIP() << "no ISO-8859-1 locale installed";
+}
+
+}  // namespace
