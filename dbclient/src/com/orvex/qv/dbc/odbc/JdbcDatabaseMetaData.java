@@ -1,0 +1,266 @@
+package com.orvex.qv.dbc.odbc;
+
+import com.orvex.qv.dbc.base.database.DatabaseException;
+import com.orvex.qv.dbc.base.database.IDatabaseMetaData;
+import com.orvex.qv.dbc.base.database.IResultSet;
+import java.sql.DatabaseMetaData;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Types;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.function.Predicate;
+import org.h2.tools.SimpleResultSet;
+
+/**
+ * Catalog queries answered from the JDBC metadata, copied into the column layouts of the
+ * ODBC 3 catalog functions: the JDBC layouts follow ODBC's, but type codes, booleans and
+ * table types are JDBC's own and are given in ODBC terms here. No catalog or schema is
+ * asked for; an empty name pattern means every name.
+ */
+final class JdbcDatabaseMetaData implements IDatabaseMetaData {
+    private static final int SQL_ALL_TYPES = 0;
+    private static final int SQL_BEST_ROWID = 1;
+    private static final int SQL_ROWVER = 2;
+    private static final int SQL_NULLABLE = 1;
+    private static final String JDBC_TABLE = "BASE TABLE";
+    private static final String ODBC_TABLE = "TABLE";
+
+    private final DatabaseMetaData metaData;
+
+    JdbcDatabaseMetaData(DatabaseMetaData metaData) {
+        this.metaData = metaData;
+    }
+
+    @Override
+    public IResultSet getTables(String table, String types) throws DatabaseException {
+        return catalog(() -> metaData.getTables(null, null, pattern(table), tableTypes(types)), TABLES);
+    }
+
+    @Override
+    public IResultSet getTableTypes() throws DatabaseException {
+        return catalog(metaData::getTableTypes, TABLE_TYPES);
+    }
+
+    @Override
+    public IResultSet getColumns(String table, String column) throws DatabaseException {
+        return catalog(() -> metaData.getColumns(null, null, pattern(table), pattern(column)), COLUMNS);
+    }
+
+    @Override
+    public IResultSet getPrimaryKeys(String table) throws DatabaseException {
+        return catalog(() -> metaData.getPrimaryKeys(null, null, name(table)), PRIMARY_KEYS);
+    }
+
+    @Override
+    public IResultSet getCrossReference(String primaryKeyTable, String foreignKeyTable) throws DatabaseException {
+        return catalog(() -> metaData.getCrossReference(null, null, name(primaryKeyTable), null, null, name(foreignKeyTable)),
+                FOREIGN_KEYS);
+    }
+
+    @Override
+    public IResultSet getExportedKeys(String table) throws DatabaseException {
+        return catalog(() -> metaData.getExportedKeys(null, null, name(table)), FOREIGN_KEYS);
+    }
+
+    @Override
+    public IResultSet getImportedKeys(String table) throws DatabaseException {
+        return catalog(() -> metaData.getImportedKeys(null, null, name(table)), FOREIGN_KEYS);
+    }
+
+    @Override
+    public IResultSet getIndexInfo(String table, boolean unique, boolean approximate) throws DatabaseException {
+        return catalog(() -> metaData.getIndexInfo(null, null, name(table), unique, approximate), STATISTICS);
+    }
+
+    @Override
+    public IResultSet getSpecialColumns(String table, int identifierType, int scope, int nullable) throws DatabaseException {
+        if (identifierType == SQL_BEST_ROWID) {
+            return catalog(() -> metaData.getBestRowIdentifier(null, null, name(table), scope, nullable == SQL_NULLABLE),
+                    SPECIAL_COLUMNS);
+        }
+        if (identifierType == SQL_ROWVER) {
+            return catalog(() -> metaData.getVersionColumns(null, null, name(table)), SPECIAL_COLUMNS);
+        }
+        throw new DatabaseException("Column type out of range: " + identifierType, "HY097", 0);
+    }
+
+    /** One type, or every type for SQL_ALL_TYPES; types are the ODBC codes of OdbcTypes. */
+    @Override
+    public IResultSet getTypeInfo(int dataType) throws DatabaseException {
+        int dataTypeColumn = 1;
+        return catalog(metaData::getTypeInfo, TYPE_INFO,
+                row -> dataType == SQL_ALL_TYPES || ((Number) row[dataTypeColumn]).intValue() == dataType);
+    }
+
+    private static String pattern(String name) {
+        return name == null || name.isEmpty() ? "%" : name;
+    }
+
+    private static String name(String table) {
+        return table == null ? "" : table;
+    }
+
+    /** A type list as the application wrote it ("'TABLE','VIEW'"), in JDBC's words; empty: all types. */
+    static String[] tableTypes(String list) {
+        if (list == null || list.isBlank()) {
+            return null;
+        }
+        List<String> types = new ArrayList<>();
+        for (String item : list.split(",")) {
+            String type = item.trim().replace("'", "").toUpperCase(Locale.ROOT);
+            types.add(type.equals(ODBC_TABLE) ? JDBC_TABLE : type);
+        }
+        return types.toArray(new String[0]);
+    }
+
+    // ---- catalog layouts --------------------------------------------------------------
+
+    /** Reads one value of an ODBC catalog column from the JDBC catalog row. */
+    private interface Source {
+        Object read(ResultSet jdbc) throws SQLException;
+    }
+
+    private static final class Column {
+        final String name;
+        final int type;
+        final Source source;
+
+        Column(String name, int type, Source source) {
+            this.name = name;
+            this.type = type;
+            this.source = source;
+        }
+    }
+
+    private static Column text(String name) {
+        return new Column(name, Types.VARCHAR, jdbc -> jdbc.getString(name));
+    }
+
+    private static Column small(String name) {
+        return small(name, name);
+    }
+
+    private static Column small(String name, String from) {
+        return new Column(name, Types.SMALLINT, jdbc -> number(jdbc, from));
+    }
+
+    private static Column integer(String name) {
+        return new Column(name, Types.INTEGER, jdbc -> number(jdbc, name));
+    }
+
+    /** A column that JDBC does not fill. */
+    private static Column unknown(String name, int type) {
+        return new Column(name, type, jdbc -> null);
+    }
+
+    /** JDBC's booleans are ODBC's SQL_TRUE and SQL_FALSE. */
+    private static Column flag(String name, String from) {
+        return new Column(name, Types.SMALLINT, jdbc -> {
+            boolean value = jdbc.getBoolean(from);
+            return jdbc.wasNull() ? null : value ? 1 : 0;
+        });
+    }
+
+    private static Column dataType(String name) {
+        return new Column(name, Types.SMALLINT, JdbcDatabaseMetaData::odbcType);
+    }
+
+    private static Column verboseType(String name) {
+        return new Column(name, Types.SMALLINT, jdbc -> OdbcTypes.verboseType(odbcType(jdbc)));
+    }
+
+    private static Column datetimeSubcode(String name) {
+        return new Column(name, Types.SMALLINT, jdbc -> OdbcTypes.datetimeSubcode(odbcType(jdbc)));
+    }
+
+    private static Column columnSize(String name, String from) {
+        return new Column(name, Types.INTEGER, jdbc -> {
+            int size = jdbc.getInt(from);
+            return jdbc.wasNull() ? null : OdbcTypes.columnSize(odbcType(jdbc), size);
+        });
+    }
+
+    private static Column tableType() {
+        return new Column("TABLE_TYPE", Types.VARCHAR, jdbc -> {
+            String type = jdbc.getString("TABLE_TYPE");
+            return JDBC_TABLE.equals(type) ? ODBC_TABLE : type;
+        });
+    }
+
+    private static int odbcType(ResultSet jdbc) throws SQLException {
+        return OdbcTypes.sqlType(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"));
+    }
+
+    private static Integer number(ResultSet jdbc, String column) throws SQLException {
+        long value = jdbc.getLong(column);
+        return jdbc.wasNull() ? null : (int) Math.max(Integer.MIN_VALUE, Math.min(Integer.MAX_VALUE, value));
+    }
+
+    private static final Column[] TABLES = {
+        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), tableType(), text("REMARKS"),
+    };
+    private static final Column[] TABLE_TYPES = {tableType()};
+    private static final Column[] COLUMNS = {
+        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), dataType("DATA_TYPE"),
+        text("TYPE_NAME"), columnSize("COLUMN_SIZE", "COLUMN_SIZE"), unknown("BUFFER_LENGTH", Types.INTEGER),
+        small("DECIMAL_DIGITS"), small("NUM_PREC_RADIX"), small("NULLABLE"), text("REMARKS"), text("COLUMN_DEF"),
+        verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"), integer("CHAR_OCTET_LENGTH"),
+        integer("ORDINAL_POSITION"), text("IS_NULLABLE"),
+    };
+    private static final Column[] PRIMARY_KEYS = {
+        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), small("KEY_SEQ"), text("PK_NAME"),
+    };
+    private static final Column[] FOREIGN_KEYS = {
+        text("PKTABLE_CAT"), text("PKTABLE_SCHEM"), text("PKTABLE_NAME"), text("PKCOLUMN_NAME"),
+        text("FKTABLE_CAT"), text("FKTABLE_SCHEM"), text("FKTABLE_NAME"), text("FKCOLUMN_NAME"),
+        small("KEY_SEQ"), small("UPDATE_RULE"), small("DELETE_RULE"), text("FK_NAME"), text("PK_NAME"),
+        small("DEFERRABILITY"),
+    };
+    private static final Column[] STATISTICS = {
+        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), flag("NON_UNIQUE", "NON_UNIQUE"),
+        text("INDEX_QUALIFIER"), text("INDEX_NAME"), small("TYPE"), small("ORDINAL_POSITION"), text("COLUMN_NAME"),
+        text("ASC_OR_DESC"), integer("CARDINALITY"), integer("PAGES"), text("FILTER_CONDITION"),
+    };
+    private static final Column[] SPECIAL_COLUMNS = {
+        small("SCOPE"), text("COLUMN_NAME"), dataType("DATA_TYPE"), text("TYPE_NAME"),
+        columnSize("COLUMN_SIZE", "COLUMN_SIZE"), integer("BUFFER_LENGTH"), small("DECIMAL_DIGITS"),
+        small("PSEUDO_COLUMN"),
+    };
+    private static final Column[] TYPE_INFO = {
+        text("TYPE_NAME"), dataType("DATA_TYPE"), columnSize("COLUMN_SIZE", "PRECISION"), text("LITERAL_PREFIX"),
+        text("LITERAL_SUFFIX"), text("CREATE_PARAMS"), small("NULLABLE"), flag("CASE_SENSITIVE", "CASE_SENSITIVE"),
+        small("SEARCHABLE"), flag("UNSIGNED_ATTRIBUTE", "UNSIGNED_ATTRIBUTE"), flag("FIXED_PREC_SCALE", "FIXED_PREC_SCALE"),
+        flag("AUTO_UNIQUE_VALUE", "AUTO_INCREMENT"), text("LOCAL_TYPE_NAME"), small("MINIMUM_SCALE"),
+        small("MAXIMUM_SCALE"), verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"),
+        integer("NUM_PREC_RADIX"), unknown("INTERVAL_PRECISION", Types.SMALLINT),
+    };
+
+    private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout) throws DatabaseException {
+        return catalog(query, layout, row -> true);
+    }
+
+    /** Copies the rows of a JDBC catalog query that pass the filter into the ODBC layout. */
+    private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout, Predicate<Object[]> filter)
+            throws DatabaseException {
+        return Jdbc.call(() -> {
+            SimpleResultSet rows = JdbcResultSet.noRows();
+            for (Column column : layout) {
+                rows.addColumn(column.name, column.type, column.type == Types.VARCHAR ? 128 : 10, 0);
+            }
+            try (ResultSet jdbc = query.run()) {
+                while (jdbc.next()) {
+                    Object[] row = new Object[layout.length];
+                    for (int i = 0; i < layout.length; i++) {
+                        row[i] = layout[i].source.read(jdbc);
+                    }
+                    if (filter.test(row)) {
+                        rows.addRow(row);
+                    }
+                }
+            }
+            return new JdbcResultSet(rows);
+        });
+    }
+}

@@ -1,0 +1,109 @@
+package com.orvex.qv.dbc.odbc;
+
+import java.sql.Types;
+
+/**
+ * JDBC types in the driver's terms. The driver converts only eight ODBC SQL types
+ * (INTEGER, SMALLINT, DOUBLE, VARCHAR, TYPE_DATE, TYPE_TIMESTAMP, INTERVAL_DAY,
+ * INTERVAL_SECOND), so every JDBC type is reported as the nearest of them; a type
+ * without a numeric or date-time counterpart travels as VARCHAR text.
+ */
+final class OdbcTypes {
+    static final int SQL_INTEGER = 4;
+    static final int SQL_SMALLINT = 5;
+    static final int SQL_DOUBLE = 8;
+    static final int SQL_DATETIME = 9;
+    static final int SQL_INTERVAL = 10;
+    static final int SQL_VARCHAR = 12;
+    static final int SQL_TYPE_DATE = 91;
+    static final int SQL_TYPE_TIMESTAMP = 93;
+    static final int SQL_INTERVAL_DAY = 103;
+    static final int SQL_INTERVAL_SECOND = 106;
+
+    private OdbcTypes() {
+    }
+
+    /** The ODBC SQL type of a JDBC type; intervals are told apart by the type name. */
+    static int sqlType(int jdbcType, String typeName) {
+        switch (jdbcType) {
+            case Types.BIT:
+            case Types.BOOLEAN:
+            case Types.TINYINT:
+            case Types.SMALLINT:
+                return SQL_SMALLINT;
+            case Types.INTEGER:
+                return SQL_INTEGER;
+            case Types.BIGINT:
+            case Types.DECIMAL:
+            case Types.NUMERIC:
+            case Types.REAL:
+            case Types.FLOAT:
+            case Types.DOUBLE:
+                return SQL_DOUBLE;
+            case Types.DATE:
+                return SQL_TYPE_DATE;
+            case Types.TIMESTAMP:
+            case Types.TIMESTAMP_WITH_TIMEZONE:
+                return SQL_TYPE_TIMESTAMP;
+            default:
+                if ("INTERVAL DAY".equalsIgnoreCase(typeName)) {
+                    return SQL_INTERVAL_DAY;
+                }
+                if ("INTERVAL SECOND".equalsIgnoreCase(typeName)) {
+                    return SQL_INTERVAL_SECOND;
+                }
+                return SQL_VARCHAR;
+        }
+    }
+
+    /**
+     * The ODBC column size: digits for numbers, characters of the literal for dates,
+     * the database's own length for text. JDBC databases may count integer precision
+     * in bits, which ODBC applications would take for digits.
+     */
+    static int columnSize(int sqlType, int jdbcPrecision) {
+        switch (sqlType) {
+            case SQL_SMALLINT:
+                return 5;
+            case SQL_INTEGER:
+                return 10;
+            case SQL_DOUBLE:
+                return 15;
+            case SQL_TYPE_DATE:
+                return 10;
+            case SQL_TYPE_TIMESTAMP:
+                return 19;
+            default:
+                return jdbcPrecision;
+        }
+    }
+
+    /** SQL_DATA_TYPE of the ODBC catalogs: the type without its date-time or interval subcode. */
+    static int verboseType(int sqlType) {
+        switch (sqlType) {
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIMESTAMP:
+                return SQL_DATETIME;
+            case SQL_INTERVAL_DAY:
+            case SQL_INTERVAL_SECOND:
+                return SQL_INTERVAL;
+            default:
+                return sqlType;
+        }
+    }
+
+    /** SQL_DATETIME_SUB of the ODBC catalogs (SQL_CODE_DATE, SQL_CODE_TIMESTAMP, SQL_CODE_DAY, SQL_CODE_SECOND), or null. */
+    static Integer datetimeSubcode(int sqlType) {
+        switch (sqlType) {
+            case SQL_TYPE_DATE:
+                return 1;
+            case SQL_TYPE_TIMESTAMP:
+            case SQL_INTERVAL_DAY:
+                return 3;
+            case SQL_INTERVAL_SECOND:
+                return 6;
+            default:
+                return null;
+        }
+    }
+}

@@ -1,0 +1,202 @@
+package com.orvex.qv.dbc.odbc;
+
+import com.orvex.qv.dbc.base.database.DatabaseException;
+import java.math.BigDecimal;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Types;
+import java.time.Duration;
+import java.time.LocalDate;
+import java.time.LocalDateTime;
+import java.time.LocalTime;
+import java.time.OffsetDateTime;
+import java.time.format.DateTimeParseException;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * Values cross to the driver as text: numbers as plain decimals, dates and times as ODBC
+ * escape literals ({d 'yyyy-mm-dd'}, {t 'hh:mm:ss'}, {ts 'yyyy-mm-dd hh:mm:ss[.fffffffff]'}),
+ * day and second intervals as whole counts, SQL NULL as null. Parameter text in the same
+ * forms is turned back into a value of the parameter's type and bound, never spliced into SQL.
+ */
+final class SqlText {
+    private static final Pattern ESCAPE = Pattern.compile("\\{\\s*(d|t|ts)\\s*'([^']*)'\\s*}", Pattern.CASE_INSENSITIVE);
+
+    private SqlText() {
+    }
+
+    /** The text of one column of the current row. */
+    static String read(ResultSet rows, int column, int jdbcType, String typeName) throws SQLException {
+        switch (jdbcType) {
+            case Types.DATE:
+                return dateLiteral(rows.getObject(column, LocalDate.class));
+            case Types.TIME:
+                return timeLiteral(rows.getObject(column, LocalTime.class));
+            case Types.TIMESTAMP:
+                return timestampLiteral(rows.getObject(column, LocalDateTime.class));
+            case Types.TIMESTAMP_WITH_TIMEZONE: {
+                OffsetDateTime value = rows.getObject(column, OffsetDateTime.class);
+                return value == null ? null : timestampLiteral(value.toLocalDateTime());
+            }
+            case Types.BIT:
+            case Types.BOOLEAN: {
+                boolean value = rows.getBoolean(column);
+                return rows.wasNull() ? null : value ? "1" : "0";
+            }
+            case Types.DECIMAL:
+            case Types.NUMERIC: {
+                BigDecimal value = rows.getBigDecimal(column);
+                return value == null ? null : value.toPlainString();
+            }
+            case Types.REAL:
+            case Types.FLOAT:
+            case Types.DOUBLE: {
+                double value = rows.getDouble(column);
+                return rows.wasNull() ? null : decimal(value);
+            }
+            case Types.BINARY:
+            case Types.VARBINARY:
+            case Types.LONGVARBINARY:
+            case Types.BLOB:
+                return hex(rows.getBytes(column));
+            default:
+                switch (OdbcTypes.sqlType(jdbcType, typeName)) {
+                    case OdbcTypes.SQL_INTERVAL_DAY:
+                        return intervalCount(rows.getObject(column, Duration.class), true);
+                    case OdbcTypes.SQL_INTERVAL_SECOND:
+                        return intervalCount(rows.getObject(column, Duration.class), false);
+                    default:
+                        return rows.getString(column);
+                }
+        }
+    }
+
+    /** Binds parameter text as a value of the parameter's JDBC type. */
+    static void bind(PreparedStatement statement, int parameter, int jdbcType, String text)
+            throws SQLException, DatabaseException {
+        if (text == null) {
+            statement.setNull(parameter, jdbcType);
+            return;
+        }
+        switch (jdbcType) {
+            case Types.TINYINT:
+            case Types.SMALLINT:
+            case Types.INTEGER:
+            case Types.BIGINT:
+            case Types.DECIMAL:
+            case Types.NUMERIC:
+            case Types.REAL:
+            case Types.FLOAT:
+            case Types.DOUBLE:
+                if (text.isBlank()) {
+                    statement.setNull(parameter, jdbcType);
+                } else {
+                    statement.setBigDecimal(parameter, number(text));
+                }
+                return;
+            case Types.DATE:
+                statement.setObject(parameter, dateTime(text).toLocalDate());
+                return;
+            case Types.TIME:
+                statement.setObject(parameter, time(text));
+                return;
+            case Types.TIMESTAMP:
+            case Types.TIMESTAMP_WITH_TIMEZONE:
+                statement.setObject(parameter, dateTime(text));
+                return;
+            default:
+                statement.setString(parameter, text);
+        }
+    }
+
+    static BigDecimal number(String text) throws DatabaseException {
+        try {
+            return new BigDecimal(text.trim());
+        } catch (NumberFormatException e) {
+            throw new DatabaseException("Invalid character value for cast specification: " + text, "22018", 0);
+        }
+    }
+
+    /** A date or timestamp literal, with or without its ODBC escape braces; a date stands for its midnight. */
+    static LocalDateTime dateTime(String text) throws DatabaseException {
+        String value = unescape(text);
+        try {
+            return value.length() == 10 ? LocalDate.parse(value).atStartOfDay() : LocalDateTime.parse(value.replace(' ', 'T'));
+        } catch (DateTimeParseException e) {
+            throw invalidDateTime(text);
+        }
+    }
+
+    /** A time literal, or the time of a timestamp literal. */
+    static LocalTime time(String text) throws DatabaseException {
+        try {
+            return LocalTime.parse(unescape(text));
+        } catch (DateTimeParseException e) {
+            return dateTime(text).toLocalTime();
+        }
+    }
+
+    private static String unescape(String text) {
+        String value = text.trim();
+        Matcher escape = ESCAPE.matcher(value);
+        return escape.matches() ? escape.group(2).trim() : value;
+    }
+
+    private static DatabaseException invalidDateTime(String text) {
+        return new DatabaseException("Invalid datetime format: " + text, "22007", 0);
+    }
+
+    static String decimal(double value) {
+        if (Double.isNaN(value) || Double.isInfinite(value)) {
+            return Double.toString(value);
+        }
+        return BigDecimal.valueOf(value).stripTrailingZeros().toPlainString();
+    }
+
+    private static String dateLiteral(LocalDate date) {
+        return date == null ? null : "{d '" + formatDate(date) + "'}";
+    }
+
+    private static String timeLiteral(LocalTime time) {
+        return time == null ? null : "{t '" + formatTime(time) + "'}";
+    }
+
+    private static String timestampLiteral(LocalDateTime stamp) {
+        if (stamp == null) {
+            return null;
+        }
+        String fraction = stamp.getNano() == 0 ? "" : String.format(".%09d", stamp.getNano());
+        return "{ts '" + formatDate(stamp.toLocalDate()) + " " + formatTime(stamp.toLocalTime()) + fraction + "'}";
+    }
+
+    private static String formatDate(LocalDate date) {
+        return String.format("%04d-%02d-%02d", date.getYear(), date.getMonthValue(), date.getDayOfMonth());
+    }
+
+    private static String formatTime(LocalTime time) {
+        return String.format("%02d:%02d:%02d", time.getHour(), time.getMinute(), time.getSecond());
+    }
+
+    /** Whole days or seconds, cut toward zero as the driver reads them. */
+    private static String intervalCount(Duration interval, boolean days) {
+        if (interval == null) {
+            return null;
+        }
+        Duration magnitude = interval.abs();
+        long count = days ? magnitude.toDays() : magnitude.getSeconds();
+        return Long.toString(interval.isNegative() ? -count : count);
+    }
+
+    private static String hex(byte[] bytes) {
+        if (bytes == null) {
+            return null;
+        }
+        StringBuilder text = new StringBuilder(bytes.length * 2);
+        for (byte b : bytes) {
+            text.append(String.format("%02X", b));
+        }
+        return text.toString();
+    }
+}

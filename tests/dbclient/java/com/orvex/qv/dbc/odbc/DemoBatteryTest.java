@@ -1,0 +1,161 @@
+package com.orvex.qv.dbc.odbc;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.orvex.qv.dbc.base.database.DatabaseException;
+import com.orvex.qv.dbc.base.database.IConnection;
+import com.orvex.qv.dbc.base.database.IDatabaseMetaData;
+import com.orvex.qv.dbc.base.database.IResultSet;
+import java.util.List;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** The test console's battery and default test, run on the demonstration database. */
+class DemoBatteryTest {
+    private static IConnection connection;
+
+    @BeforeAll
+    static void connect() throws DatabaseException {
+        connection = Rows.demo();
+    }
+
+    @AfterAll
+    static void disconnect() throws DatabaseException {
+        connection.close();
+    }
+
+    static Stream<Arguments> queries() {
+        return Stream.of(
+            Arguments.of("select * from wwplm310 where company_nr=0", 5),
+            Arguments.of("select * from wwplm320 where company_nr=0", 5),
+            Arguments.of("select * from wwplm330 where company_nr=0", 3),
+            Arguments.of("select * from wwplm320 where bdat < DATE '1970-01-01' and company_nr=0", 2),
+            Arguments.of("select yyord440.orno, yyord440.odat Order_Date, yyord440.ddat, yyord440.prdt, yyord440.company_nr,"
+                    + " yyord440.ddat - yyord440.odat datetime_diff from yyord440 as set with 10 rows", 10),
+            Arguments.of("select * from kkorg620 where user='demo' and company_nr=0", 1),
+            Arguments.of("select * from zzgds051 where item='         CLOTH'", 1),
+            Arguments.of("select item,text_content(txta),txta from zzgds051 where item='         CLOTH'", 1),
+            Arguments.of("select user,utyp,enum_description(utyp),uico,enum_description(uico) from kkorg620"
+                    + " where user='demo' and company_nr=0", 1),
+            Arguments.of("select user as U,utyp as T,enum_description(utyp) as E from kkorg620 where user='demo' and company_nr=0", 1),
+            Arguments.of("select zzent171.comp, zzent171.desc, zzent171.rcd_utc from zzent171", 7),
+            Arguments.of("select vvacc112.vamt, vvacc112.dcdt from vvacc112", 5),
+            Arguments.of("select * from kkorg610 where company_nr=0", 4));
+    }
+
+    @ParameterizedTest
+    @MethodSource("queries")
+    void batteryQueryReturnsItsRows(String sql, int rows) throws DatabaseException {
+        assertEquals(rows, Rows.query(connection, sql).size());
+    }
+
+    static Stream<Arguments> parameterQueries() {
+        String byCode = "select * from wwplm310 where wwplm310.strc = ? and company_nr=0";
+        String byCodeOrNumber = "select * from wwplm310 where wwplm310.strc = ? or wwplm310.numb = ? and company_nr=0";
+        String byName = "select * from wwplm310 where wwplm310.stre = ? and company_nr=0";
+        return Stream.of(
+            Arguments.of(byCode, new String[] {"3"}, 1),
+            Arguments.of(byCode, new String[] {"5"}, 1),
+            Arguments.of(byCode, new String[] {"7"}, 1),
+            Arguments.of(byCode, new String[] {"8"}, 0),
+            Arguments.of(byCodeOrNumber, new String[] {"3", "5"}, 4),
+            Arguments.of(byName, new String[] {"4"}, 2),
+            Arguments.of(byName, new String[] {"6"}, 1),
+            Arguments.of(byName, new String[] {null}, 0),
+            Arguments.of("select * from kkorg620 where (user=? or user=?) and company_nr=?", new String[] {"default", "demo", "0"}, 2),
+            Arguments.of("select * from yyord440 where odat = ?", new String[] {"{d '2024-01-02'}"}, 1),
+            Arguments.of("select * from yyord440 where odat > ?", new String[] {"{ts '2024-06-10 12:00:00'}"}, 2),
+            Arguments.of("select comp from zzent171 where rcd_utc = ?", new String[] {"{ts '2024-02-29 23:59:59.500000000'}"}, 1),
+            Arguments.of("select * from vvacc112 where vamt < ?", new String[] {".05"}, 2));
+    }
+
+    @ParameterizedTest
+    @MethodSource("parameterQueries")
+    void parameterQueryReturnsItsRows(String sql, String[] parameters, int rows) throws DatabaseException {
+        assertEquals(rows, Rows.query(connection, sql, parameters).size());
+    }
+
+    interface Catalog {
+        IResultSet run(IDatabaseMetaData metaData) throws DatabaseException;
+    }
+
+    static Stream<Arguments> catalogCalls() {
+        return Stream.of(
+            Arguments.of("tables ww%", (Catalog) m -> m.getTables("ww%", "'TABLE'"), 3),
+            Arguments.of("views ww%", (Catalog) m -> m.getTables("ww%", "'VIEW'"), 0),
+            Arguments.of("columns wwplm310", (Catalog) m -> m.getColumns("wwplm310", "%"), 5),
+            Arguments.of("primary key wwplm310", (Catalog) m -> m.getPrimaryKeys("wwplm310"), 2),
+            Arguments.of("primary key wwplm320", (Catalog) m -> m.getPrimaryKeys("wwplm320"), 4),
+            Arguments.of("primary key wwplm330", (Catalog) m -> m.getPrimaryKeys("wwplm330"), 2),
+            Arguments.of("export wwplm310", (Catalog) m -> m.getExportedKeys("wwplm310"), 2),
+            Arguments.of("import wwplm320", (Catalog) m -> m.getImportedKeys("wwplm320"), 2),
+            Arguments.of("crossref 310 to 320", (Catalog) m -> m.getCrossReference("wwplm310", "wwplm320"), 2),
+            Arguments.of("no import wwplm310", (Catalog) m -> m.getImportedKeys("wwplm310"), 0),
+            Arguments.of("no export wwplm320", (Catalog) m -> m.getExportedKeys("wwplm320"), 0),
+            Arguments.of("no crossref 320 to 310", (Catalog) m -> m.getCrossReference("wwplm320", "wwplm310"), 0),
+            Arguments.of("type info INTEGER", (Catalog) m -> m.getTypeInfo(OdbcTypes.SQL_INTEGER), 1),
+            Arguments.of("best row id wwplm330", (Catalog) m -> m.getSpecialColumns("wwplm330", 1, 0, 0), 2));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("catalogCalls")
+    void catalogCallReturnsItsRows(String name, Catalog call, int rows) throws DatabaseException {
+        assertEquals(rows, Rows.read(call.run(connection.getDatabaseMetaData())).size());
+    }
+
+    @Test
+    void catalogResultsHaveTheOdbcLayout() throws DatabaseException {
+        IDatabaseMetaData metaData = connection.getDatabaseMetaData();
+        List<String[]> tables = Rows.read(metaData.getTables("wwplm310", ""));
+        assertEquals(List.of("wwplm310", "TABLE"), List.of(tables.get(0)[2], tables.get(0)[3]));
+        assertEquals(5, metaData.getTables("", "").getMetaData().getColumnCount());
+        assertEquals(18, metaData.getColumns("wwplm310", "").getMetaData().getColumnCount());
+        assertEquals(14, metaData.getImportedKeys("wwplm320").getMetaData().getColumnCount());
+        assertEquals(13, metaData.getIndexInfo("wwplm320", false, true).getMetaData().getColumnCount());
+        assertEquals(19, metaData.getTypeInfo(0).getMetaData().getColumnCount());
+
+        // column strc of wwplm310: DATA_TYPE, COLUMN_SIZE, NULLABLE in ODBC terms
+        String[] strc = Rows.read(metaData.getColumns("wwplm310", "strc")).get(0);
+        assertEquals(List.of("strc", "4", "10", "0"), List.of(strc[3], strc[4], strc[6], strc[10]));
+        String[] bdat = Rows.read(metaData.getColumns("wwplm320", "bdat")).get(0);
+        assertEquals(List.of("91", "9", "1"), List.of(bdat[4], bdat[13], bdat[14]));
+    }
+
+    @Test
+    void defaultTestReadsCompanies() throws DatabaseException {
+        List<String[]> companies = Rows.query(connection, "select * from kkorg610 where company_nr=0");
+        assertEquals(List.of("100", "Demo Company Europe", "B61O"),
+                List.of(companies.get(0)[0], companies.get(0)[1], companies.get(0)[4]));
+    }
+
+    @Test
+    void unknownTableFailsWith42S02() {
+        DatabaseException e = assertThrows(DatabaseException.class,
+                () -> Rows.query(connection, "select * from xyzzy"));
+        assertEquals("42S02", e.getSQLState());
+        assertEquals(42102, e.getErrorCode());
+        assertTrue(e.getMessage().contains("xyzzy"), e.getMessage());
+    }
+
+    @Test
+    void informationAnswersFromTheDatabase() throws DatabaseException {
+        var information = connection.getInformation();
+        assertTrue(information.getNumericFunctions().contains("ABS"));
+        assertEquals(information.getStringFunctions().toUpperCase(), information.getStringFunctions());
+        assertEquals("ALL,AVG,COUNT,DISTINCT,MAX,MIN,SUM", information.getAggregateFunctions());
+        assertEquals("\"", information.getIdentifierQuoteString());
+        assertTrue(information.supportsGroupBy());
+        assertFalse(information.isReadOnly());
+        assertEquals("H2", connection.getDatabaseProductName());
+        assertNotNull(connection.getDatabaseProductVersion());
+    }
+}
