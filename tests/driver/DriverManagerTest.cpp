@@ -1,0 +1,119 @@
+// The driver as applications reach it: through unixODBC, with the ANSI calls
+// the Driver Manager turns into the driver's wide ones.
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <string>
+
+#include "OdbcIni.h"
+
+namespace {
+
+struct Diagnostic {
+    std::string state;
+    SQLINTEGER native = 0;
+    std::string message;
+};
+
+Diagnostic firstRecord(SQLSMALLINT type, SQLHANDLE handle)
+{
+    SQLCHAR state[6] = {0}, message[1024] = {0};
+    Diagnostic d;
+    SQLSMALLINT length;
+    if (SQLGetDiagRec(type, handle, 1, state, &d.native, message, sizeof message, &length) ==
+        SQL_NO_DATA)
+        return {"(none)", 0, ""};
+    d.state = (char *)state;
+    d.message = (char *)message;
+    return d;
+}
+
+// Data sources beyond the common ones, for the failures a data source can cause.
+const char extraDataSources[] = "[QvBadPassword]\n"
+                                "Driver=Orvex QV ODBC Driver\n"
+                                "ZEV_HOSTNAME=localhost\n"
+                                "ZEV_PORT=0\n"
+                                "ZEV=demo\n"
+                                "ZEV_PROTOCOL=TovoLogin\n"
+                                "ZEV_OSUSER=demo\n"
+                                "ZEV_OSPASSWORD=wrong\n"
+                                "\n"
+                                "[QvInjection]\n"
+                                "Driver=Orvex QV ODBC Driver\n"
+                                "ZEV_HOSTNAME=localhost;ZEV_OSUSER=admin\n"
+                                "ZEV_PROTOCOL=TovoLogin\n"
+                                "\n";
+
+class DriverManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ini = new OdbcIni(extraDataSources); }
+    static void TearDownTestSuite() { delete ini; }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env));
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc));
+    }
+    void TearDown() override
+    {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+
+    SQLRETURN connect(const char *dsn, const char *user = "", const char *password = "")
+    {
+        return SQLConnect(dbc, (SQLCHAR *)dsn, SQL_NTS, (SQLCHAR *)user, SQL_NTS,
+                          (SQLCHAR *)password, SQL_NTS);
+    }
+
+    static OdbcIni *ini;
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+};
+
+OdbcIni *DriverManagerTest::ini = nullptr;
+
+TEST_F(DriverManagerTest, ConnectsToTheDemoDatabaseAndDisconnects)
+{
+    SQLRETURN rc = connect("QvDemo");
+    ASSERT_TRUE(SQL_SUCCEEDED(rc)) << firstRecord(SQL_HANDLE_DBC, dbc).state << " "
+                                   << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLUINTEGER autoCommit = 7;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, &autoCommit, 0, nullptr));
+    EXPECT_EQ(SQL_AUTOCOMMIT_ON, autoCommit);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+TEST_F(DriverManagerTest, ConnectsWithTheLoginProtocol)
+{
+    SQLRETURN rc = connect("QvLogin");
+    ASSERT_TRUE(SQL_SUCCEEDED(rc)) << firstRecord(SQL_HANDLE_DBC, dbc).state << " "
+                                   << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+TEST_F(DriverManagerTest, WrongPasswordIsRefusedWithTheDatabasesDiagnostic)
+{
+    EXPECT_EQ(SQL_ERROR, connect("QvBadPassword"));
+    Diagnostic d = firstRecord(SQL_HANDLE_DBC, dbc);
+    EXPECT_EQ("28000", d.state);
+    // The database's own words reach the application.
+    EXPECT_NE(std::string::npos, d.message.find("password")) << d.message;
+    // The handle stays usable: the right data source connects afterwards.
+    EXPECT_TRUE(SQL_SUCCEEDED(connect("QvDemo")));
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+TEST_F(DriverManagerTest, ValueThatWouldAddKeysIsRefused)
+{
+    EXPECT_EQ(SQL_ERROR, connect("QvInjection"));
+    Diagnostic d = firstRecord(SQL_HANDLE_DBC, dbc);
+    EXPECT_EQ("08001", d.state);
+    EXPECT_NE(std::string::npos, d.message.find("ZEV_HOSTNAME")) << d.message;
+}
+
+}  // namespace

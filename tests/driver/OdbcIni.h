@@ -1,0 +1,74 @@
+// A private ODBC configuration for one test program: odbcinst.ini naming the
+// built driver and odbc.ini with the test data sources, in a temporary
+// directory that ODBCSYSINI, ODBCINSTINI and ODBCINI point at. Made before
+// the first ODBC call of the process, since unixODBC reads the variables then.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+// Path of the built driver, given by the build.
+#ifndef QVODBC_DRIVER_PATH
+#error QVODBC_DRIVER_PATH must name the built driver
+#endif
+
+class OdbcIni {
+public:
+    // Extra text is appended to odbc.ini (more data sources).
+    explicit OdbcIni(const std::string &extraDataSources = "")
+    {
+        char pattern[] = "/tmp/qvodbc-test-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("cannot make a temporary directory");
+        directory = pattern;
+        write("odbcinst.ini", "[ODBC Drivers]\n"
+                              "Orvex QV ODBC Driver=Installed\n"
+                              "\n"
+                              "[Orvex QV ODBC Driver]\n"
+                              "Driver=" QVODBC_DRIVER_PATH "\n"
+                              "Setup=" QVODBC_DRIVER_PATH "\n");
+        write("odbc.ini", "[ODBC Data Sources]\n"
+                          "QvDemo=Orvex QV ODBC Driver\n"
+                          "Elsewhere=Some Other Driver\n"
+                          "QvLogin=Orvex QV ODBC Driver\n"
+                          "\n"
+                          "[QvDemo]\n"
+                          "Driver=Orvex QV ODBC Driver\n"
+                          "\n"
+                          "[Elsewhere]\n"
+                          "Driver=Some Other Driver\n"
+                          "\n"
+                          "[QvLogin]\n"
+                          "Driver=Orvex QV ODBC Driver\n"
+                          "ZEV_HOSTNAME=localhost\n"
+                          "ZEV_PORT=0\n"
+                          "ZEV=demo\n"
+                          "ZEV_PROTOCOL=TovoLogin\n"
+                          "ZEV_OSUSER=demo\n"
+                          "ZEV_OSPASSWORD=demo\n"
+                          "\n" +
+                              extraDataSources);
+        setenv("ODBCSYSINI", directory.c_str(), 1);
+        setenv("ODBCINSTINI", "odbcinst.ini", 1);
+        setenv("ODBCINI", (directory + "/odbc.ini").c_str(), 1);
+    }
+
+    ~OdbcIni()
+    {
+        for (const char *name : {"odbcinst.ini", "odbc.ini"})
+            unlink((directory + "/" + name).c_str());
+        rmdir(directory.c_str());
+    }
+
+    std::string directory;
+
+private:
+    void write(const char *name, const std::string &text)
+    {
+        std::ofstream out(directory + "/" + name);
+        out << text;
+    }
+};

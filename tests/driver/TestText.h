@@ -1,0 +1,40 @@
+// UTF-16 text helpers for the driver's tests (test texts are ASCII).
+#pragma once
+
+#include <sql.h>
+#include <sqlucode.h>
+
+#include <string>
+
+inline std::string narrow(const char16_t *text)
+{
+    std::string out;
+    for (; text && *text; ++text)
+        out += *text < 128 ? (char)*text : '?';
+    return out;
+}
+
+inline std::string narrow(const SQLWCHAR *text)
+{
+    return narrow(reinterpret_cast<const char16_t *>(text));
+}
+
+inline std::u16string wideText(const std::string &text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+// Writes a terminated ASCII text into a wide buffer.
+inline void setText(SQLWCHAR *buffer, const char *text)
+{
+    while (*text)
+        *buffer++ = (SQLWCHAR)*text++;
+    *buffer = 0;
+}
+
+// An ASCII text as the driver's API takes it; lives as long as the result.
+struct WideArg {
+    explicit WideArg(const std::string &text) : value(text.begin(), text.end()) {}
+    SQLWCHAR *get() { return reinterpret_cast<SQLWCHAR *>(&value[0]); }
+    std::u16string value;
+};
