@@ -2,45 +2,6 @@
 
 #include "Diagnostics.h"
 
-const ConnectionKey connectionKeys[] = {
-    {u"DSN", &ConnectionValues::DSN, false},
-    {u"FILEDSN", &ConnectionValues::FILEDSN, false},
-    {u"SAVEDSN", &ConnectionValues::SAVEFILE, false},
-    {u"SAVEFILE", &ConnectionValues::SAVEFILE, false},
-    {u"DRIVER", &ConnectionValues::DRIVER, false},
-    {u"UID", &ConnectionValues::UID, false},
-    {u"PWD", &ConnectionValues::PWD, true},
-    {u"ZEV_PROTOCOL", &ConnectionValues::ZEV_PROTOCOL, false},
-    {u"ZEV_PORT", &ConnectionValues::ZEV_PORT, false},
-    {u"ZEV_HOSTNAME", &ConnectionValues::ZEV_HOSTNAME, false},
-    {u"ZEV", &ConnectionValues::ZEV, false},
-    {u"ZEV_OSUSER", &ConnectionValues::ZEV_OSUSER, false},
-    {u"ZEV_OSPASSWORD", &ConnectionValues::ZEV_OSPASSWORD, true},
-    {u"KEY_STORE", &ConnectionValues::KEY_STORE, false},
-    {u"KEY_STORE_PASSPHRASE", &ConnectionValues::KEY_STORE_PASSPHRASE, true},
-    {u"TRUST_STORE", &ConnectionValues::TRUST_STORE, false},
-    {u"TRUST_STORE_PASSPHRASE", &ConnectionValues::TRUST_STORE_PASSPHRASE, true},
-    {u"ZEV_IDENTITY2", &ConnectionValues::ZEV_IDENTITY2, false},
-    {u"ZEV_TENANT", &ConnectionValues::ZEV_TENANT, false},
-    {u"PROPERTIES", &ConnectionValues::PROPERTIES, false},
-};
-const int connectionKeyCount = sizeof connectionKeys / sizeof connectionKeys[0];
-
-const ConnectionKey *findConnectionKey(const char16_t *name)
-{
-    for (const ConnectionKey &key : connectionKeys) {
-        if (JString(key.name).equalsNoCase(name))
-            return &key;
-    }
-    return nullptr;
-}
-
-bool isPassPhraseKey(const char16_t *name)
-{
-    const ConnectionKey *key = findConnectionKey(name);
-    return key && key->passPhrase;
-}
-
 namespace {
 
 // Appends ";KEY=value" (or "KEY=value" at the start), refusing a value that

@@ -152,6 +152,34 @@ WORD wordRoom(WORD units)
     return static_cast<WORD>(std::min<std::size_t>(utf8Room(units), 0xFFFF));
 }
 
+// A UTF-16 output buffer of the caller, with the UTF-8 room the installer
+// writes its answer into; a null buffer gives the installer none.
+class Utf8Answer {
+public:
+    Utf8Answer(char16_t *buffer, WORD size)
+        : buffer(buffer), size(size), bytes(wordRoom(size), '\0')
+    {
+        clear(buffer, size);
+    }
+    char *data() { return buffer ? bytes.data() : nullptr; }
+    WORD room() const { return buffer ? static_cast<WORD>(bytes.size()) : 0; }
+
+    // Copies the answer into the caller's buffer, cut to fit and terminated;
+    // `length` (when given) receives the units copied.
+    void writeBack(WORD *length) const
+    {
+        const std::size_t count = copyOut(
+            fromUtf8(bytes.data(), strnlen(bytes.data(), bytes.size())), buffer, size);
+        if (length)
+            *length = static_cast<WORD>(count);
+    }
+
+private:
+    char16_t *buffer;
+    WORD size;
+    std::vector<char> bytes;
+};
+
 }  // namespace
 
 Installer &Installer::get()
@@ -226,20 +254,16 @@ BOOL Installer::SQLReadFileDSNW(const char16_t *fileName, const char16_t *sectio
                                 const char16_t *key, char16_t *buffer, WORD bufferSize,
                                 WORD *length) const
 {
-    clear(buffer, bufferSize);
+    Utf8Answer answer(buffer, bufferSize);
     if (length)
         *length = 0;
     if (!readFileDsn || !buffer || bufferSize == 0)
         return failed;
-    std::vector<char> bytes(wordRoom(bufferSize));
     WORD byteLength = 0;
-    if (!readFileDsn(Utf8(fileName), Utf8(section), Utf8(key), bytes.data(),
-                     static_cast<WORD>(bytes.size()), &byteLength))
+    if (!readFileDsn(Utf8(fileName), Utf8(section), Utf8(key), answer.data(), answer.room(),
+                     &byteLength))
         return failed;
-    const std::size_t count =
-        copyOut(fromUtf8(bytes.data(), strnlen(bytes.data(), bytes.size())), buffer, bufferSize);
-    if (length)
-        *length = static_cast<WORD>(count);
+    answer.writeBack(length);
     return !failed;
 }
 
@@ -268,18 +292,13 @@ SQLRETURN Installer::SQLPostInstallerErrorW(DWORD errorCode, const char16_t *mes
 SQLRETURN Installer::SQLInstallerErrorW(WORD record, DWORD *errorCode, char16_t *message,
                                         WORD messageSize, WORD *messageLength) const
 {
-    clear(message, messageSize);
+    Utf8Answer answer(message, messageSize);
     if (!installerError)
         return SQL_ERROR;
-    std::vector<char> bytes(wordRoom(messageSize), '\0');
     WORD byteLength = 0;
-    const SQLRETURN code = installerError(record, errorCode, message ? bytes.data() : nullptr,
-                                          static_cast<WORD>(message ? bytes.size() : 0),
-                                          &byteLength);
-    const std::size_t count =
-        copyOut(fromUtf8(bytes.data(), strnlen(bytes.data(), bytes.size())), message, messageSize);
-    if (messageLength)
-        *messageLength = static_cast<WORD>(count);
+    const SQLRETURN code =
+        installerError(record, errorCode, answer.data(), answer.room(), &byteLength);
+    answer.writeBack(messageLength);
     return code;
 }
 
@@ -287,19 +306,13 @@ BOOL Installer::SQLInstallDriverExW(const char16_t *driver, const char16_t *path
                                     char16_t *pathOut, WORD pathOutSize, WORD *pathOutLength,
                                     WORD request, DWORD *usageCount) const
 {
-    clear(pathOut, pathOutSize);
+    Utf8Answer answer(pathOut, pathOutSize);
     if (!installDriverEx)
         return failed;
-    std::vector<char> bytes(wordRoom(pathOutSize), '\0');
     WORD byteLength = 0;
-    const BOOL result = installDriverEx(Utf8List(driver), Utf8(pathIn),
-                                        pathOut ? bytes.data() : nullptr,
-                                        static_cast<WORD>(pathOut ? bytes.size() : 0), &byteLength,
-                                        request, usageCount);
-    const std::size_t count =
-        copyOut(fromUtf8(bytes.data(), strnlen(bytes.data(), bytes.size())), pathOut, pathOutSize);
-    if (pathOutLength)
-        *pathOutLength = static_cast<WORD>(count);
+    const BOOL result = installDriverEx(Utf8List(driver), Utf8(pathIn), answer.data(),
+                                        answer.room(), &byteLength, request, usageCount);
+    answer.writeBack(pathOutLength);
     return result;
 }
 
@@ -312,18 +325,13 @@ BOOL Installer::SQLConfigDriverW(HWND window, WORD request, const char16_t *driv
                                  const char16_t *arguments, char16_t *message, WORD messageSize,
                                  WORD *messageLength) const
 {
-    clear(message, messageSize);
+    Utf8Answer answer(message, messageSize);
     if (!configDriver)
         return failed;
-    std::vector<char> bytes(wordRoom(messageSize), '\0');
     WORD byteLength = 0;
     const BOOL result = configDriver(window, request, Utf8(driver), Utf8(arguments),
-                                     message ? bytes.data() : nullptr,
-                                     static_cast<WORD>(message ? bytes.size() : 0), &byteLength);
-    const std::size_t count =
-        copyOut(fromUtf8(bytes.data(), strnlen(bytes.data(), bytes.size())), message, messageSize);
-    if (messageLength)
-        *messageLength = static_cast<WORD>(count);
+                                     answer.data(), answer.room(), &byteLength);
+    answer.writeBack(messageLength);
     return result;
 }
 

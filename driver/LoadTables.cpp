@@ -7,13 +7,12 @@
 
 namespace {
 
+// Members are built in declaration order: the function tables, the global
+// mutex, then the SQLSTATE buckets.
 struct LoadTimeTables {
-    LoadTimeTables()
-    {
-        initFunctionTables();
-        initSqlStateTable();
-    }
+    bool functionTablesBuilt = (initFunctionTables(), true);
     Mutex globalMutex;  // closed when the library is unloaded
+    bool sqlStateTableBuilt = (initSqlStateTable(), true);
 };
 
 LoadTimeTables tables;

@@ -183,18 +183,18 @@ SQLRETURN OdbcConnection::sqlDisconnect()
 SQLRETURN OdbcConnection::sqlDriverConnect(SQLHWND, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
                                            SQLSMALLINT, SQLSMALLINT *, SQLUSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcConnection::sqlBrowseConnect(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                            SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcConnection::sqlGetInfo(SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcConnection::sqlGetFunctions(SQLUSMALLINT functionId, SQLUSMALLINT *supported)
@@ -215,14 +215,14 @@ SQLRETURN OdbcConnection::sqlNativeSql(SQLWCHAR *inText, SQLINTEGER inLength, SQ
             return postError(diag::InvalidNullPointer);
         if (inLength != SQL_NTS && inLength < 0)
             return postError(diag::InvalidStringLength);
-        return notSupported();
+        return postError(diag::NotSupported);
     });
 }
 
 SQLRETURN OdbcConnection::sqlEndTran(SQLSMALLINT)
 {
     // The database client offers no transaction control.
-    return run([&] { return notSupported(); });
+    return run([&] { return postError(diag::NotSupported); });
 }
 
 // --- attributes -------------------------------------------------------------
@@ -233,7 +233,7 @@ template <class T>
 SQLRETURN writeAttribute(OdbcObject &handle, const char16_t *name, T number, SQLPOINTER value,
                          SQLINTEGER *stringLength)
 {
-    traceFlow(u"\t%s = %ld = 0x%lx", name, (long)number, (unsigned long)number);
+    traceFlow(u"\t%s = %d = 0x%x", name, (int)number, (unsigned)number);
     if (value)
         *static_cast<T *>(value) = number;
     if (stringLength)
@@ -321,7 +321,7 @@ SQLRETURN OdbcConnection::sqlSetConnectAttr(SQLINTEGER attribute, SQLPOINTER val
             traceFlow(u"\tConnect attribute %d not changed", (int)attribute);
             return returnSuccess();
         }
-        traceFlow(u"\t%s = %ld = 0x%lx", name, (long)stored, (unsigned long)stored);
+        traceFlow(u"\t%s = %d = 0x%x", name, (int)stored, (unsigned)stored);
         return returnSuccess();
     });
 }

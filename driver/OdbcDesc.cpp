@@ -12,28 +12,28 @@ OdbcDesc::~OdbcDesc()
 SQLRETURN OdbcDesc::sqlGetDescField(SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER,
                                     SQLINTEGER *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcDesc::sqlGetDescRec(SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLSMALLINT *,
                                   SQLSMALLINT *, SQLSMALLINT *, SQLLEN *, SQLSMALLINT *,
                                   SQLSMALLINT *, SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLLEN, SQLSMALLINT,
                                   SQLSMALLINT, SQLPOINTER, SQLLEN *, SQLLEN *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcDesc::sqlCopyDesc(OdbcDesc *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }

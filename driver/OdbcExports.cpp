@@ -49,29 +49,30 @@ OdbcStatement *stmt(SQLHANDLE handle) { return static_cast<OdbcStatement *>(hand
 OdbcDesc *desc(SQLHANDLE handle) { return static_cast<OdbcDesc *>(handle); }
 
 // Handle methods record their own failures; this guards the few steps of an
-// entry point outside them (making an environment, taking a lock), so that
-// nothing ever leaves the driver as an exception.
+// entry point outside them (making or freeing a handle), so that nothing ever
+// leaves the driver as an exception. The failure is recorded on the handle
+// when there is one.
 template <class Work>
-SQLRETURN guardEntry(Work &&work)
+SQLRETURN guardEntry(OdbcObject *handle, Work &&work)
 {
     try {
         return work();
     } catch (...) {
+        if (handle)
+            return handle->recordCaughtException();
         return OdbcObject::traceReturn(SQL_ERROR);
     }
 }
 
-// A statement entry point: the statement's connection is locked while
-// connected around the method.
+// A statement, descriptor or connection entry point: the owning connection
+// is locked while connected around the method.
 template <class Work>
 SQLRETURN onStatement(SQLHSTMT handle, Work &&work)
 {
     if (!handle)
         return SQL_INVALID_HANDLE;
-    return guardEntry([&] {
-        ConnectionLock lock(stmt(handle)->connection);
-        return work(*stmt(handle));
-    });
+    ConnectionLock lock(stmt(handle)->connection);
+    return guardEntry(stmt(handle), [&] { return work(*stmt(handle)); });
 }
 
 template <class Work>
@@ -79,10 +80,8 @@ SQLRETURN onConnection(SQLHDBC handle, Work &&work)
 {
     if (!handle)
         return SQL_INVALID_HANDLE;
-    return guardEntry([&] {
-        ConnectionLock lock(dbc(handle));
-        return work(*dbc(handle));
-    });
+    ConnectionLock lock(dbc(handle));
+    return guardEntry(dbc(handle), [&] { return work(*dbc(handle)); });
 }
 
 template <class Work>
@@ -90,10 +89,8 @@ SQLRETURN onDescriptor(SQLHDESC handle, Work &&work)
 {
     if (!handle)
         return SQL_INVALID_HANDLE;
-    return guardEntry([&] {
-        ConnectionLock lock(desc(handle)->connection);
-        return work(*desc(handle));
-    });
+    ConnectionLock lock(desc(handle)->connection);
+    return guardEntry(desc(handle), [&] { return work(*desc(handle)); });
 }
 
 template <class Work>
@@ -101,10 +98,8 @@ SQLRETURN onEnvironment(SQLHENV handle, Work &&work)
 {
     if (!handle)
         return SQL_INVALID_HANDLE;
-    return guardEntry([&] {
-        MutexLock lock(env(handle)->mutex);
-        return work(*env(handle));
-    });
+    MutexLock lock(env(handle)->mutex);
+    return guardEntry(env(handle), [&] { return work(*env(handle)); });
 }
 
 // The connection whose mutex guards a handle of the given type, if any.
@@ -138,14 +133,15 @@ SQLRETURN allocHandle(SQLSMALLINT handleType, SQLHANDLE inputHandle, SQLHANDLE *
         return OdbcObject::traceReturn(SQL_ERROR);
     *outputHandle = nullptr;
     switch (handleType) {
-    case SQL_HANDLE_ENV:
-        return guardEntry([&]() -> SQLRETURN {
-            MutexLock lock(globalMutex());
-            if (inputHandle)
-                return SQL_ERROR;
+    case SQL_HANDLE_ENV: {
+        MutexLock lock(globalMutex());
+        if (inputHandle)
+            return SQL_ERROR;
+        return guardEntry(nullptr, [&] {
             *outputHandle = new OdbcEnv;
             return OdbcObject::traceReturn(SQL_SUCCESS);
         });
+    }
     case SQL_HANDLE_DBC:
         return onEnvironment(inputHandle, [&](OdbcEnv &environment) {
             return environment.allocHandle(handleType, outputHandle);
@@ -174,23 +170,18 @@ SQLRETURN freeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
     switch (handleType) {
     case SQL_HANDLE_ENV:
         // Its connections are the application's to free first.
-        return guardEntry([&] {
-            delete env(handle);
-            return OdbcObject::traceReturn(SQL_SUCCESS);
-        });
+        delete env(handle);
+        return OdbcObject::traceReturn(SQL_SUCCESS);
     case SQL_HANDLE_DBC:
         if (!handle)
             return SQL_INVALID_HANDLE;
-        return guardEntry([&] {
-            OdbcEnv *environment = dbc(handle)->getEnvironment();
-            if (environment) {
-                MutexLock lock(environment->mutex);
-                delete dbc(handle);
-            } else {
-                delete dbc(handle);
-            }
-            return OdbcObject::traceReturn(SQL_SUCCESS);
-        });
+        if (OdbcEnv *environment = dbc(handle)->getEnvironment()) {
+            MutexLock lock(environment->mutex);
+            delete dbc(handle);
+        } else {
+            delete dbc(handle);
+        }
+        return OdbcObject::traceReturn(SQL_SUCCESS);
     case SQL_HANDLE_STMT:
         return freeStatement(handle);
     case SQL_HANDLE_DESC:
@@ -362,14 +353,12 @@ SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQLS
                                  SQLSMALLINT *pcbErrorMsg)
 {
     traceFlow(u"->SQLGetDiagRec handle=%d recNumber=%d", (int)fHandleType, (int)iRecord);
-    if (!handle || !diagnosticsOf(fHandleType, handle))
+    OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
+    if (!diagnostics)
         return SQL_INVALID_HANDLE;
-    return guardEntry([&] {
-        ConnectionLock lock(owningConnection(fHandleType, handle));
-        return diagnosticsOf(fHandleType, handle)
-            ->sqlGetDiagRec(fHandleType, iRecord, szSqlState, pfNativeError, szErrorMsg,
-                            cbErrorMsgMax, pcbErrorMsg);
-    });
+    ConnectionLock lock(owningConnection(fHandleType, handle));
+    return diagnostics->sqlGetDiagRec(fHandleType, iRecord, szSqlState, pfNativeError,
+                                      szErrorMsg, cbErrorMsgMax, pcbErrorMsg);
 }
 
 SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQLSMALLINT iRecord,
@@ -378,13 +367,12 @@ SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQ
 {
     traceFlow(u"->SQLGetDiagField handle=%d recNumber=%d Id=%d", (int)fHandleType, (int)iRecord,
               (int)fDiagField);
-    if (!handle || !diagnosticsOf(fHandleType, handle))
+    OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
+    if (!diagnostics)
         return SQL_INVALID_HANDLE;
-    return guardEntry([&] {
-        ConnectionLock lock(owningConnection(fHandleType, handle));
-        return diagnosticsOf(fHandleType, handle)
-            ->sqlGetDiagField(iRecord, fDiagField, rgbDiagInfo, cbDiagInfoMax, pcbDiagInfo);
-    });
+    ConnectionLock lock(owningConnection(fHandleType, handle));
+    return diagnostics->sqlGetDiagField(iRecord, fDiagField, rgbDiagInfo, cbDiagInfoMax,
+                                        pcbDiagInfo);
 }
 
 // --- connection ---------------------------------------------------------------
@@ -427,18 +415,16 @@ SQLRETURN SQL_API SQLDisconnect(SQLHDBC ConnectionHandle)
     if (!ConnectionHandle)
         return SQL_INVALID_HANDLE;
     OdbcConnection *connection = dbc(ConnectionHandle);
-    return guardEntry([&] {
-        OdbcEnv *environment = connection->getEnvironment();
-        if (!environment) {
-            ConnectionLock work(connection);
-            return connection->sqlDisconnect();
-        }
-        MutexLock lock(environment->mutex);
-        // The Java connection must not go while another thread works on
-        // it: that thread holds the connection's mutex until it is done.
+    OdbcEnv *environment = connection->getEnvironment();
+    if (!environment) {
         ConnectionLock work(connection);
         return connection->sqlDisconnect();
-    });
+    }
+    MutexLock lock(environment->mutex);
+    // The Java connection must not go while another thread works on it:
+    // that thread holds the connection's mutex until it is done.
+    ConnectionLock work(connection);
+    return connection->sqlDisconnect();
 }
 
 SQLRETURN SQL_API SQLNativeSqlW(SQLHDBC hdbc, SQLWCHAR *szSqlStrIn, SQLINTEGER cbSqlStrIn,
@@ -512,9 +498,10 @@ SQLRETURN SQL_API SQLGetFunctions(SQLHDBC ConnectionHandle, SQLUSMALLINT Functio
 SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)
 {
     traceFlow(u"->SQLCopyDesc");
-    if (!TargetDescHandle)
-        return SQL_ERROR;
     return onDescriptor(SourceDescHandle, [&](OdbcDesc &source) {
+        // Nothing to copy into: the source tells the application why.
+        if (!TargetDescHandle)
+            return source.run([&] { return source.postError(diag::InvalidNullPointer); });
         return desc(TargetDescHandle)->sqlCopyDesc(&source);
     });
 }
@@ -589,10 +576,13 @@ SQLRETURN SQL_API SQLBindParameter(SQLHSTMT hstmt, SQLUSMALLINT ipar, SQLSMALLIN
     });
 }
 
-SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT, SQLSMALLINT)
+SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT StatementHandle, SQLSMALLINT Operation)
 {
     traceFlow(u"->SQLBulkOperations: not yet implemented");
-    return SQL_ERROR;
+    // It now leaves a record on the statement, so it is locked like the rest.
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlBulkOperations(Operation);
+    });
 }
 
 SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
@@ -601,7 +591,8 @@ SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
     if (!StatementHandle)
         return SQL_INVALID_HANDLE;
     // No lock: cancelling must reach a statement whose connection is busy.
-    return guardEntry([&] { return stmt(StatementHandle)->sqlCancel(); });
+    OdbcStatement *statement = stmt(StatementHandle);
+    return guardEntry(statement, [&] { return statement->sqlCancel(); });
 }
 
 SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT StatementHandle)

@@ -89,7 +89,7 @@ SQLRETURN OdbcObject::traceReturn(SQLRETURN code)
 
 SQLRETURN OdbcObject::notSupported()
 {
-    return postError(diag::NotSupported);
+    return run([&] { return postError(diag::NotSupported); });
 }
 
 SQLRETURN OdbcObject::handleException(J_java_lang_Throwable &exception)
@@ -98,19 +98,24 @@ SQLRETURN OdbcObject::handleException(J_java_lang_Throwable &exception)
     return postError(SQL_ERROR, failure.state.getString(), failure.message, failure.nativeError);
 }
 
-SQLRETURN OdbcObject::recordCaughtException()
+SQLRETURN OdbcObject::recordCaughtException() noexcept
 {
     try {
-        throw;
-    } catch (const OdbcError &error) {
-        return postError(SQL_ERROR, error.state, error.message, error.nativeError);
-    } catch (const std::bad_alloc &) {
-        return postError(diag::MemoryAllocationError);
+        try {
+            throw;
+        } catch (const OdbcError &error) {
+            return postError(SQL_ERROR, error.state, error.message, error.nativeError);
+        } catch (const std::bad_alloc &) {
+            return postError(diag::MemoryAllocationError);
+        } catch (...) {
+            // Java exceptions and the bridge's own failures share one mapping.
+            JavaFailure failure = describeCurrentBridgeException();
+            return postError(SQL_ERROR, failure.state.getString(), failure.message,
+                             failure.nativeError);
+        }
     } catch (...) {
-        // Java exceptions and the bridge's own failures share one mapping.
-        JavaFailure failure = describeCurrentBridgeException();
-        return postError(SQL_ERROR, failure.state.getString(), failure.message,
-                         failure.nativeError);
+        // Recording failed too (memory is gone): the code still tells.
+        return SQL_ERROR;
     }
 }
 
@@ -180,11 +185,13 @@ SQLRETURN OdbcObject::sqlGetDiagRec(SQLSMALLINT, SQLSMALLINT recNumber, SQLWCHAR
 
 namespace {
 
+// Writes a field as the type ODBC declares for it; the trace shows it as
+// a 32-bit number, as the driver's traces always have.
 template <class T>
 void writeNumber(SQLPOINTER diagInfo, const char16_t *name, T value)
 {
     *static_cast<T *>(diagInfo) = value;
-    traceFlow(u"\t%s = %lld = 0x%llx", name, (long long)value, (unsigned long long)value);
+    traceFlow(u"\t%s = %d = 0x%x", name, (int)value, (unsigned)value);
 }
 
 }  // namespace

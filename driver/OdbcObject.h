@@ -104,9 +104,12 @@ public:
         }
     }
     // Records the exception being handled; call only inside a catch block.
-    SQLRETURN recordCaughtException();
+    // Never throws: when even the record cannot be made, it answers
+    // SQL_ERROR without one.
+    SQLRETURN recordCaughtException() noexcept;
 
-    // Answer of a function whose implementation has not come yet.
+    // The whole answer of a handle method whose work has not been built yet:
+    // clears the diagnostics and records IM001.
     SQLRETURN notSupported();
 
     const std::vector<ErrorRecord> &records() const { return errors; }

@@ -26,209 +26,214 @@ SQLRETURN OdbcStatement::sqlCancel()
     return guarded([&] { return traceReturn(SQL_SUCCESS); });
 }
 
+SQLRETURN OdbcStatement::sqlBulkOperations(SQLSMALLINT)
+{
+    return run([&] { return postError(diag::OptionalFeature); });
+}
+
 SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,
                                           SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlCloseCursor()
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT,
                                          SQLSMALLINT *, SQLLEN *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlColumnPrivileges(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                              SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlColumns(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
                                     SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLSMALLINT *,
                                         SQLSMALLINT *, SQLULEN *, SQLSMALLINT *, SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT, SQLSMALLINT *, SQLULEN *, SQLSMALLINT *,
                                           SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlExecDirect(SQLWCHAR *, SQLINTEGER)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlExecute()
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlExtendedFetch(SQLUSMALLINT, SQLLEN, SQLULEN *, SQLUSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlFetch()
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlFetchScroll(SQLSMALLINT, SQLLEN)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlForeignKeys(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                         SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                         SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlFreeStmt(SQLUSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlGetCursorName(SQLWCHAR *, SQLSMALLINT, SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlGetStmtAttr(SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlGetTypeInfo(SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlMoreResults()
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlNumParams(SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlNumResultCols(SQLSMALLINT *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlParamData(SQLPOINTER *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlPrepare(SQLWCHAR *, SQLINTEGER)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlPrimaryKeys(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                         SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlProcedureColumns(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                              SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlProcedures(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                        SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER, SQLLEN)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlRowCount(SQLLEN *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlSetCursorName(SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlSetParam(SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,
                                      SQLPOINTER, SQLLEN *)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlSetScrollOptions(SQLUSMALLINT, SQLLEN, SQLUSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER, SQLPOINTER, SQLINTEGER)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlSpecialColumns(SQLUSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
                                            SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLUSMALLINT,
                                            SQLUSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlStatistics(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                        SQLWCHAR *, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlTablePrivileges(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                             SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }
 
 SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
                                    SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
 {
-    return run([&] { return notSupported(); });
+    return notSupported();
 }

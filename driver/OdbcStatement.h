@@ -20,6 +20,9 @@ public:
     // Cancelling leaves earlier diagnostics in place.
     SQLRETURN sqlCancel();
 
+    // Bulk operations are not offered: HYC00.
+    SQLRETURN sqlBulkOperations(SQLSMALLINT operation);
+
     SQLRETURN sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType, SQLPOINTER targetValue,
                          SQLLEN bufferLength, SQLLEN *indicator);
     SQLRETURN sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT inputOutputType,

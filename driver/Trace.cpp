@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "ConnectionKeys.h"
 #include "QOTString.h"
 #include "WideFormat.h"
 #include "com/orvex/qv/dbc/odbc/J_com_orvex_qv_dbc_odbc_LogUtil.h"
@@ -31,8 +32,8 @@ enum class Level { Flow, Info, Error };
 void writeMessage(Level level, std::size_t capacity, const char16_t *format, va_list args)
 {
     char16_t buffer[traceBufferSize] = {};
-    formatWide(buffer, capacity, format, args);
     try {
+        formatWide(buffer, capacity, format, args);
         QOTString message(buffer);
         switch (level) {
         case Level::Flow: LogUtil::flowMessage(message); break;
@@ -40,56 +41,10 @@ void writeMessage(Level level, std::size_t capacity, const char16_t *format, va_
         case Level::Error: LogUtil::errorMessage(message); break;
         }
     } catch (...) {
-        // The bridge throws Java exceptions and plain texts alike; a lost
-        // trace line must not change what the traced call answers.
+        // The formatter may run out of memory and the bridge throws Java
+        // exceptions and plain texts alike; a lost trace line must not change
+        // what the traced call answers.
     }
-}
-
-// The keys of connection strings and data sources.
-struct TraceKey {
-    const char16_t *name;
-    bool passPhrase;
-};
-
-const TraceKey traceKeys[] = {
-    {u"DSN", false},
-    {u"FILEDSN", false},
-    {u"SAVEDSN", false},
-    {u"SAVEFILE", false},
-    {u"DRIVER", false},
-    {u"UID", false},
-    {u"PWD", true},
-    {u"ZEV_PROTOCOL", false},
-    {u"ZEV_PORT", false},
-    {u"ZEV_HOSTNAME", false},
-    {u"ZEV", false},
-    {u"ZEV_OSUSER", false},
-    {u"ZEV_OSPASSWORD", true},
-    {u"KEY_STORE", false},
-    {u"KEY_STORE_PASSPHRASE", true},
-    {u"TRUST_STORE", false},
-    {u"TRUST_STORE_PASSPHRASE", true},
-    {u"ZEV_IDENTITY2", false},
-    {u"ZEV_TENANT", false},
-    {u"PROPERTIES", false},
-};
-
-char16_t folded(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-}
-
-// The key named by the first `length` characters of `key`, or null.
-const TraceKey *findKey(const char16_t *key, std::size_t length)
-{
-    for (const TraceKey &candidate : traceKeys) {
-        std::size_t i = 0;
-        while (i < length && candidate.name[i] && folded(key[i]) == candidate.name[i])
-            ++i;
-        if (i == length && !candidate.name[i])
-            return &candidate;
-    }
-    return nullptr;
 }
 
 bool isSeparator(char16_t c)
@@ -149,10 +104,7 @@ const char16_t *traceableValue(const char16_t *key, const char16_t *value)
 {
     if (!key)
         return masked;
-    std::size_t length = 0;
-    while (key[length])
-        ++length;
-    const TraceKey *known = findKey(key, length);
+    const ConnectionKey *known = findConnectionKey(key);
     return (!known || known->passPhrase) ? masked : value;
 }
 
@@ -178,7 +130,8 @@ JString traceablePairs(const char16_t *pairs)
             const char16_t *keyEnd = key;
             while (keyEnd < equals && *keyEnd != u':')
                 ++keyEnd;
-            const TraceKey *known = findKey(key, static_cast<std::size_t>(keyEnd - key));
+            const ConnectionKey *known =
+                findConnectionKey(key, static_cast<std::size_t>(keyEnd - key));
             out.append(item, equals + 1);
             if (!known || known->passPhrase)
                 out.append(masked);

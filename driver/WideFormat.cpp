@@ -67,12 +67,12 @@ const char *lengthText(Length length)
 }
 
 // One parsed conversion, '*' already resolved.
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = -1;      // none
     int precision = -1;  // none
     Length length = Length::None;
-    char conversion = 0;
+    char letter = 0;  // d, s, x, ...
 
     bool leftAligned() const { return flags.find('-') != std::string::npos; }
 
@@ -84,7 +84,7 @@ struct Spec {
             text += std::to_string(width);
         if (precision >= 0)
             text += "." + std::to_string(precision);
-        return text + lengthText(length) + conversion;
+        return text + lengthText(length) + letter;
     }
 };
 
@@ -132,9 +132,9 @@ Length readLength(const char16_t *&p)
 
 // Runs snprintf on one value; numbers are ASCII whatever the locale.
 template <class T>
-void putNumber(Output &out, const Spec &spec, T value)
+void putNumber(Output &out, const Conversion &conversion, T value)
 {
-    const std::string format = spec.narrow();
+    const std::string format = conversion.narrow();
     char small[128];
     int needed = std::snprintf(small, sizeof small, format.c_str(), value);
     if (needed < 0)
@@ -151,23 +151,23 @@ void putNumber(Output &out, const Spec &spec, T value)
 // Floating conversions use the "C" locale's decimal point, not the one the
 // application may have chosen with setlocale.
 template <class T>
-void putFloating(Output &out, const Spec &spec, T value)
+void putFloating(Output &out, const Conversion &conversion, T value)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     locale_t previous = cLocale ? uselocale(cLocale) : static_cast<locale_t>(0);
-    putNumber(out, spec, value);
+    putNumber(out, conversion, value);
     if (cLocale)
         uselocale(previous);
 }
 
-void putPadded(Output &out, const Spec &spec, const char16_t *text, std::size_t count)
+void putPadded(Output &out, const Conversion &conversion, const char16_t *text, std::size_t count)
 {
-    std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    std::size_t width = conversion.width > 0 ? static_cast<std::size_t>(conversion.width) : 0;
     std::size_t padding = width > count ? width - count : 0;
-    if (!spec.leftAligned())
+    if (!conversion.leftAligned())
         out.pad(padding);
     out.put(text, count);
-    if (spec.leftAligned())
+    if (conversion.leftAligned())
         out.pad(padding);
 }
 
@@ -200,38 +200,38 @@ int formatWide(char16_t *buffer, std::size_t capacity, const char16_t *format, v
             continue;
         }
         const char16_t *start = p++;
-        Spec spec;
+        Conversion conversion;
         while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
-            spec.flags += static_cast<char>(*p++);
+            conversion.flags += static_cast<char>(*p++);
         if (*p == u'*') {
             ++p;
             int width = va_arg(ap, int);
             if (width < 0) {
-                spec.flags += '-';
+                conversion.flags += '-';
                 width = width == INT_MIN ? limit : -width;
             }
-            spec.width = width > limit ? limit : width;
+            conversion.width = width > limit ? limit : width;
         } else if (isDigit(*p)) {
-            spec.width = readNumber(p, limit);
+            conversion.width = readNumber(p, limit);
         }
         if (*p == u'.') {
             ++p;
             if (*p == u'*') {
                 ++p;
                 int precision = va_arg(ap, int);
-                spec.precision = precision < 0 ? -1 : (precision > limit ? limit : precision);
+                conversion.precision = precision < 0 ? -1 : (precision > limit ? limit : precision);
             } else {
-                spec.precision = readNumber(p, limit);
+                conversion.precision = readNumber(p, limit);
             }
         }
-        spec.length = readLength(p);
-        spec.conversion = *p < 0x80 ? static_cast<char>(*p) : '?';
+        conversion.length = readLength(p);
+        conversion.letter = *p < 0x80 ? static_cast<char>(*p) : '?';
         if (*p)
             ++p;
 
-        const Length length = spec.length;
+        const Length length = conversion.length;
         bool known = true;
-        switch (spec.conversion) {
+        switch (conversion.letter) {
         case '%':
             out.put(u'%');
             break;
@@ -244,7 +244,7 @@ int formatWide(char16_t *buffer, std::size_t capacity, const char16_t *format, v
             const char16_t *text = va_arg(ap, const char16_t *);
             if (!text)
                 text = u"(null)";
-            putPadded(out, spec, text, textLength(text, spec.precision));
+            putPadded(out, conversion, text, textLength(text, conversion.precision));
             break;
         }
         case 'c': {
@@ -253,7 +253,7 @@ int formatWide(char16_t *buffer, std::size_t capacity, const char16_t *format, v
                 break;
             }
             const char16_t c = static_cast<char16_t>(va_arg(ap, int));
-            putPadded(out, spec, &c, 1);
+            putPadded(out, conversion, &c, 1);
             break;
         }
         case 'd':
@@ -261,12 +261,12 @@ int formatWide(char16_t *buffer, std::size_t capacity, const char16_t *format, v
             switch (length) {
             case Length::None:
             case Length::Char:
-            case Length::Short: putNumber(out, spec, va_arg(ap, int)); break;
-            case Length::Long: putNumber(out, spec, va_arg(ap, long)); break;
-            case Length::LongLong: putNumber(out, spec, va_arg(ap, long long)); break;
-            case Length::Size: putNumber(out, spec, va_arg(ap, ssize_t)); break;
-            case Length::Max: putNumber(out, spec, va_arg(ap, intmax_t)); break;
-            case Length::PtrDiff: putNumber(out, spec, va_arg(ap, ptrdiff_t)); break;
+            case Length::Short: putNumber(out, conversion, va_arg(ap, int)); break;
+            case Length::Long: putNumber(out, conversion, va_arg(ap, long)); break;
+            case Length::LongLong: putNumber(out, conversion, va_arg(ap, long long)); break;
+            case Length::Size: putNumber(out, conversion, va_arg(ap, ssize_t)); break;
+            case Length::Max: putNumber(out, conversion, va_arg(ap, intmax_t)); break;
+            case Length::PtrDiff: putNumber(out, conversion, va_arg(ap, ptrdiff_t)); break;
             case Length::LongDouble: known = false; break;
             }
             break;
@@ -277,12 +277,12 @@ int formatWide(char16_t *buffer, std::size_t capacity, const char16_t *format, v
             switch (length) {
             case Length::None:
             case Length::Char:
-            case Length::Short: putNumber(out, spec, va_arg(ap, unsigned int)); break;
-            case Length::Long: putNumber(out, spec, va_arg(ap, unsigned long)); break;
-            case Length::LongLong: putNumber(out, spec, va_arg(ap, unsigned long long)); break;
-            case Length::Size: putNumber(out, spec, va_arg(ap, size_t)); break;
-            case Length::Max: putNumber(out, spec, va_arg(ap, uintmax_t)); break;
-            case Length::PtrDiff: putNumber(out, spec, va_arg(ap, ptrdiff_t)); break;
+            case Length::Short: putNumber(out, conversion, va_arg(ap, unsigned int)); break;
+            case Length::Long: putNumber(out, conversion, va_arg(ap, unsigned long)); break;
+            case Length::LongLong: putNumber(out, conversion, va_arg(ap, unsigned long long)); break;
+            case Length::Size: putNumber(out, conversion, va_arg(ap, size_t)); break;
+            case Length::Max: putNumber(out, conversion, va_arg(ap, uintmax_t)); break;
+            case Length::PtrDiff: putNumber(out, conversion, va_arg(ap, ptrdiff_t)); break;
             case Length::LongDouble: known = false; break;
             }
             break;
@@ -295,15 +295,15 @@ int formatWide(char16_t *buffer, std::size_t capacity, const char16_t *format, v
         case 'a':
         case 'A':
             if (length == Length::LongDouble)
-                putFloating(out, spec, va_arg(ap, long double));
+                putFloating(out, conversion, va_arg(ap, long double));
             else if (length == Length::None || length == Length::Long)
-                putFloating(out, spec, va_arg(ap, double));
+                putFloating(out, conversion, va_arg(ap, double));
             else
                 known = false;
             break;
         case 'p':
             if (length == Length::None)
-                putNumber(out, spec, va_arg(ap, void *));
+                putNumber(out, conversion, va_arg(ap, void *));
             else
                 known = false;
             break;

@@ -1,10 +1,12 @@
-# Support pieces of the driver: JString and its formatting, tracing, the
-# pass-phrase scrambler, the installer library and the SQLGetFunctions answers.
+# Support pieces of the driver: JString and its formatting, the connection
+# keys, tracing, the pass-phrase scrambler, the installer library and the
+# SQLGetFunctions answers.
 # Included from driver/CMakeLists.txt; defines the object library qvodbc_support.
 
 set(QVODBC_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(qvodbc_support OBJECT
+  ${QVODBC_SUPPORT_DIR}/ConnectionKeys.cpp
   ${QVODBC_SUPPORT_DIR}/FunctionSupport.cpp
   ${QVODBC_SUPPORT_DIR}/Installer.cpp
   ${QVODBC_SUPPORT_DIR}/JString.cpp

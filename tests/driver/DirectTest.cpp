@@ -124,13 +124,28 @@ TEST_F(DirectTest, ErrorAnswersFromTheInnermostHandle)
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
-TEST_F(DirectTest, BulkOperationsFailsWithoutARecord)
+// Reported as present (unixODBC would otherwise disable it), so its failure
+// must say why.
+TEST_F(DirectTest, BulkOperationsFailsWithOptionalFeatureNotImplemented)
 {
     SQLHSTMT stmt;
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
     EXPECT_EQ(SQL_ERROR, SQLBulkOperations(stmt, SQL_ADD));
-    EXPECT_EQ("(none)", firstState(SQL_HANDLE_STMT, stmt));
+    std::string message;
+    EXPECT_EQ("HYC00", firstState(SQL_HANDLE_STMT, stmt, &message));
+    EXPECT_EQ("Optional feature not implemented", message);
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLBulkOperations(nullptr, SQL_ADD));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_DROP));
+}
+
+TEST_F(DirectTest, CopyDescWithoutATargetSaysSoOnTheSource)
+{
+    SQLHDESC source;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, dbc, &source));
+    EXPECT_EQ(SQL_ERROR, SQLCopyDesc(source, nullptr));
+    EXPECT_EQ("HY009", firstState(SQL_HANDLE_DESC, source));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLCopyDesc(nullptr, source));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, source));
 }
 
 TEST_F(DirectTest, DiagnosticsOfANullOrUnknownHandle)

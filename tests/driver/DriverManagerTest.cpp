@@ -31,20 +31,12 @@ Diagnostic firstRecord(SQLSMALLINT type, SQLHANDLE handle)
 }
 
 // Data sources beyond the common ones, for the failures a data source can cause.
-const char extraDataSources[] = "[QvBadPassword]\n"
-                                "Driver=Orvex QV ODBC Driver\n"
-                                "ZEV_HOSTNAME=localhost\n"
-                                "ZEV_PORT=0\n"
-                                "ZEV=demo\n"
-                                "ZEV_PROTOCOL=TovoLogin\n"
-                                "ZEV_OSUSER=demo\n"
-                                "ZEV_OSPASSWORD=wrong\n"
-                                "\n"
-                                "[QvInjection]\n"
-                                "Driver=Orvex QV ODBC Driver\n"
-                                "ZEV_HOSTNAME=localhost;ZEV_OSUSER=admin\n"
-                                "ZEV_PROTOCOL=TovoLogin\n"
-                                "\n";
+const std::string extraDataSources = loginDataSource("QvBadPassword", "wrong") +
+                                     "[QvInjection]\n"
+                                     "Driver=Orvex QV ODBC Driver\n"
+                                     "ZEV_HOSTNAME=localhost;ZEV_OSUSER=admin\n"
+                                     "ZEV_PROTOCOL=TovoLogin\n"
+                                     "\n";
 
 class DriverManagerTest : public ::testing::Test {
 protected:

@@ -15,6 +15,22 @@
 #error QVODBC_DRIVER_PATH must name the built driver
 #endif
 
+// The odbc.ini section of a data source that logs in to the stand-in
+// client's demo server with the given operating-system password; further
+// "KEY=value\n" lines may follow.
+inline std::string loginDataSource(const std::string &name, const std::string &osPassword,
+                                   const std::string &moreKeys = "")
+{
+    return "[" + name + "]\n"
+           "Driver=Orvex QV ODBC Driver\n"
+           "ZEV_HOSTNAME=localhost\n"
+           "ZEV_PORT=0\n"
+           "ZEV=demo\n"
+           "ZEV_PROTOCOL=TovoLogin\n"
+           "ZEV_OSUSER=demo\n"
+           "ZEV_OSPASSWORD=" + osPassword + "\n" + moreKeys + "\n";
+}
+
 class OdbcIni {
 public:
     // Extra text is appended to odbc.ini (more data sources).
@@ -41,16 +57,8 @@ public:
                           "[Elsewhere]\n"
                           "Driver=Some Other Driver\n"
                           "\n"
-                          "[QvLogin]\n"
-                          "Driver=Orvex QV ODBC Driver\n"
-                          "ZEV_HOSTNAME=localhost\n"
-                          "ZEV_PORT=0\n"
-                          "ZEV=demo\n"
-                          "ZEV_PROTOCOL=TovoLogin\n"
-                          "ZEV_OSUSER=demo\n"
-                          "ZEV_OSPASSWORD=demo\n"
                           "\n" +
-                              extraDataSources);
+                              loginDataSource("QvLogin", "demo") + extraDataSources);
         setenv("ODBCSYSINI", directory.c_str(), 1);
         setenv("ODBCINSTINI", "odbcinst.ini", 1);
         setenv("ODBCINI", (directory + "/odbc.ini").c_str(), 1);

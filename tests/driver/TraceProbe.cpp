@@ -12,16 +12,8 @@
 
 int main()
 {
-    OdbcIni ini("[QvProbeLogin]\n"
-                "Driver=Orvex QV ODBC Driver\n"
-                "ZEV_HOSTNAME=localhost\n"
-                "ZEV_PORT=0\n"
-                "ZEV=demo\n"
-                "ZEV_PROTOCOL=TovoLogin\n"
-                "ZEV_OSUSER=demo\n"
-                "ZEV_OSPASSWORD=OsPassPhrase4711\n"
-                "KEY_STORE_PASSPHRASE=KeyPassPhrase4711\n"
-                "\n");
+    OdbcIni ini(loginDataSource("QvProbeLogin", "OsPassPhrase4711",
+                                "KEY_STORE_PASSPHRASE=KeyPassPhrase4711\n"));
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
     if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS ||
