@@ -51,19 +51,9 @@ JNIEnv *createOrJoin() {
     if (!vm) {
         std::vector<std::string> options = qvbridge::buildJvmOptions(
             std::getenv("CLASSPATH"), std::getenv("QVDBC_JVM_OPTIONS"));
-        std::vector<JavaVMOption> vmOptions(options.size());
-        for (std::size_t i = 0; i < options.size(); ++i) {
-            vmOptions[i].optionString = const_cast<char *>(options[i].c_str());
-            vmOptions[i].extraInfo = nullptr;
-        }
-        JavaVMInitArgs args;
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(vmOptions.size());
-        args.options = vmOptions.data();
-        args.ignoreUnrecognized = JNI_TRUE;
-
+        qvbridge::JvmStartArgs args(options);
         void *env = nullptr;
-        if (JNI_CreateJavaVM(&vm, &env, &args) >= 0) {
+        if (JNI_CreateJavaVM(&vm, &env, args.get()) >= 0) {
             jvm = vm;  // the creating thread is attached already
             return static_cast<JNIEnv *>(env);
         }

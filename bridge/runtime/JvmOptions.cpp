@@ -58,4 +58,15 @@ std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *o
     return options;
 }
 
+JvmStartArgs::JvmStartArgs(const std::vector<std::string> &options) : vmOptions(options.size()) {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        vmOptions[i].optionString = const_cast<char *>(options[i].c_str());
+        vmOptions[i].extraInfo = nullptr;
+    }
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(vmOptions.size());
+    args.options = vmOptions.data();
+    args.ignoreUnrecognized = JNI_TRUE;
+}
+
 }  // namespace qvbridge

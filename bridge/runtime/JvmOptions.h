@@ -1,7 +1,10 @@
 // The options that start the bridge's Java virtual machine, built from the
-// values of the environment variables CLASSPATH and QVDBC_JVM_OPTIONS.
+// values of the environment variables CLASSPATH and QVDBC_JVM_OPTIONS, and
+// the start-up record that carries them to JNI_CreateJavaVM.
 // Internal to the bridge; pure, so it is tested without a virtual machine.
 #pragma once
+
+#include <jni.h>
 
 #include <cstddef>
 #include <string>
@@ -31,5 +34,21 @@ extern const char kNoClassPath[];
 // split at ';', untrimmed, in order, at most kMaxOptionItems of them.
 // Either argument may be null (the variable is unset).
 std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *optionsEnv);
+
+// The invocation interface's start-up record for `options`: JNI 1.8,
+// unrecognised options ignored. It points into `options`, which must outlive
+// it; JNI_CreateJavaVM takes get().
+class JvmStartArgs {
+public:
+    explicit JvmStartArgs(const std::vector<std::string> &options);
+    JvmStartArgs(const JvmStartArgs &) = delete;
+    JvmStartArgs &operator=(const JvmStartArgs &) = delete;
+
+    JavaVMInitArgs *get() { return &args; }
+
+private:
+    std::vector<JavaVMOption> vmOptions;
+    JavaVMInitArgs args;
+};
 
 }  // namespace qvbridge

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "JvmOptions.h"
+
 namespace testsupport {
 
 namespace {
@@ -23,20 +25,13 @@ jsize createdVmCount() {
     return count;
 }
 
+// Its own creation on purpose: the tests of joining need a machine that a
+// host started, not the bridge. The start-up record is the bridge's.
 JNIEnv *createVmDirectly(const std::vector<std::string> &options) {
-    std::vector<JavaVMOption> vmOptions(options.size());
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        vmOptions[i].optionString = const_cast<char *>(options[i].c_str());
-        vmOptions[i].extraInfo = nullptr;
-    }
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = static_cast<jint>(vmOptions.size());
-    args.options = vmOptions.data();
-    args.ignoreUnrecognized = JNI_TRUE;
+    qvbridge::JvmStartArgs args(options);
     JavaVM *vm = nullptr;
     void *env = nullptr;
-    if (JNI_CreateJavaVM(&vm, &env, &args) != JNI_OK)
+    if (JNI_CreateJavaVM(&vm, &env, args.get()) != JNI_OK)
         return nullptr;
     return static_cast<JNIEnv *>(env);
 }

@@ -76,4 +76,18 @@ TEST(JvmOptionsLimits, OptionsValueLongerThanItsBufferIsIgnored) {
     EXPECT_EQ(buildJvmOptions(nullptr, tooLong.c_str()).size(), 1u);
 }
 
+// The record handed to JNI_CreateJavaVM carries every option, in order.
+TEST(JvmStartArgs, CarriesTheOptionsForJni18) {
+    const Options options = buildJvmOptions("/a.jar", "-Xmx64m;-Dfoo=bar");
+    qvbridge::JvmStartArgs start(options);
+    const JavaVMInitArgs *args = start.get();
+    EXPECT_EQ(args->version, JNI_VERSION_1_8);
+    EXPECT_EQ(args->ignoreUnrecognized, JNI_TRUE);
+    ASSERT_EQ(args->nOptions, 3);
+    for (int i = 0; i < args->nOptions; ++i) {
+        EXPECT_EQ(args->options[i].optionString, options[i]);
+        EXPECT_EQ(args->options[i].extraInfo, nullptr);
+    }
+}
+
 }  // namespace

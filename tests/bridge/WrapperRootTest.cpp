@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Environment.h"
@@ -33,6 +35,17 @@ protected:
         jclass cls = env->FindClass(className);
         env->ThrowNew(cls, message);
         env->DeleteLocalRef(cls);
+    }
+
+    // The Java throwable that `call` throws as J_java_lang_Throwable; none
+    // when it throws nothing.
+    static std::optional<J_java_lang_Throwable> thrownBy(const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const J_java_lang_Throwable &thrown) {
+            return thrown;
+        }
+        return std::nullopt;
     }
 
     JNIEnv *env = nullptr;
@@ -97,14 +110,11 @@ TEST_F(WrapperRootTest, CheckExceptionsWithNothingPendingReturns) {
 
 TEST_F(WrapperRootTest, CheckExceptionsThrowsThePendingExceptionAsThrowable) {
     raise("java/lang/IllegalStateException", "boom");
-    try {
-        ExposedRoot::checkExceptions(env);
-        FAIL() << "nothing thrown";
-    } catch (const J_java_lang_Throwable &thrown) {
-        EXPECT_FALSE(env->ExceptionCheck());
-        EXPECT_TRUE(thrown.isInstanceOf("java/lang/IllegalStateException"));
-        EXPECT_EQ(messageOf(env, thrown), "boom");
-    }
+    auto thrown = thrownBy([&] { ExposedRoot::checkExceptions(env); });
+    ASSERT_TRUE(thrown) << "nothing thrown";
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_TRUE(thrown->isInstanceOf("java/lang/IllegalStateException"));
+    EXPECT_EQ(messageOf(env, *thrown), "boom");
 }
 
 TEST_F(WrapperRootTest, ThrownExceptionIsCatchableAsItsRoot) {
@@ -130,22 +140,16 @@ TEST_F(WrapperRootTest, GetJavaClassAnswersAGlobalReference) {
 }
 
 TEST_F(WrapperRootTest, MissingApplicationClassThrowsNoClassDefFoundError) {
-    try {
-        ExposedRoot::getJavaClass(env, "com/example/NoSuchClass");
-        FAIL() << "nothing thrown";
-    } catch (const J_java_lang_Throwable &thrown) {
-        EXPECT_TRUE(thrown.isInstanceOf("java/lang/NoClassDefFoundError"));
-    }
+    auto thrown = thrownBy([&] { ExposedRoot::getJavaClass(env, "com/example/NoSuchClass"); });
+    ASSERT_TRUE(thrown) << "nothing thrown";
+    EXPECT_TRUE(thrown->isInstanceOf("java/lang/NoClassDefFoundError"));
 }
 
 TEST_F(WrapperRootTest, NullReceiverRaisesNullPointerExceptionNamingTheMember) {
-    try {
-        ExposedRoot::throwNullReceiver(env, "getMessage");
-        FAIL() << "nothing thrown";
-    } catch (const J_java_lang_Throwable &thrown) {
-        EXPECT_TRUE(thrown.isInstanceOf("java/lang/NullPointerException"));
-        EXPECT_NE(messageOf(env, thrown).find("getMessage"), std::string::npos) << messageOf(env, thrown);
-    }
+    auto thrown = thrownBy([&] { ExposedRoot::throwNullReceiver(env, "getMessage"); });
+    ASSERT_TRUE(thrown) << "nothing thrown";
+    EXPECT_TRUE(thrown->isInstanceOf("java/lang/NullPointerException"));
+    EXPECT_NE(messageOf(env, *thrown).find("getMessage"), std::string::npos) << messageOf(env, *thrown);
 }
 
 // A JNI environment in which one class cannot be found, as if the machine

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Environment.h"
-#include "QOTString.h"
+#include "ProxyTestSupport.h"
 #include "java/io/J_java_io_Serializable.h"
 #include "java/lang/J_java_lang_Class.h"
 #include "java/lang/J_java_lang_Exception.h"
@@ -24,17 +23,9 @@
 namespace {
 
 using Kinds = J_qvtest_fixture_Kinds;
-
-JNIEnv_ *env() { return Environment::getEnvironment(); }
-
-QOTString text(const char *utf8) { return QOTString(utf8, ENCODING_UTF); }
-
-// A string as UTF-8 for comparison; "<null>" for a Java null.
-std::string show(QOTString s) {
-    if (s.getJstring() == nullptr)
-        return "<null>";
-    return s.getUTF();
-}
+using proxytest::env;
+using proxytest::show;
+using proxytest::text;
 
 std::string showFloat(double value) {
     char buffer[64];
@@ -131,14 +122,15 @@ struct ConversionCase {
 
 void PrintTo(const ConversionCase &c, std::ostream *os) { *os << c.name; }
 
-class ResultKinds : public testing::TestWithParam<ConversionCase> {};
+// Each case converts one kind of result or argument and shows what arrived.
+class Conversions : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(ResultKinds, ArriveUnchanged) {
+TEST_P(Conversions, ArriveUnchanged) {
     EXPECT_EQ(GetParam().call(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Proxy, ResultKinds,
+    ResultKinds, Conversions,
     testing::Values(
         ConversionCase{"void", [] { kinds().doNothing(); return std::string("done"); }, "done"},
         ConversionCase{"booleanTrue", [] { return std::to_string(kinds().yes()); }, "1"},
@@ -172,14 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"arrayOfArrays", [] { return showArray(kinds().grid()); }, "length 2"}),
     [](const testing::TestParamInfo<ConversionCase> &info) { return info.param.name; });
 
-class ArgumentKinds : public testing::TestWithParam<ConversionCase> {};
-
-TEST_P(ArgumentKinds, ReachJavaUnchanged) {
-    EXPECT_EQ(GetParam().call(), GetParam().expected);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Proxy, ArgumentKinds,
+    ArgumentKinds, Conversions,
     testing::Values(
         ConversionCase{"boolean", [] { return std::to_string(kinds().echoBoolean(1)); }, "1"},
         ConversionCase{"byteMinusOne", [] { return std::to_string(kinds().echoByte(-1)); },
@@ -232,6 +218,9 @@ TEST(Proxy, StaticMembersNeedNoObject) {
     EXPECT_EQ(Kinds::twice(21), 42);
     EXPECT_EQ(show(Kinds::greet(text("you"))), "hello you");
     EXPECT_EQ(show(Kinds::make(text("made")).getLabel()), "made");
+    // A static method of an interface, given an interface proxy.
+    J_qvtest_fixture_Polygon polygon(kinds().square());
+    EXPECT_EQ(J_qvtest_fixture_Shape::cornersOf(polygon), 4);
 }
 
 TEST(Proxy, JavaConstructorsMakeNewObjects) {
