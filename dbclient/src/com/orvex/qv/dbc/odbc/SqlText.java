@@ -115,7 +115,7 @@ final class SqlText {
         try {
             return new BigDecimal(text.trim());
         } catch (NumberFormatException e) {
-            throw new DatabaseException("Invalid character value for cast specification: " + text, "22018", 0);
+            throw new DatabaseException("Not a number: " + text, "22018", 0);
         }
     }
 
