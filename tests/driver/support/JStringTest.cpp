@@ -1,4 +1,4 @@
-#include "JString.h"
+#include "support/JString.h"
 
 #include <string>
 #include <thread>

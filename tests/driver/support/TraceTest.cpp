@@ -3,7 +3,7 @@
 // per process and flags read once, so ctest runs this program once per mode
 // (QVODBC_TRACE_MODE): "flow-on", "flow-off", or "no-client" (no LogUtil
 // class on the class path).
-#include "Trace.h"
+#include "support/Trace.h"
 
 #include <cstdlib>
 #include <filesystem>

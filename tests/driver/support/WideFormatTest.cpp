@@ -1,4 +1,4 @@
-#include "WideFormat.h"
+#include "support/WideFormat.h"
 
 #include <climits>
 #include <cstdint>

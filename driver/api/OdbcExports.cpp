@@ -1,0 +1,966 @@
+// The driver's ODBC API. Every entry point is a thin wrapper: trace the call,
+// take the lock that guards the handle's family, call the handle's method,
+// release the lock. Text-taking functions exist in their wide form only.
+// Nothing here calls another exported function: shared steps are workers.
+
+// The ODBC declarations made here are the library's exports.
+#pragma GCC visibility push(default)
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+#pragma GCC visibility pop
+
+#include <new>
+
+#include "support/LoadTables.h"
+#include "handles/OdbcConnection.h"
+#include "handles/OdbcDesc.h"
+#include "handles/OdbcEnv.h"
+#include "handles/OdbcStatement.h"
+#include "support/Trace.h"
+
+namespace {
+
+// Holds the connection's mutex while that connection is connected, and
+// releases exactly what it took, also when the call disconnects.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(OdbcConnection *connection)
+        : held(connection && connection->isConnected() ? connection : nullptr)
+    {
+        if (held)
+            held->mutex.lock();
+    }
+    ~ConnectionLock()
+    {
+        if (held)
+            held->mutex.unlock();
+    }
+    ConnectionLock(const ConnectionLock &) = delete;
+    ConnectionLock &operator=(const ConnectionLock &) = delete;
+
+private:
+    OdbcConnection *held;
+};
+
+OdbcEnv *env(SQLHANDLE handle) { return static_cast<OdbcEnv *>(handle); }
+OdbcConnection *dbc(SQLHANDLE handle) { return static_cast<OdbcConnection *>(handle); }
+OdbcStatement *stmt(SQLHANDLE handle) { return static_cast<OdbcStatement *>(handle); }
+OdbcDesc *desc(SQLHANDLE handle) { return static_cast<OdbcDesc *>(handle); }
+
+// Handle methods record their own failures; this guards the few steps of an
+// entry point outside them (making or freeing a handle), so that nothing ever
+// leaves the driver as an exception. The failure is recorded on the handle
+// when there is one.
+template <class Work>
+SQLRETURN guardEntry(OdbcObject *handle, Work &&work)
+{
+    try {
+        return work();
+    } catch (...) {
+        if (handle)
+            return handle->recordCaughtException();
+        return OdbcObject::traceReturn(SQL_ERROR);
+    }
+}
+
+// A statement, descriptor or connection entry point: the owning connection
+// is locked while connected around the method.
+template <class Work>
+SQLRETURN onStatement(SQLHSTMT handle, Work &&work)
+{
+    if (!handle)
+        return SQL_INVALID_HANDLE;
+    ConnectionLock lock(stmt(handle)->connection);
+    return guardEntry(stmt(handle), [&] { return work(*stmt(handle)); });
+}
+
+template <class Work>
+SQLRETURN onConnection(SQLHDBC handle, Work &&work)
+{
+    if (!handle)
+        return SQL_INVALID_HANDLE;
+    ConnectionLock lock(dbc(handle));
+    return guardEntry(dbc(handle), [&] { return work(*dbc(handle)); });
+}
+
+template <class Work>
+SQLRETURN onDescriptor(SQLHDESC handle, Work &&work)
+{
+    if (!handle)
+        return SQL_INVALID_HANDLE;
+    ConnectionLock lock(desc(handle)->connection);
+    return guardEntry(desc(handle), [&] { return work(*desc(handle)); });
+}
+
+template <class Work>
+SQLRETURN onEnvironment(SQLHENV handle, Work &&work)
+{
+    if (!handle)
+        return SQL_INVALID_HANDLE;
+    MutexLock lock(env(handle)->mutex);
+    return guardEntry(env(handle), [&] { return work(*env(handle)); });
+}
+
+// The connection whose mutex guards a handle of the given type, if any.
+OdbcConnection *owningConnection(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    switch (handleType) {
+    case SQL_HANDLE_DBC: return dbc(handle);
+    case SQL_HANDLE_STMT: return stmt(handle)->connection;
+    case SQL_HANDLE_DESC: return desc(handle)->connection;
+    default: return nullptr;
+    }
+}
+
+// The handle as the object that keeps its diagnostics.
+OdbcObject *diagnosticsOf(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    switch (handleType) {
+    case SQL_HANDLE_ENV: return env(handle);
+    case SQL_HANDLE_DBC: return dbc(handle);
+    case SQL_HANDLE_STMT: return stmt(handle);
+    case SQL_HANDLE_DESC: return desc(handle);
+    default: return nullptr;
+    }
+}
+
+SQLRETURN allocHandle(SQLSMALLINT handleType, SQLHANDLE inputHandle, SQLHANDLE *outputHandle)
+{
+    initTraceFlags();
+    traceFlow(u"->SQLAllocHandle type=%d", (int)handleType);
+    if (!outputHandle)
+        return OdbcObject::traceReturn(SQL_ERROR);
+    *outputHandle = nullptr;
+    switch (handleType) {
+    case SQL_HANDLE_ENV: {
+        MutexLock lock(globalMutex());
+        if (inputHandle)
+            return SQL_ERROR;
+        return guardEntry(nullptr, [&] {
+            *outputHandle = new OdbcEnv;
+            return OdbcObject::traceReturn(SQL_SUCCESS);
+        });
+    }
+    case SQL_HANDLE_DBC:
+        return onEnvironment(inputHandle, [&](OdbcEnv &environment) {
+            return environment.allocHandle(handleType, outputHandle);
+        });
+    case SQL_HANDLE_STMT:
+    case SQL_HANDLE_DESC:
+        return onConnection(inputHandle, [&](OdbcConnection &connection) {
+            return connection.allocHandle(handleType, outputHandle);
+        });
+    default:
+        return OdbcObject::traceReturn(SQL_ERROR);
+    }
+}
+
+SQLRETURN freeStatement(SQLHSTMT handle)
+{
+    return onStatement(handle, [](OdbcStatement &statement) {
+        delete &statement;
+        return OdbcObject::traceReturn(SQL_SUCCESS);
+    });
+}
+
+SQLRETURN freeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    traceFlow(u"->SQLFreeHandle type=%d", (int)handleType);
+    switch (handleType) {
+    case SQL_HANDLE_ENV:
+        // Its connections are the application's to free first.
+        delete env(handle);
+        return OdbcObject::traceReturn(SQL_SUCCESS);
+    case SQL_HANDLE_DBC:
+        if (!handle)
+            return SQL_INVALID_HANDLE;
+        if (OdbcEnv *environment = dbc(handle)->getEnvironment()) {
+            MutexLock lock(environment->mutex);
+            delete dbc(handle);
+        } else {
+            delete dbc(handle);
+        }
+        return OdbcObject::traceReturn(SQL_SUCCESS);
+    case SQL_HANDLE_STMT:
+        return freeStatement(handle);
+    case SQL_HANDLE_DESC:
+        return onDescriptor(handle, [](OdbcDesc &descriptor) {
+            // A statement's own descriptors go with their statement.
+            if (descriptor.allocType == SQL_DESC_ALLOC_USER)
+                delete &descriptor;
+            return OdbcObject::traceReturn(SQL_SUCCESS);
+        });
+    default:
+        return OdbcObject::traceReturn(SQL_INVALID_HANDLE);
+    }
+}
+
+SQLRETURN endTransactionOfEnvironment(SQLHENV handle, SQLSMALLINT completionType)
+{
+    return onEnvironment(handle, [&](OdbcEnv &environment) {
+        return environment.sqlEndTran(completionType);
+    });
+}
+
+SQLRETURN endTransactionOfConnection(SQLHDBC handle, SQLSMALLINT completionType)
+{
+    return onConnection(handle, [&](OdbcConnection &connection) {
+        return connection.sqlEndTran(completionType);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+// --- handles ----------------------------------------------------------------
+
+SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle,
+                                 SQLHANDLE *OutputHandle)
+{
+    return allocHandle(HandleType, InputHandle, OutputHandle);
+}
+
+SQLRETURN SQL_API SQLAllocEnv(SQLHENV *EnvironmentHandle)
+{
+    traceFlow(u"->SQLAllocEnv");
+    return allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, EnvironmentHandle);
+}
+
+SQLRETURN SQL_API SQLAllocConnect(SQLHENV EnvironmentHandle, SQLHDBC *ConnectionHandle)
+{
+    traceFlow(u"->SQLAllocConnect");
+    return allocHandle(SQL_HANDLE_DBC, EnvironmentHandle, ConnectionHandle);
+}
+
+SQLRETURN SQL_API SQLAllocStmt(SQLHDBC ConnectionHandle, SQLHSTMT *StatementHandle)
+{
+    traceFlow(u"->SQLAllocStmt");
+    return allocHandle(SQL_HANDLE_STMT, ConnectionHandle, StatementHandle);
+}
+
+SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
+{
+    return freeHandle(HandleType, Handle);
+}
+
+SQLRETURN SQL_API SQLFreeEnv(SQLHENV EnvironmentHandle)
+{
+    traceFlow(u"->SQLFreeEnv");
+    return freeHandle(SQL_HANDLE_ENV, EnvironmentHandle);
+}
+
+SQLRETURN SQL_API SQLFreeConnect(SQLHDBC ConnectionHandle)
+{
+    traceFlow(u"->SQLFreeconnect");
+    return freeHandle(SQL_HANDLE_DBC, ConnectionHandle);
+}
+
+SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT StatementHandle, SQLUSMALLINT Option)
+{
+    traceFlow(u"->SQLFreeStmt option=%d", (int)Option);
+    if (Option == SQL_DROP)
+        return freeStatement(StatementHandle);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlFreeStmt(Option); });
+}
+
+// --- environment ------------------------------------------------------------
+
+SQLRETURN SQL_API SQLGetEnvAttr(SQLHENV EnvironmentHandle, SQLINTEGER Attribute, SQLPOINTER Value,
+                                SQLINTEGER BufferLength, SQLINTEGER *StringLength)
+{
+    traceFlow(u"->SQLGetEnvAttr attr=%d", (int)Attribute);
+    return onEnvironment(EnvironmentHandle, [&](OdbcEnv &e) {
+        return e.sqlGetEnvAttr(Attribute, Value, BufferLength, StringLength);
+    });
+}
+
+SQLRETURN SQL_API SQLSetEnvAttr(SQLHENV EnvironmentHandle, SQLINTEGER Attribute, SQLPOINTER Value,
+                                SQLINTEGER StringLength)
+{
+    traceFlow(u"->SQLSetEnvAttr attr=%d", (int)Attribute);
+    return onEnvironment(EnvironmentHandle, [&](OdbcEnv &e) {
+        return e.sqlSetEnvAttr(Attribute, Value, StringLength);
+    });
+}
+
+SQLRETURN SQL_API SQLDataSourcesW(SQLHENV henv, SQLUSMALLINT fDirection, SQLWCHAR *szDSN,
+                                  SQLSMALLINT cbDSNMax, SQLSMALLINT *pcbDSN,
+                                  SQLWCHAR *szDescription, SQLSMALLINT cbDescriptionMax,
+                                  SQLSMALLINT *pcbDescription)
+{
+    traceFlow(u"->SQLDataSources");
+    return onEnvironment(henv, [&](OdbcEnv &e) {
+        return e.sqlDataSources(fDirection, szDSN, cbDSNMax, pcbDSN, szDescription,
+                                cbDescriptionMax, pcbDescription);
+    });
+}
+
+SQLRETURN SQL_API SQLDriversW(SQLHENV henv, SQLUSMALLINT fDirection, SQLWCHAR *szDriverDesc,
+                              SQLSMALLINT cbDriverDescMax, SQLSMALLINT *pcbDriverDesc,
+                              SQLWCHAR *szDriverAttributes, SQLSMALLINT cbDrvrAttrMax,
+                              SQLSMALLINT *pcbDrvrAttr)
+{
+    traceFlow(u"->SQLDrivers");
+    return onEnvironment(henv, [&](OdbcEnv &e) {
+        return e.sqlDrivers(fDirection, szDriverDesc, cbDriverDescMax, pcbDriverDesc,
+                            szDriverAttributes, cbDrvrAttrMax, pcbDrvrAttr);
+    });
+}
+
+SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLINT CompletionType)
+{
+    traceFlow(u"->SQLEndTran");
+    switch (HandleType) {
+    case SQL_HANDLE_ENV: return endTransactionOfEnvironment(Handle, CompletionType);
+    case SQL_HANDLE_DBC: return endTransactionOfConnection(Handle, CompletionType);
+    default: return SQL_INVALID_HANDLE;
+    }
+}
+
+SQLRETURN SQL_API SQLTransact(SQLHENV EnvironmentHandle, SQLHDBC ConnectionHandle,
+                              SQLUSMALLINT CompletionType)
+{
+    traceFlow(u"->SQLTransact");
+    if (EnvironmentHandle)
+        return endTransactionOfEnvironment(EnvironmentHandle, CompletionType);
+    return endTransactionOfConnection(ConnectionHandle, CompletionType);
+}
+
+// --- diagnostics ------------------------------------------------------------
+
+SQLRETURN SQL_API SQLErrorW(SQLHENV henv, SQLHDBC hdbc, SQLHSTMT hstmt, SQLWCHAR *szSqlState,
+                            SQLINTEGER *pfNativeError, SQLWCHAR *szErrorMsg,
+                            SQLSMALLINT cbErrorMsgMax, SQLSMALLINT *pcbErrorMsg)
+{
+    traceFlow(u"->SQLError");
+    auto answer = [&](OdbcObject &handle) {
+        return handle.sqlError(szSqlState, pfNativeError, szErrorMsg, cbErrorMsgMax, pcbErrorMsg);
+    };
+    if (hstmt)
+        return onStatement(hstmt, answer);
+    if (hdbc)
+        return onConnection(hdbc, answer);
+    if (henv)
+        return onEnvironment(henv, answer);
+    return SQL_ERROR;
+}
+
+SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQLSMALLINT iRecord,
+                                 SQLWCHAR *szSqlState, SQLINTEGER *pfNativeError,
+                                 SQLWCHAR *szErrorMsg, SQLSMALLINT cbErrorMsgMax,
+                                 SQLSMALLINT *pcbErrorMsg)
+{
+    traceFlow(u"->SQLGetDiagRec handle=%d recNumber=%d", (int)fHandleType, (int)iRecord);
+    OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
+    if (!diagnostics)
+        return SQL_INVALID_HANDLE;
+    ConnectionLock lock(owningConnection(fHandleType, handle));
+    return diagnostics->sqlGetDiagRec(fHandleType, iRecord, szSqlState, pfNativeError,
+                                      szErrorMsg, cbErrorMsgMax, pcbErrorMsg);
+}
+
+SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQLSMALLINT iRecord,
+                                   SQLSMALLINT fDiagField, SQLPOINTER rgbDiagInfo,
+                                   SQLSMALLINT cbDiagInfoMax, SQLSMALLINT *pcbDiagInfo)
+{
+    traceFlow(u"->SQLGetDiagField handle=%d recNumber=%d Id=%d", (int)fHandleType, (int)iRecord,
+              (int)fDiagField);
+    OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
+    if (!diagnostics)
+        return SQL_INVALID_HANDLE;
+    ConnectionLock lock(owningConnection(fHandleType, handle));
+    return diagnostics->sqlGetDiagField(iRecord, fDiagField, rgbDiagInfo, cbDiagInfoMax,
+                                        pcbDiagInfo);
+}
+
+// --- connection ---------------------------------------------------------------
+
+SQLRETURN SQL_API SQLConnectW(SQLHDBC hdbc, SQLWCHAR *szDSN, SQLSMALLINT cbDSN, SQLWCHAR *szUID,
+                              SQLSMALLINT cbUID, SQLWCHAR *szAuthStr, SQLSMALLINT cbAuthStr)
+{
+    traceFlow(u"->SQLConnect");
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlConnect(szDSN, cbDSN, szUID, cbUID, szAuthStr, cbAuthStr);
+    });
+}
+
+SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC hdbc, SQLHWND hwnd, SQLWCHAR *szConnStrIn,
+                                    SQLSMALLINT cbConnStrIn, SQLWCHAR *szConnStrOut,
+                                    SQLSMALLINT cbConnStrOutMax, SQLSMALLINT *pcbConnStrOut,
+                                    SQLUSMALLINT fDriverCompletion)
+{
+    traceFlow(u"->SQLDriverConnect");
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlDriverConnect(hwnd, szConnStrIn, cbConnStrIn, szConnStrOut, cbConnStrOutMax,
+                                  pcbConnStrOut, fDriverCompletion);
+    });
+}
+
+SQLRETURN SQL_API SQLBrowseConnectW(SQLHDBC hdbc, SQLWCHAR *szConnStrIn, SQLSMALLINT cbConnStrIn,
+                                    SQLWCHAR *szConnStrOut, SQLSMALLINT cbConnStrOutMax,
+                                    SQLSMALLINT *pcbConnStrOut)
+{
+    traceFlow(u"->SQLBrowseConnect");
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlBrowseConnect(szConnStrIn, cbConnStrIn, szConnStrOut, cbConnStrOutMax,
+                                  pcbConnStrOut);
+    });
+}
+
+SQLRETURN SQL_API SQLDisconnect(SQLHDBC ConnectionHandle)
+{
+    traceFlow(u"->SQLDisconnect");
+    if (!ConnectionHandle)
+        return SQL_INVALID_HANDLE;
+    OdbcConnection *connection = dbc(ConnectionHandle);
+    OdbcEnv *environment = connection->getEnvironment();
+    if (!environment) {
+        ConnectionLock work(connection);
+        return connection->sqlDisconnect();
+    }
+    MutexLock lock(environment->mutex);
+    // The Java connection must not go while another thread works on it:
+    // that thread holds the connection's mutex until it is done.
+    ConnectionLock work(connection);
+    return connection->sqlDisconnect();
+}
+
+SQLRETURN SQL_API SQLNativeSqlW(SQLHDBC hdbc, SQLWCHAR *szSqlStrIn, SQLINTEGER cbSqlStrIn,
+                                SQLWCHAR *szSqlStr, SQLINTEGER cbSqlStrMax, SQLINTEGER *pcbSqlStr)
+{
+    traceFlow(u"->SQLNativeSql");
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlNativeSql(szSqlStrIn, cbSqlStrIn, szSqlStr, cbSqlStrMax, pcbSqlStr);
+    });
+}
+
+SQLRETURN SQL_API SQLGetConnectAttrW(SQLHDBC hdbc, SQLINTEGER fAttribute, SQLPOINTER rgbValue,
+                                     SQLINTEGER cbValueMax, SQLINTEGER *pcbValue)
+{
+    traceFlow(u"->SQLGetConnectAttr attr=%d", (int)fAttribute);
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlGetConnectAttr(fAttribute, rgbValue, cbValueMax, pcbValue);
+    });
+}
+
+SQLRETURN SQL_API SQLGetConnectOptionW(SQLHDBC hdbc, SQLUSMALLINT fOption, SQLPOINTER pvParam)
+{
+    traceFlow(u"->SQLGetConnectOption option=%d", (int)fOption);
+    // Text options come with a buffer of the size ODBC 2 fixed for them.
+    SQLINTEGER bufferLength = 0;
+    if (fOption == SQL_OPT_TRACEFILE || fOption == SQL_TRANSLATE_DLL ||
+        fOption == SQL_CURRENT_QUALIFIER)
+        bufferLength = 256;
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlGetConnectAttr(fOption, pvParam, bufferLength, nullptr);
+    });
+}
+
+SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC hdbc, SQLINTEGER fAttribute, SQLPOINTER rgbValue,
+                                     SQLINTEGER cbValue)
+{
+    traceFlow(u"->SQLSetConnectAttr attr=%d", (int)fAttribute);
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlSetConnectAttr(fAttribute, rgbValue, cbValue);
+    });
+}
+
+SQLRETURN SQL_API SQLSetConnectOptionW(SQLHDBC hdbc, SQLUSMALLINT fOption, SQLULEN vParam)
+{
+    traceFlow(u"->SQLSetConnectOption option=%d value=%lu", (int)fOption, (unsigned long)vParam);
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlSetConnectAttr(fOption, (SQLPOINTER)vParam, 0);
+    });
+}
+
+SQLRETURN SQL_API SQLGetInfoW(SQLHDBC hdbc, SQLUSMALLINT fInfoType, SQLPOINTER rgbInfoValue,
+                              SQLSMALLINT cbInfoValueMax, SQLSMALLINT *pcbInfoValue)
+{
+    traceFlow(u"->SQLGetInfo type=%d", (int)fInfoType);
+    return onConnection(hdbc, [&](OdbcConnection &c) {
+        return c.sqlGetInfo(fInfoType, rgbInfoValue, cbInfoValueMax, pcbInfoValue);
+    });
+}
+
+SQLRETURN SQL_API SQLGetFunctions(SQLHDBC ConnectionHandle, SQLUSMALLINT FunctionId,
+                                  SQLUSMALLINT *Supported)
+{
+    traceFlow(u"->SQLGetFunctions function=%d", (int)FunctionId);
+    return onConnection(ConnectionHandle, [&](OdbcConnection &c) {
+        return c.sqlGetFunctions(FunctionId, Supported);
+    });
+}
+
+// --- descriptors ----------------------------------------------------------------
+
+SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)
+{
+    traceFlow(u"->SQLCopyDesc");
+    return onDescriptor(SourceDescHandle, [&](OdbcDesc &source) {
+        // Nothing to copy into: the source tells the application why.
+        if (!TargetDescHandle)
+            return source.run([&] { return source.postError(diag::InvalidNullPointer); });
+        return desc(TargetDescHandle)->sqlCopyDesc(&source);
+    });
+}
+
+SQLRETURN SQL_API SQLGetDescFieldW(SQLHDESC hdesc, SQLSMALLINT iRecord, SQLSMALLINT iField,
+                                   SQLPOINTER rgbValue, SQLINTEGER cbValueMax, SQLINTEGER *pcbValue)
+{
+    traceFlow(u"->SQLGetDescField recNumber=%d fieldId=%d", (int)iRecord, (int)iField);
+    return onDescriptor(hdesc, [&](OdbcDesc &d) {
+        return d.sqlGetDescField(iRecord, iField, rgbValue, cbValueMax, pcbValue);
+    });
+}
+
+SQLRETURN SQL_API SQLGetDescRecW(SQLHDESC hdesc, SQLSMALLINT iRecord, SQLWCHAR *szName,
+                                 SQLSMALLINT cbNameMax, SQLSMALLINT *pcbName, SQLSMALLINT *pfType,
+                                 SQLSMALLINT *pfSubType, SQLLEN *pLength, SQLSMALLINT *pPrecision,
+                                 SQLSMALLINT *pScale, SQLSMALLINT *pNullable)
+{
+    traceFlow(u"->SQLGetDescRec recNumber=%d", (int)iRecord);
+    return onDescriptor(hdesc, [&](OdbcDesc &d) {
+        return d.sqlGetDescRec(iRecord, szName, cbNameMax, pcbName, pfType, pfSubType, pLength,
+                               pPrecision, pScale, pNullable);
+    });
+}
+
+SQLRETURN SQL_API SQLSetDescFieldW(SQLHDESC DescriptorHandle, SQLSMALLINT RecNumber,
+                                   SQLSMALLINT FieldIdentifier, SQLPOINTER Value,
+                                   SQLINTEGER BufferLength)
+{
+    traceFlow(u"->SQLSetDescField recNumber=%d fieldId=%d", (int)RecNumber, (int)FieldIdentifier);
+    return onDescriptor(DescriptorHandle, [&](OdbcDesc &d) {
+        return d.sqlSetDescField(RecNumber, FieldIdentifier, Value, BufferLength);
+    });
+}
+
+SQLRETURN SQL_API SQLSetDescRec(SQLHDESC DescriptorHandle, SQLSMALLINT RecNumber, SQLSMALLINT Type,
+                                SQLSMALLINT SubType, SQLLEN Length, SQLSMALLINT Precision,
+                                SQLSMALLINT Scale, SQLPOINTER Data, SQLLEN *StringLength,
+                                SQLLEN *Indicator)
+{
+    traceFlow(u"->SQLSetDescRec recNumber=%d type=%d subType=%d length=%ld", (int)RecNumber,
+              (int)Type, (int)SubType, (long)Length);
+    return onDescriptor(DescriptorHandle, [&](OdbcDesc &d) {
+        return d.sqlSetDescRec(RecNumber, Type, SubType, Length, Precision, Scale, Data,
+                               StringLength, Indicator);
+    });
+}
+
+// --- statements -------------------------------------------------------------
+
+SQLRETURN SQL_API SQLBindCol(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
+                             SQLSMALLINT TargetType, SQLPOINTER TargetValue, SQLLEN BufferLength,
+                             SQLLEN *StrLen_or_Ind)
+{
+    traceFlow(u"->SQLBindCol col=%d type=%d bufferlength=%ld", (int)ColumnNumber, (int)TargetType,
+              (long)BufferLength);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlBindCol(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
+    });
+}
+
+SQLRETURN SQL_API SQLBindParameter(SQLHSTMT hstmt, SQLUSMALLINT ipar, SQLSMALLINT fParamType,
+                                   SQLSMALLINT fCType, SQLSMALLINT fSqlType, SQLULEN cbColDef,
+                                   SQLSMALLINT ibScale, SQLPOINTER rgbValue, SQLLEN cbValueMax,
+                                   SQLLEN *pcbValue)
+{
+    traceFlow(u"->SQLBindParameter param=%d paramType=%d cType=%d sqlType=%d", (int)ipar,
+              (int)fParamType, (int)fCType, (int)fSqlType);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlBindParameter(ipar, fParamType, fCType, fSqlType, cbColDef, ibScale, rgbValue,
+                                  cbValueMax, pcbValue);
+    });
+}
+
+SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT StatementHandle, SQLSMALLINT Operation)
+{
+    traceFlow(u"->SQLBulkOperations: not yet implemented");
+    // It now leaves a record on the statement, so it is locked like the rest.
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlBulkOperations(Operation);
+    });
+}
+
+SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
+{
+    traceFlow(u"->SQLCancel");
+    if (!StatementHandle)
+        return SQL_INVALID_HANDLE;
+    // No lock: cancelling must reach a statement whose connection is busy.
+    OdbcStatement *statement = stmt(StatementHandle);
+    return guardEntry(statement, [&] { return statement->sqlCancel(); });
+}
+
+SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT StatementHandle)
+{
+    traceFlow(u"->SQLCloseCursor");
+    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlCloseCursor(); });
+}
+
+SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT hstmt, SQLUSMALLINT iCol, SQLUSMALLINT iField,
+                                   SQLPOINTER pCharAttr, SQLSMALLINT cbCharAttrMax,
+                                   SQLSMALLINT *pcbCharAttr, SQLLEN *pNumAttr)
+{
+    traceFlow(u"->SQLColAttribute col=%d fieldId=%d", (int)iCol, (int)iField);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlColAttribute(iCol, iField, pCharAttr, cbCharAttrMax, pcbCharAttr, pNumAttr);
+    });
+}
+
+SQLRETURN SQL_API SQLColAttributesW(SQLHSTMT hstmt, SQLUSMALLINT icol, SQLUSMALLINT fDescType,
+                                    SQLPOINTER rgbDesc, SQLSMALLINT cbDescMax,
+                                    SQLSMALLINT *pcbDesc, SQLLEN *pfDesc)
+{
+    traceFlow(u"->SQLColAttributes col=%d fieldId=%d", (int)icol, (int)fDescType);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlColAttribute(icol, fDescType, rgbDesc, cbDescMax, pcbDesc, pfDesc);
+    });
+}
+
+SQLRETURN SQL_API SQLColumnPrivilegesW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
+                                       SQLSMALLINT cbCatalogName, SQLWCHAR *szSchemaName,
+                                       SQLSMALLINT cbSchemaName, SQLWCHAR *szTableName,
+                                       SQLSMALLINT cbTableName, SQLWCHAR *szColumnName,
+                                       SQLSMALLINT cbColumnName)
+{
+    traceFlow(u"->SQLColumnPrivileges");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlColumnPrivileges(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName,
+                                     szTableName, cbTableName, szColumnName, cbColumnName);
+    });
+}
+
+SQLRETURN SQL_API SQLColumnsW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName, SQLSMALLINT cbCatalogName,
+                              SQLWCHAR *szSchemaName, SQLSMALLINT cbSchemaName,
+                              SQLWCHAR *szTableName, SQLSMALLINT cbTableName,
+                              SQLWCHAR *szColumnName, SQLSMALLINT cbColumnName)
+{
+    traceFlow(u"->SQLColumns");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlColumns(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName, szTableName,
+                            cbTableName, szColumnName, cbColumnName);
+    });
+}
+
+SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT hstmt, SQLUSMALLINT icol, SQLWCHAR *szColName,
+                                  SQLSMALLINT cbColNameMax, SQLSMALLINT *pcbColName,
+                                  SQLSMALLINT *pfSqlType, SQLULEN *pcbColDef,
+                                  SQLSMALLINT *pibScale, SQLSMALLINT *pfNullable)
+{
+    traceFlow(u"->SQLDescribeCol col=%d", (int)icol);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlDescribeCol(icol, szColName, cbColNameMax, pcbColName, pfSqlType, pcbColDef,
+                                pibScale, pfNullable);
+    });
+}
+
+SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT hstmt, SQLUSMALLINT ipar, SQLSMALLINT *pfSqlType,
+                                   SQLULEN *pcbParamDef, SQLSMALLINT *pibScale,
+                                   SQLSMALLINT *pfNullable)
+{
+    traceFlow(u"->SQLDescribeParam param=%d", (int)ipar);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlDescribeParam(ipar, pfSqlType, pcbParamDef, pibScale, pfNullable);
+    });
+}
+
+SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT hstmt, SQLWCHAR *szSqlStr, SQLINTEGER cbSqlStr)
+{
+    traceFlow(u"->SQLExecDirect");
+    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlExecDirect(szSqlStr, cbSqlStr); });
+}
+
+SQLRETURN SQL_API SQLExecute(SQLHSTMT StatementHandle)
+{
+    traceFlow(u"->SQLExecute");
+    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlExecute(); });
+}
+
+SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT hstmt, SQLUSMALLINT fFetchType, SQLLEN irow,
+                                   SQLULEN *pcrow, SQLUSMALLINT *rgfRowStatus)
+{
+    traceFlow(u"->SQLExtendedFetch fetchType=%d row=%ld", (int)fFetchType, (long)irow);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlExtendedFetch(fFetchType, irow, pcrow, rgfRowStatus);
+    });
+}
+
+SQLRETURN SQL_API SQLFetch(SQLHSTMT StatementHandle)
+{
+    traceFlow(u"->SQLFetch");
+    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlFetch(); });
+}
+
+SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT StatementHandle, SQLSMALLINT FetchOrientation,
+                                 SQLLEN FetchOffset)
+{
+    traceFlow(u"->SQLFetchScroll orientation=%d offset=%ld", (int)FetchOrientation,
+              (long)FetchOffset);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlFetchScroll(FetchOrientation, FetchOffset);
+    });
+}
+
+SQLRETURN SQL_API SQLForeignKeysW(SQLHSTMT hstmt, SQLWCHAR *szPkCatalogName,
+                                  SQLSMALLINT cbPkCatalogName, SQLWCHAR *szPkSchemaName,
+                                  SQLSMALLINT cbPkSchemaName, SQLWCHAR *szPkTableName,
+                                  SQLSMALLINT cbPkTableName, SQLWCHAR *szFkCatalogName,
+                                  SQLSMALLINT cbFkCatalogName, SQLWCHAR *szFkSchemaName,
+                                  SQLSMALLINT cbFkSchemaName, SQLWCHAR *szFkTableName,
+                                  SQLSMALLINT cbFkTableName)
+{
+    traceFlow(u"->SQLForeignKeys");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlForeignKeys(szPkCatalogName, cbPkCatalogName, szPkSchemaName, cbPkSchemaName,
+                                szPkTableName, cbPkTableName, szFkCatalogName, cbFkCatalogName,
+                                szFkSchemaName, cbFkSchemaName, szFkTableName, cbFkTableName);
+    });
+}
+
+SQLRETURN SQL_API SQLGetCursorNameW(SQLHSTMT hstmt, SQLWCHAR *szCursor, SQLSMALLINT cbCursorMax,
+                                    SQLSMALLINT *pcbCursor)
+{
+    traceFlow(u"->SQLGetCursorName called\n");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlGetCursorName(szCursor, cbCursorMax, pcbCursor);
+    });
+}
+
+SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
+                             SQLSMALLINT TargetType, SQLPOINTER TargetValue, SQLLEN BufferLength,
+                             SQLLEN *StrLen_or_Ind)
+{
+    traceFlow(u"->SQLGetData col=%d type=%d", (int)ColumnNumber, (int)TargetType);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
+    });
+}
+
+SQLRETURN SQL_API SQLGetStmtAttrW(SQLHSTMT hstmt, SQLINTEGER fAttribute, SQLPOINTER rgbValue,
+                                  SQLINTEGER cbValueMax, SQLINTEGER *pcbValue)
+{
+    traceFlow(u"->SQLGetStmtAttr attr=%d", (int)fAttribute);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlGetStmtAttr(fAttribute, rgbValue, cbValueMax, pcbValue);
+    });
+}
+
+SQLRETURN SQL_API SQLGetStmtOption(SQLHSTMT StatementHandle, SQLUSMALLINT Option, SQLPOINTER Value)
+{
+    traceFlow(u"->SQLGetStmtOption option=%d", (int)Option);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlGetStmtAttr(Option, Value, 0, nullptr);
+    });
+}
+
+SQLRETURN SQL_API SQLGetTypeInfoW(SQLHSTMT StatementHandle, SQLSMALLINT DataType)
+{
+    traceFlow(u"->SQLGetTypeInfo dataType=%d", (int)DataType);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlGetTypeInfo(DataType); });
+}
+
+SQLRETURN SQL_API SQLMoreResults(SQLHSTMT hstmt)
+{
+    traceFlow(u"->SQLMoreResults");
+    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlMoreResults(); });
+}
+
+SQLRETURN SQL_API SQLNumParams(SQLHSTMT hstmt, SQLSMALLINT *pcpar)
+{
+    traceFlow(u"->SQLNumParams");
+    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlNumParams(pcpar); });
+}
+
+SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT StatementHandle, SQLSMALLINT *ColumnCount)
+{
+    traceFlow(u"->SQLNumResultCols");
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlNumResultCols(ColumnCount);
+    });
+}
+
+SQLRETURN SQL_API SQLParamData(SQLHSTMT StatementHandle, SQLPOINTER *Value)
+{
+    traceFlow(u"->SQLParamData");
+    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlParamData(Value); });
+}
+
+SQLRETURN SQL_API SQLParamOptions(SQLHSTMT hstmt, SQLULEN crow, SQLULEN *pirow)
+{
+    traceFlow(u"->SQLParamOptions rows=%lu", (unsigned long)crow);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        // ODBC 2 applications check nothing here; the attributes answer for themselves.
+        s.sqlSetStmtAttr(SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)crow, 0);
+        s.sqlSetStmtAttr(SQL_ATTR_PARAMS_PROCESSED_PTR, pirow, 0);
+        return SQL_SUCCESS;
+    });
+}
+
+SQLRETURN SQL_API SQLPrepareW(SQLHSTMT hstmt, SQLWCHAR *szSqlStr, SQLINTEGER cbSqlStr)
+{
+    traceFlow(u"->SQLPrepare");
+    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlPrepare(szSqlStr, cbSqlStr); });
+}
+
+SQLRETURN SQL_API SQLPrimaryKeysW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
+                                  SQLSMALLINT cbCatalogName, SQLWCHAR *szSchemaName,
+                                  SQLSMALLINT cbSchemaName, SQLWCHAR *szTableName,
+                                  SQLSMALLINT cbTableName)
+{
+    traceFlow(u"->SQLPrimaryKeys");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlPrimaryKeys(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName,
+                                szTableName, cbTableName);
+    });
+}
+
+SQLRETURN SQL_API SQLProcedureColumnsW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
+                                       SQLSMALLINT cbCatalogName, SQLWCHAR *szSchemaName,
+                                       SQLSMALLINT cbSchemaName, SQLWCHAR *szProcName,
+                                       SQLSMALLINT cbProcName, SQLWCHAR *szColumnName,
+                                       SQLSMALLINT cbColumnName)
+{
+    traceFlow(u"->SQLProcedureColumns");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlProcedureColumns(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName,
+                                     szProcName, cbProcName, szColumnName, cbColumnName);
+    });
+}
+
+SQLRETURN SQL_API SQLProceduresW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
+                                 SQLSMALLINT cbCatalogName, SQLWCHAR *szSchemaName,
+                                 SQLSMALLINT cbSchemaName, SQLWCHAR *szProcName,
+                                 SQLSMALLINT cbProcName)
+{
+    traceFlow(u"->SQLProcedures");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlProcedures(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName,
+                               szProcName, cbProcName);
+    });
+}
+
+SQLRETURN SQL_API SQLPutData(SQLHSTMT StatementHandle, SQLPOINTER Data, SQLLEN StrLen_or_Ind)
+{
+    traceFlow(u"->SQLPutData");
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlPutData(Data, StrLen_or_Ind);
+    });
+}
+
+SQLRETURN SQL_API SQLRowCount(SQLHSTMT StatementHandle, SQLLEN *RowCount)
+{
+    traceFlow(u"->SQLRowCount");
+    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlRowCount(RowCount); });
+}
+
+SQLRETURN SQL_API SQLSetCursorNameW(SQLHSTMT hstmt, SQLWCHAR *szCursor, SQLSMALLINT cbCursor)
+{
+    traceFlow(u"->SQLSetCursorName");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlSetCursorName(szCursor, cbCursor);
+    });
+}
+
+SQLRETURN SQL_API SQLSetParam(SQLHSTMT StatementHandle, SQLUSMALLINT ParameterNumber,
+                              SQLSMALLINT ValueType, SQLSMALLINT ParameterType,
+                              SQLULEN LengthPrecision, SQLSMALLINT ParameterScale,
+                              SQLPOINTER ParameterValue, SQLLEN *StrLen_or_Ind)
+{
+    traceFlow(u"->SQLSetParam param=%d valueType=%d paramType=%d", (int)ParameterNumber,
+              (int)ValueType, (int)ParameterType);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlSetParam(ParameterNumber, ValueType, ParameterType, LengthPrecision,
+                             ParameterScale, ParameterValue, StrLen_or_Ind);
+    });
+}
+
+SQLRETURN SQL_API SQLSetPos(SQLHSTMT hstmt, SQLSETPOSIROW irow, SQLUSMALLINT fOption,
+                            SQLUSMALLINT fLock)
+{
+    traceFlow(u"->SQLSetPos row=%lu option=%d lock=%d", (unsigned long)irow, (int)fOption,
+              (int)fLock);
+    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlSetPos(irow, fOption, fLock); });
+}
+
+SQLRETURN SQL_API SQLSetScrollOptions(SQLHSTMT hstmt, SQLUSMALLINT fConcurrency,
+                                      SQLLEN crowKeyset, SQLUSMALLINT crowRowset)
+{
+    traceFlow(u"->SQLSetScrollOptions concurrency=%d keySet=%ld rowSet=%d", (int)fConcurrency,
+              (long)crowKeyset, (int)crowRowset);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlSetScrollOptions(fConcurrency, crowKeyset, crowRowset);
+    });
+}
+
+SQLRETURN SQL_API SQLSetStmtAttrW(SQLHSTMT hstmt, SQLINTEGER fAttribute, SQLPOINTER rgbValue,
+                                  SQLINTEGER cbValueMax)
+{
+    traceFlow(u"->SQLSetStmtAttr attr=%d", (int)fAttribute);
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlSetStmtAttr(fAttribute, rgbValue, cbValueMax);
+    });
+}
+
+SQLRETURN SQL_API SQLSetStmtOption(SQLHSTMT StatementHandle, SQLUSMALLINT Option, SQLULEN Value)
+{
+    traceFlow(u"->SQLSetStmtOption option=%d value=%lu", (int)Option, (unsigned long)Value);
+    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+        return s.sqlSetStmtAttr(Option, (SQLPOINTER)Value, 0);
+    });
+}
+
+SQLRETURN SQL_API SQLSpecialColumnsW(SQLHSTMT hstmt, SQLUSMALLINT fColType,
+                                     SQLWCHAR *szCatalogName, SQLSMALLINT cbCatalogName,
+                                     SQLWCHAR *szSchemaName, SQLSMALLINT cbSchemaName,
+                                     SQLWCHAR *szTableName, SQLSMALLINT cbTableName,
+                                     SQLUSMALLINT fScope, SQLUSMALLINT fNullable)
+{
+    traceFlow(u"->SQLSpecialColumns");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlSpecialColumns(fColType, szCatalogName, cbCatalogName, szSchemaName,
+                                   cbSchemaName, szTableName, cbTableName, fScope, fNullable);
+    });
+}
+
+SQLRETURN SQL_API SQLStatisticsW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
+                                 SQLSMALLINT cbCatalogName, SQLWCHAR *szSchemaName,
+                                 SQLSMALLINT cbSchemaName, SQLWCHAR *szTableName,
+                                 SQLSMALLINT cbTableName, SQLUSMALLINT fUnique,
+                                 SQLUSMALLINT fAccuracy)
+{
+    traceFlow(u"->SQLStatistics");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlStatistics(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName,
+                               szTableName, cbTableName, fUnique, fAccuracy);
+    });
+}
+
+SQLRETURN SQL_API SQLTablePrivilegesW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
+                                      SQLSMALLINT cbCatalogName, SQLWCHAR *szSchemaName,
+                                      SQLSMALLINT cbSchemaName, SQLWCHAR *szTableName,
+                                      SQLSMALLINT cbTableName)
+{
+    traceFlow(u"->SQLTablePrivileges");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlTablePrivileges(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName,
+                                    szTableName, cbTableName);
+    });
+}
+
+SQLRETURN SQL_API SQLTablesW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName, SQLSMALLINT cbCatalogName,
+                             SQLWCHAR *szSchemaName, SQLSMALLINT cbSchemaName,
+                             SQLWCHAR *szTableName, SQLSMALLINT cbTableName,
+                             SQLWCHAR *szTableType, SQLSMALLINT cbTableType)
+{
+    traceFlow(u"->SQLTables");
+    return onStatement(hstmt, [&](OdbcStatement &s) {
+        return s.sqlTables(szCatalogName, cbCatalogName, szSchemaName, cbSchemaName, szTableName,
+                           cbTableName, szTableType, cbTableType);
+    });
+}
+
+}  // extern "C"

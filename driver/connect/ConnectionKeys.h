@@ -1,0 +1,49 @@
+// The keys of connection strings and data sources, and the nineteen texts a
+// connection keeps under them. One table serves reading, writing and tracing.
+#pragma once
+
+#include <cstddef>
+
+#include "support/JString.h"
+
+struct ConnectionValues {
+    JString DSN;
+    JString DRIVER;
+    JString FILEDSN;
+    JString SAVEFILE;  // keys SAVEDSN and SAVEFILE
+    JString UID;
+    JString PWD;
+    JString ZEV_HOSTNAME;
+    JString ZEV;
+    JString ZEV_PROTOCOL;
+    JString ZEV_PORT;
+    JString ZEV_OSUSER;
+    JString ZEV_OSPASSWORD;
+    JString KEY_STORE;
+    JString KEY_STORE_PASSPHRASE;
+    JString TRUST_STORE;
+    JString TRUST_STORE_PASSPHRASE;
+    JString ZEV_IDENTITY2;
+    JString ZEV_TENANT;
+    JString PROPERTIES;
+};
+
+// A connection-string key and the value it names.
+struct ConnectionKey {
+    const char16_t *name;
+    JString ConnectionValues::*field;
+    bool passPhrase;  // stored scrambled, never traced
+};
+
+// Every key, SAVEDSN and SAVEFILE both naming the SAVEFILE value.
+extern const ConnectionKey connectionKeys[];
+extern const std::size_t connectionKeyCount;
+
+// The key named by the first `length` characters of `name` (ASCII letter
+// case ignored), or null.
+const ConnectionKey *findConnectionKey(const char16_t *name, std::size_t length);
+// The same for a terminated name.
+const ConnectionKey *findConnectionKey(const char16_t *name);
+
+// True for PWD, ZEV_OSPASSWORD, KEY_STORE_PASSPHRASE and TRUST_STORE_PASSPHRASE.
+bool isPassPhraseKey(const char16_t *name);

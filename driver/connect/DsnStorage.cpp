@@ -1,0 +1,86 @@
+// Reading a connection's values from its data source: a section of ODBC.INI
+// named by DSN, or section "ODBC" of the file named by FILEDSN.
+#include "handles/OdbcConnection.h"
+#include "connect/OdbcConfig.h"
+#include "connect/PassScrambler.h"
+
+namespace {
+
+// A stored value is read with room for 338 characters and the terminator.
+constexpr int storedValueSize = 339;
+
+// A stored pass phrase longer than this is in its scrambled form.
+constexpr SQLLEN plainPassPhraseLimit = 40;
+
+// Order in which a machine data source fills the values.
+const char16_t *const machineKeys[] = {
+    u"UID", u"KEY_STORE", u"KEY_STORE_PASSPHRASE", u"TRUST_STORE", u"TRUST_STORE_PASSPHRASE",
+    u"ZEV_IDENTITY2", u"ZEV_TENANT", u"PWD", u"ZEV_HOSTNAME", u"ZEV", u"ZEV_PROTOCOL",
+    u"ZEV_PORT", u"ZEV_OSUSER", u"ZEV_OSPASSWORD", u"PROPERTIES",
+};
+
+// Order in which a file data source fills them; PROPERTIES comes last, after
+// the machine data source the file may name.
+const char16_t *const fileKeys[] = {
+    u"UID", u"PWD", u"ZEV_HOSTNAME", u"ZEV", u"ZEV_PROTOCOL", u"ZEV_PORT", u"ZEV_OSUSER",
+    u"ZEV_OSPASSWORD", u"KEY_STORE", u"KEY_STORE_PASSPHRASE", u"TRUST_STORE",
+    u"TRUST_STORE_PASSPHRASE", u"ZEV_IDENTITY2", u"ZEV_TENANT",
+};
+
+// A stored pass phrase as the plain text: unscrambled when it is long enough
+// to be a scrambled form, taken as it is otherwise.
+JString storedPassPhrase(const JString &stored)
+{
+    if (stored.length() <= plainPassPhraseLimit)
+        return stored;
+    // Room for the longest plain value the scrambled alphabet can carry.
+    char16_t plain[256] = {};
+    PassScrambler().unscramble(stored, plain);
+    return JString(plain);
+}
+
+template <class Reader>
+void fillEmpty(ConnectionValues &values, const char16_t *const *keys, size_t count, Reader read)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const ConnectionKey *key = findConnectionKey(keys[i]);
+        JString &value = values.*(key->field);
+        if (!value.IsEmpty())
+            continue;
+        JString stored = read(keys[i]);
+        value = key->passPhrase ? storedPassPhrase(stored) : stored;
+    }
+}
+
+}  // namespace
+
+JString OdbcConnection::readDsnValue(const char16_t *key)
+{
+    return odbcconfig::readValue(values.DSN.getString(), key, odbcconfig::dataSourceFile,
+                                 storedValueSize);
+}
+
+JString OdbcConnection::readFileDsnValue(const char16_t *key)
+{
+    return odbcconfig::readFileDsnValue(values.FILEDSN.getString(), key, storedValueSize);
+}
+
+void OdbcConnection::loadDsnAttributes()
+{
+    auto fromMachine = [this](const char16_t *key) { return readDsnValue(key); };
+    auto fromFile = [this](const char16_t *key) { return readFileDsnValue(key); };
+    constexpr size_t machineCount = sizeof machineKeys / sizeof machineKeys[0];
+
+    if (!values.DSN.IsEmpty()) {
+        fillEmpty(values, machineKeys, machineCount, fromMachine);
+        return;
+    }
+    if (values.FILEDSN.IsEmpty())
+        return;
+    fillEmpty(values, fileKeys, sizeof fileKeys / sizeof fileKeys[0], fromFile);
+    values.DSN = readFileDsnValue(u"DSN");
+    if (!values.DSN.IsEmpty())
+        fillEmpty(values, machineKeys, machineCount, fromMachine);
+    if (values.PROPERTIES.IsEmpty())
+        values.PROPERTIES = readFileDsnValue(u"PROPERTIES");
+}

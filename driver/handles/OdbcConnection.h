@@ -1,0 +1,86 @@
+// The connection handle: the connection values, the Java connection opened
+// with them, connection attributes, and the statements and descriptors made
+// on it, which it owns.
+#pragma once
+
+#include <sql.h>
+
+#include <atomic>
+
+#include "connect/ConnectionValues.h"
+#include "support/JString.h"
+#include "handles/OdbcObject.h"
+#include "platform/Mutex.h"
+
+class J_com_orvex_qv_dbc_base_database_IConnection;
+class OdbcDesc;
+class OdbcEnv;
+class OdbcStatement;
+
+class OdbcConnection final : public OdbcObject {
+public:
+    explicit OdbcConnection(OdbcEnv *environment);
+    ~OdbcConnection();
+
+    SQLRETURN allocHandle(SQLSMALLINT handleType, SQLHANDLE *outputHandle) override;
+
+    SQLRETURN sqlConnect(SQLWCHAR *serverName, SQLSMALLINT nameLength1, SQLWCHAR *userName,
+                         SQLSMALLINT nameLength2, SQLWCHAR *authentication,
+                         SQLSMALLINT nameLength3);
+    SQLRETURN sqlDriverConnect(SQLHWND windowHandle, SQLWCHAR *inConnectionString,
+                               SQLSMALLINT inLength, SQLWCHAR *outConnectionString,
+                               SQLSMALLINT bufferLength, SQLSMALLINT *outLength,
+                               SQLUSMALLINT driverCompletion);
+    SQLRETURN sqlBrowseConnect(SQLWCHAR *inConnectionString, SQLSMALLINT inLength,
+                               SQLWCHAR *outConnectionString, SQLSMALLINT bufferLength,
+                               SQLSMALLINT *outLength);
+    SQLRETURN sqlDisconnect();
+    SQLRETURN sqlNativeSql(SQLWCHAR *inText, SQLINTEGER inLength, SQLWCHAR *outText,
+                           SQLINTEGER bufferLength, SQLINTEGER *outLength);
+    SQLRETURN sqlEndTran(SQLSMALLINT completionType);
+    SQLRETURN sqlGetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER bufferLength,
+                                SQLINTEGER *stringLength);
+    SQLRETURN sqlSetConnectAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER stringLength);
+    SQLRETURN sqlGetInfo(SQLUSMALLINT infoType, SQLPOINTER infoValue, SQLSMALLINT bufferLength,
+                         SQLSMALLINT *stringLength);
+    SQLRETURN sqlGetFunctions(SQLUSMALLINT functionId, SQLUSMALLINT *supported);
+
+    // Opens the Java connection from the connection values: SQL_SUCCESS, or
+    // SQL_ERROR with the Java side's diagnostic.
+    SQLRETURN connect();
+
+    // Fills the values the application left empty from the data source.
+    void loadDsnAttributes();
+    JString readDsnValue(const char16_t *key);
+    JString readFileDsnValue(const char16_t *key);
+
+    // Makes a descriptor of the given kind and lists it on this connection.
+    OdbcDesc *allocDescriptor(int kind);
+    void removeStatement(OdbcStatement *statement);
+    void removeDescriptor(OdbcDesc *descriptor);
+
+    bool isConnected() const { return javaConnection.load() != nullptr; }
+    J_com_orvex_qv_dbc_base_database_IConnection *getJavaConnection() const { return javaConnection; }
+    OdbcEnv *getEnvironment() const { return environment; }
+    // Called when the environment goes before its connection.
+    void detachEnvironment() { environment = nullptr; }
+
+    ConnectionValues values;
+    int browseLevel = 0;
+    Mutex mutex;
+
+private:
+    void closeJavaConnection();
+
+    std::atomic<J_com_orvex_qv_dbc_base_database_IConnection *> javaConnection{nullptr};
+    SQLULEN asyncEnable = 0;
+    bool autoCommit = true;
+    SQLUINTEGER accessMode = 0;
+    SQLUINTEGER txnIsolation = 2;
+    SQLULEN odbcCursors = 2;
+    SQLUINTEGER loginTimeout = 0;
+    long statementCounter = 0;
+    OdbcEnv *environment;
+    OdbcObject *statements = nullptr;   // OdbcStatement objects, linked by next
+    OdbcObject *descriptors = nullptr;  // OdbcDesc objects, linked by next
+};

@@ -1,0 +1,400 @@
+#include "handles/OdbcObject.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "diag/JavaErrors.h"
+#include "support/Trace.h"
+
+SQLLEN textLength(const char16_t *text)
+{
+    SQLLEN n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+TextCopy copyText(const char16_t *text, SQLLEN length, char16_t *buffer, SQLLEN bufferChars)
+{
+    if (!buffer || bufferChars < 1)
+        return {0, length > 0};
+    SQLLEN n = std::min(length, bufferChars - 1);
+    std::memcpy(buffer, text, n * sizeof(char16_t));
+    buffer[n] = 0;
+    return {n, n < length};
+}
+
+// --- recording ------------------------------------------------------------
+
+void OdbcObject::clearErrors()
+{
+    errors.clear();
+    hasInfo = false;
+    dynamicFunctionCode = 0;
+    recordCount = 0;
+    returnCode = 0;
+    rowCount = 0;
+}
+
+ErrorRecord &OdbcObject::record(const char16_t *state, const JString &message,
+                                SQLINTEGER nativeError)
+{
+    traceFlow(u"Create Error Info: state = %s, message = %s", state, message.getString());
+    ErrorRecord entry;
+    // A state is five characters; anything longer is cut where the record ends.
+    entry.sqlState = JString(state, std::min<SQLLEN>(textLength(state), 126));
+    entry.message = message;
+    entry.nativeError = nativeError;
+    errors.push_back(entry);
+    hasInfo = true;
+    return errors.back();
+}
+
+SQLRETURN OdbcObject::postError(SQLRETURN code, const char16_t *state, const JString &message,
+                                SQLINTEGER nativeError)
+{
+    if (const char16_t *name = returnCodeName(code))
+        traceFlow(u"Return %s, native code %d (%s) %s", name, (int)nativeError, state,
+                  message.getString());
+    else
+        traceFlow(u"Return unknown code %d, native code %d (%s) %s", (int)code, (int)nativeError,
+                  state, message.getString());
+    record(state, message, nativeError);
+    return code;
+}
+
+ErrorRecord &OdbcObject::addWarning(const char16_t *state, const JString &message)
+{
+    return record(state, message, 0);
+}
+
+SQLRETURN OdbcObject::returnSuccess()
+{
+    return traceReturn(hasInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
+}
+
+SQLRETURN OdbcObject::traceReturn(SQLRETURN code)
+{
+    if (const char16_t *name = returnCodeName(code))
+        traceFlow(u"Return %s", name);
+    else
+        traceFlow(u"Return unknown code %d", (int)code);
+    return code;
+}
+
+SQLRETURN OdbcObject::notSupported()
+{
+    return run([&] { return postError(diag::NotSupported); });
+}
+
+SQLRETURN OdbcObject::handleException(J_java_lang_Throwable &exception)
+{
+    JavaFailure failure = describeJavaException(exception);
+    return postError(SQL_ERROR, failure.state.getString(), failure.message, failure.nativeError);
+}
+
+SQLRETURN OdbcObject::recordCaughtException() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const OdbcError &error) {
+            return postError(SQL_ERROR, error.state, error.message, error.nativeError);
+        } catch (const std::bad_alloc &) {
+            return postError(diag::MemoryAllocationError);
+        } catch (...) {
+            // Java exceptions and the bridge's own failures share one mapping.
+            JavaFailure failure = describeCurrentBridgeException();
+            return postError(SQL_ERROR, failure.state.getString(), failure.message,
+                             failure.nativeError);
+        }
+    } catch (...) {
+        // Recording failed too (memory is gone): the code still tells.
+        return SQL_ERROR;
+    }
+}
+
+// --- answering the diagnostic functions ----------------------------------
+
+SQLRETURN OdbcObject::copyRecord(const ErrorRecord &entry, SQLWCHAR *sqlState,
+                                 SQLINTEGER *nativeError, SQLWCHAR *messageText,
+                                 SQLSMALLINT bufferLength, SQLSMALLINT *textLength)
+{
+    if (sqlState) {
+        copyText(entry.sqlState.getString(), std::min<SQLLEN>(entry.sqlState.length(), 5),
+                 wide(sqlState), 6);
+        traceFlow(u"\tstate = %s", entry.sqlState.getString());
+    }
+    if (nativeError) {
+        *nativeError = entry.nativeError;
+        traceFlow(u"\tnative code = %d", (int)entry.nativeError);
+    }
+    SQLLEN length = entry.message.length();
+    if (textLength)
+        *textLength = (SQLSMALLINT)std::min<SQLLEN>(length, SHRT_MAX);
+    if (bufferLength - 1 < 1 || !messageText)
+        return SQL_SUCCESS_WITH_INFO;
+    TextCopy copy = copyText(entry.message.getString(), length, wide(messageText), bufferLength);
+    traceFlow(u"\tmessage = %s", wide(messageText));
+    return copy.truncated ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+
+static void writeNoRecord(SQLWCHAR *sqlState, SQLWCHAR *messageText, SQLSMALLINT bufferLength,
+                          SQLSMALLINT *textLength)
+{
+    if (sqlState)
+        copyText(u"00000", 5, wide(sqlState), 6);
+    if (messageText && bufferLength > 0)
+        messageText[0] = 0;
+    if (textLength)
+        *textLength = 0;
+}
+
+SQLRETURN OdbcObject::sqlError(SQLWCHAR *sqlState, SQLINTEGER *nativeError, SQLWCHAR *messageText,
+                               SQLSMALLINT bufferLength, SQLSMALLINT *textLength)
+{
+    return guarded([&]() -> SQLRETURN {
+        if (errors.empty()) {
+            writeNoRecord(sqlState, messageText, bufferLength, textLength);
+            return SQL_NO_DATA;
+        }
+        ErrorRecord oldest = errors.front();
+        errors.erase(errors.begin());
+        return copyRecord(oldest, sqlState, nativeError, messageText, bufferLength, textLength);
+    });
+}
+
+SQLRETURN OdbcObject::sqlGetDiagRec(SQLSMALLINT, SQLSMALLINT recNumber, SQLWCHAR *sqlState,
+                                    SQLINTEGER *nativeError, SQLWCHAR *messageText,
+                                    SQLSMALLINT bufferLength, SQLSMALLINT *textLength)
+{
+    return guarded([&]() -> SQLRETURN {
+        if (recNumber < 1 || (size_t)recNumber > errors.size()) {
+            writeNoRecord(sqlState, messageText, bufferLength, textLength);
+            return traceReturn(SQL_NO_DATA);
+        }
+        return traceReturn(copyRecord(errors[recNumber - 1], sqlState, nativeError, messageText,
+                                      bufferLength, textLength));
+    });
+}
+
+namespace {
+
+// Writes a field as the type ODBC declares for it; the trace shows it as
+// a 32-bit number, as the driver's traces always have.
+template <class T>
+void writeNumber(SQLPOINTER diagInfo, const char16_t *name, T value)
+{
+    *static_cast<T *>(diagInfo) = value;
+    traceFlow(u"\t%s = %d = 0x%x", name, (int)value, (unsigned)value);
+}
+
+}  // namespace
+
+SQLRETURN OdbcObject::copyDiagText(const char16_t *name, const char16_t *text, SQLPOINTER diagInfo,
+                                   SQLSMALLINT bufferLength, SQLSMALLINT *stringLength)
+{
+    SQLLEN length = textLength(text);
+    traceFlow(u"\t%s = %s", name, text);
+    if (stringLength)
+        *stringLength = (SQLSMALLINT)std::min<SQLLEN>(length * sizeof(char16_t), SHRT_MAX);
+    if (bufferLength < 1 || !diagInfo)
+        return SQL_SUCCESS_WITH_INFO;
+    std::memset(diagInfo, 0, bufferLength);
+    TextCopy copy = copyText(text, length, static_cast<char16_t *>(diagInfo),
+                             bufferLength / (SQLSMALLINT)sizeof(char16_t));
+    return copy.truncated ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+
+SQLRETURN OdbcObject::sqlGetDiagField(SQLSMALLINT recNumber, SQLSMALLINT diagIdentifier,
+                                      SQLPOINTER diagInfo, SQLSMALLINT bufferLength,
+                                      SQLSMALLINT *stringLength)
+{
+    return guarded([&]() -> SQLRETURN {
+        // Header fields: the record number plays no part.
+        switch (diagIdentifier) {
+        case SQL_DIAG_RETURNCODE:
+            if (diagInfo)
+                writeNumber<SQLRETURN>(diagInfo, u"SQL_DIAG_RETURNCODE", returnCode);
+            return returnSuccess();
+        case SQL_DIAG_NUMBER:
+            if (diagInfo) {
+                recordCount = (SQLINTEGER)errors.size();
+                writeNumber<SQLINTEGER>(diagInfo, u"SQL_DIAG_NUMBER", recordCount);
+            }
+            return returnSuccess();
+        case SQL_DIAG_ROW_COUNT:
+            if (diagInfo)
+                writeNumber<SQLLEN>(diagInfo, u"SQL_DIAG_ROW_COUNT", rowCount);
+            return returnSuccess();
+        case SQL_DIAG_CURSOR_ROW_COUNT:
+            if (diagInfo)
+                writeNumber<SQLLEN>(diagInfo, u"SQL_DIAG_CURSOR_ROW_COUNT", cursorRowCount);
+            return returnSuccess();
+        case SQL_DIAG_DYNAMIC_FUNCTION:
+            // An empty text; written only where the terminator fits.
+            if (diagInfo && bufferLength >= (SQLSMALLINT)sizeof(char16_t)) {
+                *static_cast<char16_t *>(diagInfo) = 0;
+                traceFlow(u"\t%s = %d = 0x%x", u"SQL_DIAG_DYNAMIC_FUNCTION", 0, 0);
+            }
+            return returnSuccess();
+        case SQL_DIAG_DYNAMIC_FUNCTION_CODE:
+            if (diagInfo)
+                writeNumber<SQLINTEGER>(diagInfo, u"SQL_DIAG_DYNAMIC_FUNCTION_CODE",
+                                        dynamicFunctionCode);
+            return returnSuccess();
+        default:
+            break;
+        }
+
+        if (recNumber < 1 || (size_t)recNumber > errors.size())
+            return traceReturn(SQL_NO_DATA);
+        const ErrorRecord &entry = errors[recNumber - 1];
+        SQLRETURN code = SQL_SUCCESS;
+        switch (diagIdentifier) {
+        case SQL_DIAG_SQLSTATE:
+            code = copyDiagText(u"SQL_DIAG_SQLSTATE", entry.sqlState.getString(), diagInfo,
+                                bufferLength, stringLength);
+            break;
+        case SQL_DIAG_NATIVE:
+            if (diagInfo)
+                writeNumber<SQLINTEGER>(diagInfo, u"SQL_DIAG_NATIVE", entry.nativeError);
+            break;
+        case SQL_DIAG_MESSAGE_TEXT:
+            code = copyDiagText(u"SQL_DIAG_MESSAGE_TEXT", entry.message.getString(), diagInfo,
+                                bufferLength, stringLength);
+            break;
+        case SQL_DIAG_CLASS_ORIGIN: {
+            bool odbc = entry.sqlState.getString()[0] == u'I' && entry.sqlState.getString()[1] == u'M';
+            code = copyDiagText(u"SQL_DIAG_CLASS_ORIGIN", odbc ? u"ODBC 3.0" : u"ISO 9075",
+                                diagInfo, bufferLength, stringLength);
+            break;
+        }
+        case SQL_DIAG_SUBCLASS_ORIGIN:
+            code = copyDiagText(u"SQL_DIAG_SUBCLASS_ORIGIN",
+                                isOdbcDefinedState(entry.sqlState.getString()) ? u"ODBC 3.0"
+                                                                               : u"ISO 9075",
+                                diagInfo, bufferLength, stringLength);
+            break;
+        case SQL_DIAG_CONNECTION_NAME:
+            code = copyDiagText(u"SQL_DIAG_CONNECTION_NAME", u"", diagInfo, bufferLength,
+                                stringLength);
+            break;
+        case SQL_DIAG_SERVER_NAME:
+            code = copyDiagText(u"SQL_DIAG_SERVER_NAME", u"", diagInfo, bufferLength, stringLength);
+            break;
+        case SQL_DIAG_ROW_NUMBER:
+            if (diagInfo)
+                writeNumber<SQLLEN>(diagInfo, u"SQL_DIAG_ROW_NUMBER", entry.rowNumber);
+            break;
+        case SQL_DIAG_COLUMN_NUMBER:
+            if (diagInfo)
+                writeNumber<SQLINTEGER>(diagInfo, u"SQL_DIAG_COLUMN_NUMBER", entry.columnNumber);
+            break;
+        default:
+            code = SQL_ERROR;
+            break;
+        }
+        return traceReturn(code);
+    });
+}
+
+SQLRETURN OdbcObject::allocHandle(SQLSMALLINT, SQLHANDLE *outputHandle)
+{
+    return run([&]() -> SQLRETURN {
+        if (outputHandle)
+            *outputHandle = nullptr;
+        return postError(diag::InvalidAttribute);
+    });
+}
+
+// --- text out ---------------------------------------------------------------
+
+SQLRETURN OdbcObject::returnString(SQLWCHAR *buffer, SQLINTEGER bufferLength, SQLINTEGER *length,
+                                   const char16_t *text)
+{
+    SQLLEN full = textLength(text);
+    if (length)
+        *length = (SQLINTEGER)full;
+    if (!buffer) {
+        addWarning(diag::StringTruncated);
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    TextCopy copy = copyText(text, full, wide(buffer), bufferLength);
+    if (copy.truncated) {
+        // The length then tells what the buffer holds.
+        if (length)
+            *length = (SQLINTEGER)copy.copied;
+        addWarning(diag::StringTruncated);
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    return returnSuccess();
+}
+
+SQLRETURN OdbcObject::returnStringShort(SQLWCHAR *buffer, SQLINTEGER bufferLength,
+                                        SQLSMALLINT *length, const char16_t *text)
+{
+    SQLINTEGER full = 0;
+    SQLRETURN code = returnString(buffer, bufferLength, &full, text);
+    if (length)
+        *length = (SQLSMALLINT)std::min<SQLINTEGER>(full, 32766);
+    return code;
+}
+
+bool OdbcObject::copyStringBytes(const char16_t *text, SQLLEN length, SQLPOINTER buffer,
+                                 SQLLEN bufferLength, SQLSMALLINT *lengthOut)
+{
+    SQLLEN bytes = length * (SQLLEN)sizeof(char16_t);
+    if (lengthOut)
+        *lengthOut = (SQLSMALLINT)std::min<SQLLEN>(bytes, SHRT_MAX);
+    if (!buffer)
+        return true;
+    if (bufferLength > 0)
+        std::memset(buffer, 0, bufferLength);
+    bufferLength &= ~(SQLLEN)1;
+    if (copyText(text, length, static_cast<char16_t *>(buffer),
+                 bufferLength / (SQLLEN)sizeof(char16_t))
+            .truncated) {
+        addWarning(diag::StringTruncated);
+        return true;
+    }
+    return false;
+}
+
+bool OdbcObject::copyStringBytes(const char16_t *text, SQLPOINTER buffer, SQLLEN bufferLength,
+                                 SQLSMALLINT *lengthOut)
+{
+    return copyStringBytes(text, textLength(text), buffer, bufferLength, lengthOut);
+}
+
+// --- string arguments -------------------------------------------------------
+
+const char16_t *ScratchArea::stringArgument(const SQLWCHAR *text, SQLLEN length,
+                                            const char16_t *fallback)
+{
+    if (!text)
+        return fallback;
+    if (length == SQL_NTS)
+        return wide(text);
+    if (length < 0 || length >= end - cursor)
+        throw OdbcError(diag::InvalidStringLength);
+    char16_t *copy = cursor;
+    std::memcpy(copy, text, length * sizeof(char16_t));
+    copy[length] = 0;
+    cursor += length + 1;
+    return copy;
+}
+
+SQLLEN stringArgumentLength(const SQLWCHAR *text, SQLLEN length)
+{
+    if (!text)
+        return 0;
+    if (length == SQL_NTS)
+        return textLength(wide(text));
+    return length;
+}

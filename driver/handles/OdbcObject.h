@@ -1,0 +1,155 @@
+// Base of every ODBC handle of the driver: keeps the handle's diagnostic
+// records, answers the three diagnostic functions, and gives handle methods
+// one funnel through which every failure becomes a record.
+#pragma once
+
+#include <sql.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "diag/Diagnostics.h"
+#include "support/JString.h"
+
+class J_java_lang_Throwable;
+
+// One diagnostic record.
+struct ErrorRecord {
+    JString sqlState;  // at most 126 characters
+    JString message;
+    SQLINTEGER nativeError = 0;
+    SQLLEN rowNumber = 0;
+    SQLINTEGER columnNumber = 0;
+};
+
+// Characters that text copies wrote and whether the text was cut.
+struct TextCopy {
+    SQLLEN copied;
+    bool truncated;
+};
+
+// Copies a text into a buffer of bufferChars characters, always terminated
+// when there is room for the terminator; never writes past the buffer.
+TextCopy copyText(const char16_t *text, SQLLEN textLength, char16_t *buffer, SQLLEN bufferChars);
+
+// Length of a terminated UTF-16 text.
+SQLLEN textLength(const char16_t *text);
+
+// The ODBC API edge speaks SQLWCHAR (unsigned short in unixODBC); inside the
+// driver text is char16_t. Both are 16-bit UTF-16 units.
+inline char16_t *wide(SQLWCHAR *text) { return reinterpret_cast<char16_t *>(text); }
+inline const char16_t *wide(const SQLWCHAR *text) { return reinterpret_cast<const char16_t *>(text); }
+
+class OdbcObject {
+public:
+    OdbcObject(const OdbcObject &) = delete;
+    OdbcObject &operator=(const OdbcObject &) = delete;
+
+    virtual SQLRETURN sqlError(SQLWCHAR *sqlState, SQLINTEGER *nativeError, SQLWCHAR *messageText,
+                               SQLSMALLINT bufferLength, SQLSMALLINT *textLength);
+    virtual SQLRETURN sqlGetDiagField(SQLSMALLINT recNumber, SQLSMALLINT diagIdentifier,
+                                      SQLPOINTER diagInfo, SQLSMALLINT bufferLength,
+                                      SQLSMALLINT *stringLength);
+    virtual SQLRETURN sqlGetDiagRec(SQLSMALLINT handleType, SQLSMALLINT recNumber,
+                                    SQLWCHAR *sqlState, SQLINTEGER *nativeError,
+                                    SQLWCHAR *messageText, SQLSMALLINT bufferLength,
+                                    SQLSMALLINT *textLength);
+    // Makes a child handle; only environments and connections have children.
+    virtual SQLRETURN allocHandle(SQLSMALLINT handleType, SQLHANDLE *outputHandle);
+
+    // Reporting routines of every handle method.
+    void clearErrors();
+    SQLRETURN postError(SQLRETURN code, const char16_t *state, const JString &message,
+                        SQLINTEGER nativeError);
+    SQLRETURN postError(const SqlStateText &text) { return postError(SQL_ERROR, text.state, text.message, 0); }
+    ErrorRecord &addWarning(const char16_t *state, const JString &message);
+    ErrorRecord &addWarning(const SqlStateText &text) { return addWarning(text.state, text.message); }
+    SQLRETURN returnSuccess();
+    static SQLRETURN traceReturn(SQLRETURN code);
+    SQLRETURN handleException(J_java_lang_Throwable &exception);
+
+    // Text out in characters; a cut text records 01004 and the length output
+    // then receives the number of characters written.
+    SQLRETURN returnString(SQLWCHAR *buffer, SQLINTEGER bufferLength, SQLINTEGER *length,
+                           const char16_t *text);
+    SQLRETURN returnStringShort(SQLWCHAR *buffer, SQLINTEGER bufferLength, SQLSMALLINT *length,
+                                const char16_t *text);
+    // Text out into a buffer counted in bytes; answers whether it was cut
+    // (recording 01004 then) and leaves the return code to the caller.
+    bool copyStringBytes(const char16_t *text, SQLLEN length, SQLPOINTER buffer,
+                         SQLLEN bufferLength, SQLSMALLINT *lengthOut);
+    bool copyStringBytes(const char16_t *text, SQLPOINTER buffer, SQLLEN bufferLength,
+                         SQLSMALLINT *lengthOut);
+
+    // Runs a handle method's work after clearing the diagnostics; whatever
+    // it throws becomes a diagnostic record and SQL_ERROR.
+    template <class Work>
+    SQLRETURN run(Work &&work)
+    {
+        clearErrors();
+        try {
+            return work();
+        } catch (...) {
+            return recordCaughtException();
+        }
+    }
+    // The same without clearing (the diagnostic functions, SQLCancel).
+    template <class Work>
+    SQLRETURN guarded(Work &&work)
+    {
+        try {
+            return work();
+        } catch (...) {
+            return recordCaughtException();
+        }
+    }
+    // Records the exception being handled; call only inside a catch block.
+    // Never throws: when even the record cannot be made, it answers
+    // SQL_ERROR without one.
+    SQLRETURN recordCaughtException() noexcept;
+
+    // The whole answer of a handle method whose work has not been built yet:
+    // clears the diagnostics and records IM001.
+    SQLRETURN notSupported();
+
+    const std::vector<ErrorRecord> &records() const { return errors; }
+
+    OdbcObject *next = nullptr;  // link in the owner's list
+
+protected:
+    OdbcObject() = default;
+    ~OdbcObject() = default;
+
+private:
+    ErrorRecord &record(const char16_t *state, const JString &message, SQLINTEGER nativeError);
+    SQLRETURN copyRecord(const ErrorRecord &record, SQLWCHAR *sqlState, SQLINTEGER *nativeError,
+                         SQLWCHAR *messageText, SQLSMALLINT bufferLength,
+                         SQLSMALLINT *textLength);
+    SQLRETURN copyDiagText(const char16_t *name, const char16_t *text, SQLPOINTER diagInfo,
+                           SQLSMALLINT bufferLength, SQLSMALLINT *stringLength);
+
+    std::vector<ErrorRecord> errors;
+    bool hasInfo = false;
+    SQLLEN cursorRowCount = 0;
+    SQLINTEGER dynamicFunctionCode = 0;
+    SQLINTEGER recordCount = 0;
+    SQLRETURN returnCode = 0;
+    SQLLEN rowCount = 0;
+};
+
+// Turns a counted ODBC string argument into a terminated one: a null text
+// gives the fallback, SQL_NTS the text itself, a count a terminated copy in
+// the caller's scratch area. A negative count other than SQL_NTS, or a copy
+// that would not fit in the scratch area, throws HY090.
+class ScratchArea {
+public:
+    explicit ScratchArea(char16_t *area, std::size_t capacity) : cursor(area), end(area + capacity) {}
+    const char16_t *stringArgument(const SQLWCHAR *text, SQLLEN length, const char16_t *fallback);
+
+private:
+    char16_t *cursor;
+    char16_t *end;
+};
+
+// 0 for a null text, the text's length for SQL_NTS, otherwise the given length.
+SQLLEN stringArgumentLength(const SQLWCHAR *text, SQLLEN length);

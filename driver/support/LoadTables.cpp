@@ -1,0 +1,25 @@
+// The driver's read-only tables and its global mutex are built by one static
+// initialiser when the library is loaded; nothing here touches Java.
+#include "support/LoadTables.h"
+
+#include "diag/Diagnostics.h"
+#include "info/FunctionSupport.h"
+
+namespace {
+
+// Members are built in declaration order: the function tables, the global
+// mutex, then the SQLSTATE buckets.
+struct LoadTimeTables {
+    bool functionTablesBuilt = (initFunctionTables(), true);
+    Mutex globalMutex;  // closed when the library is unloaded
+    bool sqlStateTableBuilt = (initSqlStateTable(), true);
+};
+
+LoadTimeTables tables;
+
+}  // namespace
+
+Mutex &globalMutex()
+{
+    return tables.globalMutex;
+}
