@@ -6,14 +6,10 @@
 # and QVDBC_PROXY_INCLUDE_DIR, and offers qvdbc_generate_proxies() to tests
 # that generate proxies of their own.
 
-# One roster per Java package.
-set(QVDBC_PROXY_ROSTERS
-  ${CMAKE_CURRENT_LIST_DIR}/java.lang.roster
-  ${CMAKE_CURRENT_LIST_DIR}/java.io.roster
-  ${CMAKE_CURRENT_LIST_DIR}/com.orvex.base.dom.roster
-  ${CMAKE_CURRENT_LIST_DIR}/com.orvex.qv.dbc.base.database.roster
-  ${CMAKE_CURRENT_LIST_DIR}/com.orvex.qv.dbc.odbc.roster
-)
+# One roster per Java package: every *.roster file of this folder, found
+# again at each build, so a new roster needs no list to be kept by hand.
+file(GLOB QVDBC_PROXY_ROSTERS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.roster)
+list(SORT QVDBC_PROXY_ROSTERS)
 
 # Tests generating proxies of their own resolve the library's classes here.
 set_property(GLOBAL PROPERTY QVDBC_PROXY_ROSTERS ${QVDBC_PROXY_ROSTERS})

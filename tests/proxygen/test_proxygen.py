@@ -24,7 +24,9 @@ GOLDEN_DIR = os.path.join(HERE, "golden")
 
 # Representative generated files: the exception type (constructors, the
 # const void * constructor, arrays, overloads), a derived interface that
-# hides base overloads, a class of static members, and the sample roster.
+# declares its base's overloads again, a class of static members, and the
+# sample roster (a class whose own and inherited overloads meet, a name
+# reached on two paths).
 GOLDEN_FILES = [
     "java/lang/J_java_lang_Throwable.h",
     "java/lang/J_java_lang_Throwable.cpp",
@@ -35,6 +37,8 @@ GOLDEN_FILES = [
     "qvtest/gen/J_qvtest_gen_Base.h",
     "qvtest/gen/J_qvtest_gen_Sample$Inner.h",
     "qvtest/gen/J_qvtest_gen_Sample$Inner.cpp",
+    "qvtest/gen/J_qvtest_gen_Printer.h",
+    "qvtest/gen/J_qvtest_gen_Executable.h",
 ]
 
 
@@ -128,6 +132,42 @@ class OutputTest(TempDirTest):
         self.assertEqual(len(re.findall(r"^    virtual (?!operator).*\) const;$", header, re.M)), 97)
 
 
+class ConstructorFromOwnTypeTest(TempDirTest):
+    """A Java constructor whose only parameter has the class's own type takes
+    an extra const void *, apart from the copy constructor; for String, whose
+    own type arrives as QOTString, too."""
+
+    def header_of(self, roster_name, text, rel):
+        path = os.path.join(self.tmp, roster_name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        out = os.path.join(self.tmp, "out")
+        result = run_generator("--out", out, path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return read(os.path.join(out, rel))
+
+    def test_string_from_string(self):
+        header = self.header_of("java.lang.roster", """
+interface "java/lang/Marker" : WrapperRoot (virtual)
+class "java/lang/String" : J_java_lang_Marker
+    constructor "(Ljava/lang/String;)V"
+    constructor "(Ljava/lang/String;I)V"
+    static valueOf "(Ljava/lang/String;)Ljava/lang/String;"
+""", "java/lang/J_java_lang_String.h")
+        self.assertIn("    J_java_lang_String(const QOTString &, const void *);\n", header)
+        self.assertIn("    J_java_lang_String(const QOTString &, jint);\n", header)
+        self.assertIn("    static jobject newObject000(const QOTString &);\n", header)
+
+    def test_other_class_from_string_takes_none(self):
+        header = self.header_of("qvtest.a.roster", """
+class "qvtest/a/C" : WrapperRoot (virtual)
+    constructor "(Ljava/lang/String;)V"
+    constructor "(Lqvtest/a/C;)V"
+""", "qvtest/a/J_qvtest_a_C.h")
+        self.assertIn("    J_qvtest_a_C(const QOTString &);\n", header)
+        self.assertIn("    J_qvtest_a_C(const J_qvtest_a_C &, const void *);\n", header)
+
+
 # Each case: the roster text (its first line is empty, so the class line is
 # line 2), the refused line and a part of the message. The roster is written
 # as qvtest.a.roster and checked with the library rosters imported.
@@ -164,12 +204,6 @@ interface "qvtest/a/I" : WrapperRoot (virtual)
 interface "qvtest/a/I" : WrapperRoot (virtual)
     give "()Ljava/util/Map;"
 """, 3, "unknown type java/util/Map"),
-    ("overloads apart", """
-interface "qvtest/a/I" : WrapperRoot (virtual)
-    put "(I)V"
-    size "()I"
-    put "(J)V"
-""", 5, "overloads of put do not stand together (first at line 3)"),
     ("descriptor without parentheses", """
 interface "qvtest/a/I" : WrapperRoot (virtual)
     size "I"
@@ -274,6 +308,14 @@ class RefusalTest(TempDirTest):
         result = run_generator("--check", first, "--import", first)
         self.assertEqual(result.returncode, 1)
         self.assertIn("is already described at %s:1" % first, result.stderr)
+
+    def test_overloads_may_stand_apart(self):
+        path = os.path.join(self.tmp, "qvtest.a.roster")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write('interface "qvtest/a/I" : WrapperRoot (virtual)\n'
+                    '    put "(I)V"\n    size "()I"\n    put "(J)V"\n')
+        result = run_generator("--check", path)
+        self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_library_rosters_are_accepted(self):
         result = run_generator("--check", *LIBRARY_ROSTERS)

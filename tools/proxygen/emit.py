@@ -86,11 +86,6 @@ def header(roster: Roster, cls: ProxyClass, roster_path: str) -> str:
     if forwards:
         out.append("\n")
         out += ["class %s;\n" % p for p in forwards]
-    hidden = roster.hidden_base_names(cls)
-    if hidden:
-        out.append("\n// Hides the base members of the names %s that take other\n"
-                   "// parameters: callers naming this class reach only its own.\n"
-                   % ", ".join(hidden))
     bases = ", ".join(("public virtual " if b == "WrapperRoot" else "public ") + b
                       for b in _direct_bases(cls))
     out.append("\nclass QVDBCSTD_API %s : %s {\npublic:\n" % (name, bases))
@@ -110,6 +105,10 @@ def header(roster: Roster, cls: ProxyClass, roster_path: str) -> str:
         out.append("\n")
         out += ["    static %s %s(%s);\n" % (native_result(m.result), m.native_name,
                                            _param_list(m, False)) for m in statics]
+    usings = roster.using_declarations(cls)
+    if usings:
+        out.append("\n    // The bases' members of these names stay callable here.\n")
+        out += ["    using %s::%s;\n" % (base, member) for base, member in usings]
     if instance:
         out.append("\n    // In slot order.\n")
         out += ["    virtual %s %s(%s) const;\n" % (native_result(m.result), m.native_name,

@@ -4,7 +4,7 @@ numbered, overrides found, and every refusal reported with file:line."""
 from typing import Dict, List
 
 from roster import Member, ProxyClass, RosterError, RESERVED_NATIVE_NAMES, PRIMITIVES, \
-    parse_file, proxy_name
+    STRING_CLASS, parse_file, proxy_name
 
 
 def native_param(t) -> str:
@@ -36,6 +36,12 @@ def native_params(member: Member) -> List[str]:
     return params
 
 
+def _is_own_type(t, cls) -> bool:
+    if t.kind == "string":
+        return cls.jni_name == STRING_CLASS
+    return t.kind == "proxy" and t.class_name == cls.jni_name
+
+
 def signature_key(member: Member):
     return (member.native_name, tuple(native_params(member)))
 
@@ -52,6 +58,8 @@ class Roster:
     def __init__(self, paths: List[str], imports: List[str] = ()):
         self.classes: Dict[str, ProxyClass] = {}
         self.emitted: List[ProxyClass] = []
+        self._lookups = {}
+        self._usings = {}
         for path in list(imports) + list(paths):
             for cls in parse_file(path):
                 if cls.name in self.classes:
@@ -143,9 +151,10 @@ class Roster:
                 ctor_count += 1
                 # The copy constructor has the class's own type as its only
                 # parameter; the Java constructor of that shape takes an
-                # extra, unused const void * to stand apart from it.
-                m.own_type_param = (len(m.params) == 1 and m.params[0].kind == "proxy"
-                                    and m.params[0].class_name == cls.jni_name)
+                # extra, unused const void * to stand apart from it. String
+                # reaches the native side as QOTString, so String(String)
+                # gets one too.
+                m.own_type_param = len(m.params) == 1 and _is_own_type(m.params[0], cls)
             elif m.native_name in RESERVED_NATIVE_NAMES:
                 raise RosterError(where + "'%s' clashes with a member every proxy has" % m.java_name)
             key = ("<ctor>",) + signature_key(m)[1:] if m.kind == "constructor" else signature_key(m)
@@ -160,7 +169,6 @@ class Roster:
                 if bm.kind == "instance":
                     inherited.setdefault(signature_key(bm), []).append((base, bm))
 
-        new_names = []
         for m in cls.members:
             if m.kind != "instance":
                 continue
@@ -178,30 +186,68 @@ class Roster:
                                             self.instance_members(self.classes[marked])]:
                     raise RosterError(where + "%s has no member %s to override"
                                       % (marked, describe(m)))
-            if not overridden:
-                new_names.append((m.native_name, m.line))
 
-        # Overloads of one name stand together among the new slots, so that
-        # the declaration order (which fixes the table) reads as the tables do.
-        for i, (name, line) in enumerate(new_names):
-            earlier = [n for n, _ in new_names[:i]]
-            if name in earlier and new_names[i - 1][0] != name:
-                first = new_names[earlier.index(name)][1]
-                raise RosterError("%s: overloads of %s do not stand together (first at line %d)"
-                                  % (cls.location(line), name, first))
 
-    def hidden_base_names(self, cls: ProxyClass) -> List[str]:
-        """Names whose members here hide base members of other parameters
-        (as the prepared statement's execute hides the statement's)."""
-        own = {signature_key(m) for m in cls.members if m.kind != "constructor"}
-        own_names = {k[0] for k in own}
-        hidden = set()
-        for base in self.ancestors(cls):
-            for bm in base.members:
-                if bm.kind == "instance" and bm.native_name in own_names \
-                        and signature_key(bm) not in own:
-                    hidden.add(bm.native_name)
-        return sorted(hidden)
+    # -- name lookup --------------------------------------------------------
+    #
+    # A member declared in a class hides every base member of its name, and a
+    # name that two bases bring is ambiguous; either way a natural call such
+    # as PrintStream::write with a byte array would not compile. The classes
+    # re-declare such names with using-declarations. A name whose native
+    # signature arrives from two bases (one base reached on two paths, or two
+    # overriders of one Java method) stays as it is: the caller names the path.
+
+    def lookup(self, cls: ProxyClass, name: str):
+        """What naming `name` in `cls` finds, as C++ looks it up once the
+        using-declarations are in place: (signatures, unambiguous); None when
+        nothing of that name is visible."""
+        key = (cls.name, name)
+        if key not in self._lookups:
+            self._lookups[key] = self._lookup(cls, name)
+        return self._lookups[key]
+
+    def _lookup(self, cls: ProxyClass, name: str):
+        own = {signature_key(m)[1] for m in cls.members
+               if m.kind != "constructor" and m.native_name == name}
+        used = self.using_bases(cls, name)
+        if own or used:
+            sigs = set(own)
+            for base in used:
+                sigs |= self.lookup(self.classes[base], name)[0]
+            return frozenset(sigs), True
+        found = [r for r in (self.lookup(self.classes[b], name) for b in cls.bases) if r]
+        if not found:
+            return None
+        if len(found) == 1:
+            return found[0]
+        return frozenset().union(*(sigs for sigs, _ in found)), False
+
+    def using_bases(self, cls: ProxyClass, name: str) -> List[str]:
+        """The direct bases whose members of `name` the class re-declares."""
+        key = (cls.name, name)
+        if key in self._usings:
+            return self._usings[key]
+        own = {signature_key(m)[1] for m in cls.members
+               if m.kind != "constructor" and m.native_name == name}
+        found = [(b, self.lookup(self.classes[b], name)) for b in cls.bases]
+        found = [(b, r) for b, r in found if r]
+        used = []
+        if own:
+            # Bases whose overloads the class's own members would hide.
+            used = [b for b, (sigs, clear) in found if clear and sigs - own]
+        elif len(found) >= 2:
+            everything = [s for _, (sigs, _) in found for s in sigs]
+            if all(clear for _, (_, clear) in found) and len(everything) == len(set(everything)):
+                used = [b for b, _ in found]
+        self._usings[key] = used
+        return used
+
+    def using_declarations(self, cls: ProxyClass) -> List[tuple]:
+        """(base, name) for every using-declaration of the class, by name."""
+        names = set()
+        for c in [cls] + self.ancestors(cls):
+            names |= {m.native_name for m in c.members if m.kind != "constructor"}
+        return [(base, name) for name in sorted(names) for base in self.using_bases(cls, name)]
 
     def used_proxies(self, cls: ProxyClass) -> List[str]:
         """Proxy classes named in the class's signatures, itself excluded."""

@@ -14,9 +14,6 @@ class J_com_orvex_qv_dbc_base_database_IParameterMetaData;
 class J_com_orvex_qv_dbc_base_database_IResultSet;
 class J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
 
-// Hides the base members of the names execute, executeQuery that take other
-// parameters: callers naming this class reach only its own.
-
 class QVDBCSTD_API J_com_orvex_qv_dbc_base_database_IPreparedStatement : public virtual WrapperRoot, public J_com_orvex_qv_dbc_base_database_IStatement {
 public:
     J_com_orvex_qv_dbc_base_database_IPreparedStatement(_jobject *obj);
@@ -24,6 +21,10 @@ public:
     J_com_orvex_qv_dbc_base_database_IPreparedStatement &operator=(const J_com_orvex_qv_dbc_base_database_IPreparedStatement &other);
     virtual ~J_com_orvex_qv_dbc_base_database_IPreparedStatement();
     virtual operator _jobject *() const;
+
+    // The bases' members of these names stay callable here.
+    using J_com_orvex_qv_dbc_base_database_IStatement::execute;
+    using J_com_orvex_qv_dbc_base_database_IStatement::executeQuery;
 
     // In slot order.
     virtual J_com_orvex_qv_dbc_base_database_IResultSet executeQuery() const;
