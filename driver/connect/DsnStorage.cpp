@@ -9,9 +9,6 @@ namespace {
 // A stored value is read with room for 338 characters and the terminator.
 constexpr int storedValueSize = 339;
 
-// A stored pass phrase longer than this is in its scrambled form.
-constexpr SQLLEN plainPassPhraseLimit = 40;
-
 // Order in which a machine data source fills the values.
 const char16_t *const machineKeys[] = {
     u"UID", u"KEY_STORE", u"KEY_STORE_PASSPHRASE", u"TRUST_STORE", u"TRUST_STORE_PASSPHRASE",
@@ -27,18 +24,6 @@ const char16_t *const fileKeys[] = {
     u"TRUST_STORE_PASSPHRASE", u"ZEV_IDENTITY2", u"ZEV_TENANT",
 };
 
-// A stored pass phrase as the plain text: unscrambled when it is long enough
-// to be a scrambled form, taken as it is otherwise.
-JString storedPassPhrase(const JString &stored)
-{
-    if (stored.length() <= plainPassPhraseLimit)
-        return stored;
-    // Room for the longest plain value the scrambled alphabet can carry.
-    char16_t plain[256] = {};
-    PassScrambler().unscramble(stored, plain);
-    return JString(plain);
-}
-
 template <class Reader>
 void fillEmpty(ConnectionValues &values, const char16_t *const *keys, size_t count, Reader read)
 {
@@ -48,7 +33,7 @@ void fillEmpty(ConnectionValues &values, const char16_t *const *keys, size_t cou
         if (!value.IsEmpty())
             continue;
         JString stored = read(keys[i]);
-        value = key->passPhrase ? storedPassPhrase(stored) : stored;
+        value = key->passPhrase ? PassScrambler::plainPassPhrase(stored) : stored;
     }
 }
 

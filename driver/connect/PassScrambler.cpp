@@ -159,3 +159,23 @@ bool PassScrambler::unscramble(JString value, char16_t *out)
     std::memcpy(out, characters, (length + 1) * sizeof(char16_t));
     return true;
 }
+
+bool PassScrambler::isScrambledForm(const JString &text)
+{
+    const int letters = text.length();
+    if (letters % 2 != 0 || letters < minScrambledLetters || letters > maxScrambledLetters)
+        return false;
+    for (const char16_t *c = text.getString(); *c; ++c) {
+        if (*c < u'A' || *c > u'P')
+            return false;
+    }
+    return true;
+}
+
+JString PassScrambler::plainPassPhrase(const JString &given)
+{
+    if (!isScrambledForm(given))
+        return given;
+    char16_t plain[plainCapacity];
+    return PassScrambler().unscramble(given, plain) ? JString(plain) : given;
+}

@@ -40,6 +40,14 @@ public:
     // answers false.
     bool unscramble(JString value, char16_t *out);
 
+    // A pass phrase as a connection string or a store gives it, made plain:
+    // a well-formed scrambled form that unscrambles gives its plain value;
+    // any other text (up to 40 characters, or a long plain pass phrase typed
+    // by hand) is the pass phrase as written, so nothing typed is lost.
+    static JString plainPassPhrase(const JString &given);
+    // Even length from 80 to 254, letters 'A' to 'P' only.
+    static bool isScrambledForm(const JString &text);
+
 private:
     struct Generator {
         uint8_t state[6];

@@ -140,6 +140,35 @@ TEST(PassScrambler, MalformedTextsUnscrambleToNothing)
         EXPECT_EQ(unscrambled(c.text), u"<refused>") << c.name;
 }
 
+// What connection strings and stores give is read by one rule: a scrambled
+// form unscrambles, anything else is the pass phrase as it was typed.
+TEST(PassScrambler, PlainPassPhraseOfAGivenValue)
+{
+    const std::u16string good = scrambled(u"secret");
+    const std::u16string longPlain = u"this is a long plain password, not scrambled at all";
+    std::u16string damaged = good;
+    damaged.back() = damaged.back() == u'A' ? u'B' : u'A';
+    struct Case {
+        const char *name;
+        std::u16string given;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"short plain", u"secret", u"secret"},
+        {"40 characters", std::u16string(40, u'p'), std::u16string(40, u'p')},
+        {"long plain", longPlain, longPlain},
+        {"odd length of scrambled letters", good.substr(0, 81), good.substr(0, 81)},
+        {"82 letters A to P, not written by the scrambler", damaged, damaged},
+        {"scrambled", good, u"secret"},
+        {"scrambled empty value", scrambled(u""), u""},
+        {"empty", u"", u""},
+    };
+    for (const Case &c : cases) {
+        JString plain = PassScrambler::plainPassPhrase(JString(c.given.c_str()));
+        EXPECT_EQ(std::u16string(plain.getString()), c.expected) << c.name;
+    }
+}
+
 // In a UTF-8 locale ASCII keeps one byte per character; other characters
 // take more and are refused rather than stored as something else.
 TEST(PassScrambler, FollowsTheCurrentLocale)
