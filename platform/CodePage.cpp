@@ -91,3 +91,16 @@ std::string utf16ToNarrow(const char16_t *text, std::size_t length) {
     return convert<std::string>(nl_langinfo(CODESET), kUtf16, reinterpret_cast<const char *>(text),
                                 length * sizeof(char16_t), sizeof(char16_t), '?');
 }
+
+std::string utf16ToUtf8(const std::u16string &text) {
+    if (text.empty())
+        return std::string();
+    return convert<std::string>("UTF-8", kUtf16, reinterpret_cast<const char *>(text.data()),
+                                text.size() * sizeof(char16_t), sizeof(char16_t), '?');
+}
+
+std::u16string utf8ToUtf16(const std::string &text) {
+    if (text.empty())
+        return std::u16string();
+    return convert<std::u16string>(kUtf16, "UTF-8", text.data(), text.size(), 1, u'\uFFFD');
+}

@@ -12,3 +12,8 @@ std::u16string narrowToUtf16(const char *text, std::size_t length);
 // UTF-16 text of `length` units to narrow text. A character that the code
 // set cannot hold, and a lone surrogate, becomes '?'.
 std::string utf16ToNarrow(const char16_t *text, std::size_t length);
+
+// UTF-8 and UTF-16, whatever the locale: for files that other tools read as
+// UTF-8. A lone surrogate becomes '?', a malformed UTF-8 sequence U+FFFD.
+std::string utf16ToUtf8(const std::u16string &text);
+std::u16string utf8ToUtf16(const std::string &text);
