@@ -105,9 +105,13 @@ class OutputTest(TempDirTest):
         sample = {f for f in written if "/qvtest/gen/" in f}
         self.assertEqual(written - sample, expected)
 
-    def test_library_has_the_thirty_three_classes(self):
-        # The 30 classes of the bridge core plus Class, PrintWriter, PrintStream.
-        self.assertEqual(len(self.roster_classes(LIBRARY_ROSTERS)), 33)
+    def test_library_has_the_classes_of_the_core_and_the_first_families(self):
+        # The 30 classes of the bridge core plus Class, PrintWriter, PrintStream;
+        # the java.nio, java.time and java.util rosters are counted apart.
+        later = re.compile(r"java\.(nio|time|util)(\.|$)")
+        rosters = [r for r in LIBRARY_ROSTERS
+                   if not later.match(os.path.basename(r)[:-len(".roster")])]
+        self.assertEqual(len(self.roster_classes(rosters)), 33)
 
     def test_output_is_deterministic_and_unchanged_files_are_kept(self):
         other = os.path.join(self.tmp, "second")
@@ -198,12 +202,12 @@ interface "qvtest/a/I" : WrapperRoot (virtual), J_qvtest_a_Missing
     ("unknown parameter type", """
 interface "qvtest/a/I" : WrapperRoot (virtual)
     size "()I"
-    take "(Ljava/util/Map;)V"
-""", 4, "unknown type java/util/Map"),
+    take "(Lqvtest/a/Missing;)V"
+""", 4, "unknown type qvtest/a/Missing"),
     ("unknown result type", """
 interface "qvtest/a/I" : WrapperRoot (virtual)
-    give "()Ljava/util/Map;"
-""", 3, "unknown type java/util/Map"),
+    give "()Lqvtest/a/Missing;"
+""", 3, "unknown type qvtest/a/Missing"),
     ("descriptor without parentheses", """
 interface "qvtest/a/I" : WrapperRoot (virtual)
     size "I"
