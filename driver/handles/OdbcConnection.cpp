@@ -102,6 +102,11 @@ void OdbcConnection::removeStatement(OdbcStatement *statement)
 void OdbcConnection::removeDescriptor(OdbcDesc *descriptor)
 {
     unlink(descriptors, descriptor);
+    // Statements that use a descriptor the application frees go back to
+    // their own.
+    if (descriptor->kind == OdbcDesc::applicationKind)
+        for (OdbcObject *statement = statements; statement; statement = statement->next)
+            static_cast<OdbcStatement *>(statement)->releaseDescriptor(descriptor);
 }
 
 // --- connecting -------------------------------------------------------------

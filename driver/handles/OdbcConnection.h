@@ -57,6 +57,8 @@ public:
     // Makes a descriptor of the given kind and lists it on this connection.
     OdbcDesc *allocDescriptor(int kind);
     void removeStatement(OdbcStatement *statement);
+    // Unlinks a descriptor being destroyed; statements that use one the
+    // application allocated go back to their own.
     void removeDescriptor(OdbcDesc *descriptor);
 
     bool isConnected() const { return javaConnection.load() != nullptr; }

@@ -1,13 +1,247 @@
 #include "handles/OdbcDesc.h"
 
-#include "handles/OdbcConnection.h"
+#include <climits>
 
-OdbcDesc::OdbcDesc(OdbcConnection *connection, int kind) : connection(connection), kind(kind) {}
+#include "convert/CTypes.h"
+#include "diag/JavaErrors.h"
+#include "handles/OdbcConnection.h"
+#include "QOTString.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IParameterMetaData.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSetMetaData.h"
+#include "java/lang/J_java_lang_Throwable.h"
+
+using ParameterMetaData = J_com_orvex_qv_dbc_base_database_IParameterMetaData;
+using ResultSetMetaData = J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
+
+void OdbcDesc::ProxyDeleter::operator()(ParameterMetaData *proxy) const
+{
+    delete proxy;
+}
+
+void OdbcDesc::ProxyDeleter::operator()(ResultSetMetaData *proxy) const
+{
+    delete proxy;
+}
+
+OdbcDesc::OdbcDesc(OdbcConnection *connection, int kind)
+    : connection(connection), kind(kind), recordsValid(kind != irdKind)
+{
+}
 
 OdbcDesc::~OdbcDesc()
 {
-    connection->removeDescriptor(this);
+    if (connection)
+        connection->removeDescriptor(this);
 }
+
+// --- records ----------------------------------------------------------------
+
+DescRecord *OdbcDesc::getRecord(int n, bool growBy20)
+{
+    // COUNT is a 16-bit field: a record beyond it could never be counted.
+    if (n < 0 || n > SHRT_MAX)
+        throw OdbcError(diag::InvalidDescriptorIndex);
+    if (n >= capacity())
+        records.resize(static_cast<size_t>(n) + (growBy20 ? 20 : 1));
+    if (n > count)
+        count = static_cast<SQLSMALLINT>(n);
+    std::unique_ptr<DescRecord> &slot = records[n];
+    if (!slot) {
+        slot = std::make_unique<DescRecord>();
+        slot->implementation = isImplementation();
+    }
+    return slot.get();
+}
+
+DescRecord *OdbcDesc::findRecord(int n) const
+{
+    if (n < 0 || n >= capacity())
+        return nullptr;
+    return records[n].get();
+}
+
+void OdbcDesc::freeRecords()
+{
+    records.clear();
+    records.shrink_to_fit();
+    count = 0;
+}
+
+void OdbcDesc::invalidateRecords()
+{
+    for (auto &record : records) {
+        if (record) {
+            record->ready = false;
+            record->positionRow = 0;
+        }
+    }
+    recordsValid = false;
+}
+
+void OdbcDesc::clearBindingFlags()
+{
+    for (auto &record : records)
+        if (record)
+            record->inBindingList = false;
+}
+
+// --- implementation records from the Java metadata ---------------------------
+
+namespace {
+
+const char16_t quotationMark[] = u"\"";
+
+JString text(QOTString value)
+{
+    return toJString(value);
+}
+
+}  // namespace
+
+void OdbcDesc::setMetaData(ResultSetMetaData &resultSet, ParameterMetaData &parameters)
+{
+    try {
+        parameterMetaData.reset(new ParameterMetaData(parameters));
+        resultSetMetaData.reset();
+        if (static_cast<_jobject *>(resultSet))
+            resultSetMetaData.reset(new ResultSetMetaData(resultSet));
+        if (kind == ipdKind) {
+            if (static_cast<_jobject *>(*parameterMetaData)) {
+                int parameterCount = parameterMetaData->getParameterCount();
+                if (parameterCount > 0)
+                    getRecord(parameterCount, true);
+            }
+            return;
+        }
+        recordsValid = false;
+        freeRecords();
+        allocType = SQL_DESC_ALLOC_AUTO;
+        arraySize = 1;
+        arrayStatusPtr = nullptr;
+        bindOffsetPtr = nullptr;
+        rowsProcessedPtr = nullptr;
+        if (resultSetMetaData) {
+            int columnCount = resultSetMetaData->getColumnCount();
+            if (columnCount > 0)
+                getRecord(columnCount, true);
+            recordsValid = columnCount > 0;
+        }
+    } catch (J_java_lang_Throwable &exception) {
+        handleException(exception);
+    }
+}
+
+void OdbcDesc::describeColumn(int n, DescRecord &record)
+{
+    if (!resultSetMetaData)
+        return;
+    try {
+        ResultSetMetaData &meta = *resultSetMetaData;
+        record.autoUniqueValue = 0;
+        record.caseSensitive = 0;
+        record.catalogName = u"";
+        record.datetimeIntervalCode = 0;
+        record.displaySize = meta.getColumnDisplaySize(n);
+        record.fixedPrecScale = 0;
+        record.label = text(meta.getColumnLabel(n));
+        record.length = static_cast<SQLULEN>(meta.getColumnDisplaySize(n));
+        record.literalPrefix = quotationMark;
+        record.literalSuffix = quotationMark;
+        record.localTypeName = text(meta.getColumnTypeName(n));
+        record.name = text(meta.getColumnName(n));
+        record.baseColumnName = record.name;
+        record.nullable = static_cast<SQLSMALLINT>(meta.isNullable(n));
+        jint precision = meta.getPrecision(n);
+        record.octetLength = 2 * static_cast<SQLLEN>(precision);
+        record.precision = static_cast<SQLSMALLINT>(precision);
+        record.scale = static_cast<SQLSMALLINT>(meta.getScale(n));
+        record.schemaName = u"";
+        record.searchable = 0;
+        record.tableName = text(meta.getTableName(n));
+        record.baseTableName = record.tableName;
+        record.type = static_cast<SQLSMALLINT>(meta.getColumnType(n));
+        record.conciseType = conciseCType(record.type);
+        record.typeName = text(meta.getColumnTypeName(n));
+        record.isUnsigned = 0;
+        record.updatable = 1;
+        record.ready = true;
+        record.unnamed = record.name.IsEmpty() ? 1 : 0;
+    } catch (J_java_lang_Throwable &exception) {
+        handleException(exception);
+    }
+}
+
+void OdbcDesc::describeParameter(int n, DescRecord &record)
+{
+    if (!parameterMetaData)
+        return;
+    try {
+        ParameterMetaData &meta = *parameterMetaData;
+        record.autoUniqueValue = 0;
+        record.caseSensitive = 0;
+        record.datetimeIntervalCode = 0;
+        record.displaySize = 0;
+        record.fixedPrecScale = 0;
+        record.catalogName = u"";
+        record.label = u"";
+        record.name = u"";
+        record.baseColumnName = u"";
+        record.schemaName = u"";
+        record.tableName = u"";
+        record.baseTableName = u"";
+        // Room, in characters, of the text a parameter value is converted to.
+        record.length = 3092;
+        record.literalPrefix = quotationMark;
+        record.literalSuffix = quotationMark;
+        record.localTypeName = text(meta.getParameterTypeName(n));
+        record.nullable = static_cast<SQLSMALLINT>(meta.isNullable(n));
+        jint precision = meta.getPrecision(n);
+        record.octetLength = 2 * static_cast<SQLLEN>(precision);
+        record.precision = static_cast<SQLSMALLINT>(precision);
+        record.scale = static_cast<SQLSMALLINT>(meta.getScale(n));
+        record.searchable = 0;
+        record.type = static_cast<SQLSMALLINT>(meta.getParameterType(n));
+        record.conciseType = conciseCType(record.type);
+        record.typeName = text(meta.getParameterTypeName(n));
+        record.isUnsigned = 0;
+        record.updatable = 1;
+        record.ready = true;
+        record.unnamed = 1;
+    } catch (J_java_lang_Throwable &exception) {
+        handleException(exception);
+    }
+}
+
+void OdbcDesc::describeAllColumns()
+{
+    try {
+        if (resultSetMetaData && !records.empty()) {
+            for (int n = 1; n <= resultSetMetaData->getColumnCount(); ++n) {
+                DescRecord *record = findRecord(n);
+                if (record && !record->ready)
+                    describeColumn(n, *record);
+            }
+        }
+    } catch (J_java_lang_Throwable &exception) {
+        handleException(exception);
+    }
+    recordsValid = true;
+}
+
+void OdbcDesc::describeAllParameters()
+{
+    try {
+        if (parameterMetaData && static_cast<_jobject *>(*parameterMetaData) && !records.empty()) {
+            for (int n = 1; n <= parameterMetaData->getParameterCount(); ++n)
+                if (DescRecord *record = findRecord(n))
+                    describeParameter(n, *record);
+        }
+    } catch (J_java_lang_Throwable &exception) {
+        handleException(exception);
+    }
+}
+
+// --- the descriptor functions -----------------------------------------------
 
 SQLRETURN OdbcDesc::sqlGetDescField(SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLINTEGER,
                                     SQLINTEGER *)

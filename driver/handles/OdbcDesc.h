@@ -1,12 +1,21 @@
-// The descriptor handle. Its records and fields come with the descriptor
-// functions; for now it can be allocated, freed and carry diagnostics.
+// The descriptor handle: every ODBC descriptor of the driver, implicit or
+// allocated by the application. It holds the header fields and the records
+// (record 0 is the bookmark), answers the descriptor functions, and for an
+// implementation descriptor keeps the Java metadata its records are
+// described from.
 #pragma once
 
 #include <sql.h>
 
+#include <memory>
+#include <vector>
+
+#include "handles/DescRecord.h"
 #include "handles/OdbcObject.h"
 
 class OdbcConnection;
+class J_com_orvex_qv_dbc_base_database_IParameterMetaData;
+class J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
 
 class OdbcDesc final : public OdbcObject {
 public:
@@ -20,6 +29,7 @@ public:
         getDataKind = 5,
     };
 
+    // A null connection makes a descriptor that stands on no list (tests).
     OdbcDesc(OdbcConnection *connection, int kind);
     ~OdbcDesc();
 
@@ -34,9 +44,76 @@ public:
     SQLRETURN sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSMALLINT subType,
                             SQLLEN length, SQLSMALLINT precision, SQLSMALLINT scale,
                             SQLPOINTER data, SQLLEN *stringLength, SQLLEN *indicator);
+    // Copies source into this descriptor.
     SQLRETURN sqlCopyDesc(OdbcDesc *source);
+
+    // --- records --------------------------------------------------------------
+    // Record n, made when it does not exist; raises COUNT to n. The array
+    // grows by 20 slots beyond n, or to exactly n + 1 slots. A negative n or
+    // one beyond what COUNT can hold throws OdbcError 07009.
+    DescRecord *getRecord(int n, bool growBy20 = true);
+    // Record n when it exists, else null; changes nothing.
+    DescRecord *findRecord(int n) const;
+    DescRecord *bookmarkRecord() { return getRecord(0, true); }
+    int capacity() const { return static_cast<int>(records.size()); }
+    // Destroys every record; COUNT and the capacity become 0.
+    void freeRecords();
+    // Clears the ready flag and the position row of every record and makes
+    // the records unreadable until they are described again.
+    void invalidateRecords();
+    // Clears the in-binding-list flag of every record.
+    void clearBindingFlags();
+
+    // --- implementation records from the Java metadata -------------------------
+    // Keeps copies of the pair (either may stand for no Java object) and
+    // resets the records as the kind needs. A Java failure is recorded on
+    // this descriptor.
+    void setMetaData(J_com_orvex_qv_dbc_base_database_IResultSetMetaData &resultSet,
+                     J_com_orvex_qv_dbc_base_database_IParameterMetaData &parameters);
+    // Fill one record from result column n or parameter n; a Java failure is
+    // recorded on this descriptor and leaves the record not ready.
+    void describeColumn(int n, DescRecord &record);
+    void describeParameter(int n, DescRecord &record);
+    void describeAllColumns();
+    void describeAllParameters();
+    bool hasResultMetaData() const { return resultSetMetaData != nullptr; }
+    bool hasParameterMetaData() const { return parameterMetaData != nullptr; }
+    J_com_orvex_qv_dbc_base_database_IResultSetMetaData *resultMetaData() const
+    {
+        return resultSetMetaData.get();
+    }
+    J_com_orvex_qv_dbc_base_database_IParameterMetaData *parameterMeta() const
+    {
+        return parameterMetaData.get();
+    }
+
+    bool isImplementation() const { return kind == ipdKind || kind == irdKind; }
 
     OdbcConnection *const connection;
     const int kind;
+
+    // --- header fields ---------------------------------------------------------
     SQLSMALLINT allocType = SQL_DESC_ALLOC_AUTO;
+    SQLULEN arraySize = 1;
+    SQLUSMALLINT *arrayStatusPtr = nullptr;
+    SQLLEN *bindOffsetPtr = nullptr;
+    SQLINTEGER bindType = SQL_BIND_BY_COLUMN;
+    SQLSMALLINT count = 0;
+    SQLULEN *rowsProcessedPtr = nullptr;
+    // Whether the records may be read (an IRD's only once a result with
+    // columns is described).
+    bool recordsValid;
+
+private:
+    // Releases a proxy through its virtual destructor.
+    struct ProxyDeleter {
+        void operator()(J_com_orvex_qv_dbc_base_database_IParameterMetaData *proxy) const;
+        void operator()(J_com_orvex_qv_dbc_base_database_IResultSetMetaData *proxy) const;
+    };
+
+    std::unique_ptr<J_com_orvex_qv_dbc_base_database_IParameterMetaData, ProxyDeleter>
+        parameterMetaData;
+    std::unique_ptr<J_com_orvex_qv_dbc_base_database_IResultSetMetaData, ProxyDeleter>
+        resultSetMetaData;
+    std::vector<std::unique_ptr<DescRecord>> records;  // slot n holds record n or null
 };

@@ -6,19 +6,57 @@
 OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
     : connection(connection), number(number)
 {
-    applicationParameters = connection->allocDescriptor(OdbcDesc::apdKind);
-    implementationParameters = connection->allocDescriptor(OdbcDesc::ipdKind);
-    applicationRows = connection->allocDescriptor(OdbcDesc::ardKind);
-    implementationRows = connection->allocDescriptor(OdbcDesc::irdKind);
+    implicitRowDescriptor = connection->allocDescriptor(OdbcDesc::ardKind);
+    applicationRowDescriptor = implicitRowDescriptor;
+    implicitParamDescriptor = connection->allocDescriptor(OdbcDesc::apdKind);
+    applicationParamDescriptor = implicitParamDescriptor;
+    implementationRowDescriptor = connection->allocDescriptor(OdbcDesc::irdKind);
+    implementationParamDescriptor = connection->allocDescriptor(OdbcDesc::ipdKind);
 }
 
 OdbcStatement::~OdbcStatement()
 {
-    delete applicationParameters;
-    delete implementationParameters;
-    delete applicationRows;
-    delete implementationRows;
+    // Only the statement's own descriptors: a current one that the
+    // application allocated stays with the connection, usable by its handle.
+    delete implicitRowDescriptor;
+    delete implicitParamDescriptor;
+    delete implementationRowDescriptor;
+    delete implementationParamDescriptor;
+    delete getDataDescriptor;
     connection->removeStatement(this);
+}
+
+// --- descriptors --------------------------------------------------------------
+
+void OdbcStatement::setApplicationRowDescriptor(OdbcDesc *descriptor)
+{
+    OdbcDesc *former = applicationRowDescriptor;
+    applicationRowDescriptor = descriptor ? descriptor : implicitRowDescriptor;
+    if (former != applicationRowDescriptor)
+        applicationDescriptorChanged(former);
+}
+
+void OdbcStatement::setApplicationParamDescriptor(OdbcDesc *descriptor)
+{
+    OdbcDesc *former = applicationParamDescriptor;
+    applicationParamDescriptor = descriptor ? descriptor : implicitParamDescriptor;
+    if (former != applicationParamDescriptor)
+        applicationDescriptorChanged(former);
+}
+
+void OdbcStatement::releaseDescriptor(OdbcDesc *descriptor)
+{
+    if (applicationRowDescriptor == descriptor)
+        setApplicationRowDescriptor(nullptr);
+    if (applicationParamDescriptor == descriptor)
+        setApplicationParamDescriptor(nullptr);
+}
+
+void OdbcStatement::applicationDescriptorChanged(OdbcDesc *)
+{
+    // The binding lists, once they exist, hold records of the former
+    // descriptor: they must be dropped here, so that no transfer reaches a
+    // record of a freed descriptor and the new one's records are bound anew.
 }
 
 SQLRETURN OdbcStatement::sqlCancel()

@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "convert/ConversionContext.h"
 #include "handles/OdbcObject.h"
 
 class OdbcConnection;
@@ -105,9 +106,37 @@ public:
     OdbcConnection *const connection;
     const long number;
 
+    // --- descriptors ----------------------------------------------------------
+    // The statement owns its implicit descriptors (ARD, APD, IRD, IPD and the
+    // SQLGetData one); the current ARD and APD are either its own or ones the
+    // application allocated, which belong to the connection.
+    OdbcDesc *ard() const { return applicationRowDescriptor; }
+    OdbcDesc *apd() const { return applicationParamDescriptor; }
+    OdbcDesc *ird() const { return implementationRowDescriptor; }
+    OdbcDesc *ipd() const { return implementationParamDescriptor; }
+    OdbcDesc *implicitArd() const { return implicitRowDescriptor; }
+    OdbcDesc *implicitApd() const { return implicitParamDescriptor; }
+    // Makes a descriptor the current ARD (APD); null makes the statement's own
+    // current again. The caller checks that it is the application's.
+    void setApplicationRowDescriptor(OdbcDesc *descriptor);
+    void setApplicationParamDescriptor(OdbcDesc *descriptor);
+    // An application-allocated descriptor is being freed: where it is the
+    // current ARD or APD, the statement goes back to its own.
+    void releaseDescriptor(OdbcDesc *descriptor);
+
+    // Handed to every conversion routine of this statement.
+    ConversionContext conversionContext{this};
+
 private:
-    OdbcDesc *applicationParameters;
-    OdbcDesc *implementationParameters;
-    OdbcDesc *applicationRows;
-    OdbcDesc *implementationRows;
+    // The current ARD or APD changed from `former`: bindings made through its
+    // records no longer hold.
+    void applicationDescriptorChanged(OdbcDesc *former);
+
+    OdbcDesc *applicationRowDescriptor;
+    OdbcDesc *implicitRowDescriptor;
+    OdbcDesc *applicationParamDescriptor;
+    OdbcDesc *implicitParamDescriptor;
+    OdbcDesc *implementationRowDescriptor;
+    OdbcDesc *implementationParamDescriptor;
+    OdbcDesc *getDataDescriptor = nullptr;
 };

@@ -2,15 +2,17 @@
 // initialiser when the library is loaded; nothing here touches Java.
 #include "support/LoadTables.h"
 
+#include "convert/PowersOfTen.h"
 #include "diag/Diagnostics.h"
 #include "info/FunctionSupport.h"
 
 namespace {
 
-// Members are built in declaration order: the function tables, the global
-// mutex, then the SQLSTATE buckets.
+// Members are built in declaration order: the function tables, the powers
+// of ten, the global mutex, then the SQLSTATE buckets.
 struct LoadTimeTables {
     bool functionTablesBuilt = (initFunctionTables(), true);
+    bool powersOfTenBuilt = (initPowersOfTen(), true);
     Mutex globalMutex;  // closed when the library is unloaded
     bool sqlStateTableBuilt = (initSqlStateTable(), true);
 };

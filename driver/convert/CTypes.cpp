@@ -1,0 +1,99 @@
+#include "convert/CTypes.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+namespace {
+
+// Code, name, element size (0: the buffer length), SQLBindCol, SQLBindParameter.
+// Code 3 is no ODBC C type; the driver has always accepted it as a numeric one.
+const CTypeInfo cTypes[] = {
+    {SQL_C_CHAR, u"SQL_C_CHAR", 0, true, true},
+    {SQL_C_WCHAR, u"SQL_C_WCHAR", 0, true, true},
+    {SQL_C_TINYINT, u"SQL_C_TINYINT", 1, true, true},
+    {SQL_C_STINYINT, u"SQL_C_STINYINT", 1, true, true},
+    {SQL_C_UTINYINT, u"SQL_C_UTINYINT", 1, true, true},
+    {SQL_C_SHORT, u"SQL_C_SHORT", 2, true, true},
+    {SQL_C_SSHORT, u"SQL_C_SSHORT", 2, true, true},
+    {SQL_C_USHORT, u"SQL_C_USHORT", 2, true, true},
+    {SQL_C_LONG, u"SQL_C_LONG", 4, true, true},
+    {SQL_C_SLONG, u"SQL_C_SLONG", 4, true, true},
+    {SQL_C_ULONG, u"SQL_C_ULONG", 4, true, true},
+    {SQL_C_SBIGINT, u"SQL_C_SBIGINT", 8, true, true},
+    {SQL_C_UBIGINT, u"SQL_C_UBIGINT", 8, true, true},
+    {SQL_C_FLOAT, u"SQL_C_FLOAT", 4, true, true},
+    {SQL_C_DOUBLE, u"SQL_C_DOUBLE", 8, true, true},
+    {SQL_C_NUMERIC, u"SQL_C_NUMERIC", 19, true, true},
+    {3, u"SQL_C_DECIMAL", 8, true, true},
+    {SQL_C_DATE, u"SQL_C_DATE", 6, true, true},
+    {SQL_C_TIME, u"SQL_C_TIME", 6, true, true},
+    {SQL_C_TIMESTAMP, u"SQL_C_TIMESTAMP", 16, true, true},
+    {SQL_C_TYPE_DATE, u"SQL_C_TYPE_DATE", 6, true, true},
+    {SQL_C_TYPE_TIME, u"SQL_C_TYPE_TIME", 6, true, true},
+    {SQL_C_TYPE_TIMESTAMP, u"SQL_C_TYPE_TIMESTAMP", 16, true, true},
+    {SQL_C_INTERVAL_DAY, u"SQL_C_INTERVAL_DAY", 28, true, false},
+    {SQL_C_INTERVAL_SECOND, u"SQL_C_INTERVAL_SECOND", 28, true, false},
+    {SQL_C_DEFAULT, u"SQL_C_DEFAULT", 0, true, false},
+    {SQL_C_BIT, u"SQL_C_BIT", 1, false, true},
+    {SQL_C_BINARY, u"SQL_C_BINARY", 0, false, true},
+};
+
+}  // namespace
+
+const CTypeInfo *findCType(SQLSMALLINT code)
+{
+    for (const CTypeInfo &info : cTypes)
+        if (info.code == code)
+            return &info;
+    return nullptr;
+}
+
+const char16_t *cTypeName(SQLSMALLINT code)
+{
+    const CTypeInfo *info = findCType(code);
+    return info ? info->name : u"unknown C type";
+}
+
+bool acceptedForColumn(SQLSMALLINT cType)
+{
+    const CTypeInfo *info = findCType(cType);
+    return info && info->forColumns;
+}
+
+bool acceptedForParameter(SQLSMALLINT cType)
+{
+    const CTypeInfo *info = findCType(cType);
+    return info && info->forParameters;
+}
+
+SQLSMALLINT conciseCType(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_INTEGER: return SQL_C_SLONG;
+    case SQL_SMALLINT: return SQL_C_SSHORT;
+    case SQL_VARCHAR: return SQL_C_WCHAR;
+    default: return sqlType;  // the date, time, interval and double codes coincide
+    }
+}
+
+SQLSMALLINT defaultCType(SQLSMALLINT sqlType, SQLLEN bufferLength)
+{
+    switch (sqlType) {
+    case SQL_INTEGER: return SQL_C_SLONG;
+    case SQL_SMALLINT: return SQL_C_SSHORT;
+    case SQL_DOUBLE: return SQL_C_DOUBLE;
+    case SQL_VARCHAR: return SQL_C_WCHAR;
+    // A buffer just the size of the literal's text asks for the text.
+    case SQL_TYPE_DATE: return bufferLength == 11 ? SQL_C_WCHAR : SQL_C_TYPE_DATE;
+    case SQL_TYPE_TIMESTAMP: return bufferLength == 25 ? SQL_C_WCHAR : SQL_C_TYPE_TIMESTAMP;
+    case SQL_INTERVAL_DAY: return SQL_C_INTERVAL_DAY;
+    case SQL_INTERVAL_SECOND: return SQL_C_INTERVAL_SECOND;
+    default: return SQL_C_DEFAULT;
+    }
+}
+
+SQLLEN elementSize(SQLSMALLINT cType, SQLLEN bufferLength)
+{
+    const CTypeInfo *info = findCType(cType);
+    return info && info->elementSize ? info->elementSize : bufferLength;
+}

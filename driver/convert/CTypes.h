@@ -1,0 +1,31 @@
+// The C types the driver knows, in one list: their names for traces, the
+// size of one element of a bound array, and whether SQLBindCol and
+// SQLBindParameter accept them; and the C types that stand for SQL types.
+#pragma once
+
+#include <sql.h>
+
+struct CTypeInfo {
+    SQLSMALLINT code;
+    const char16_t *name;
+    SQLLEN elementSize;   // 0: the buffer length (character and other variable types)
+    bool forColumns;      // accepted by SQLBindCol (else HY003)
+    bool forParameters;   // accepted by SQLBindParameter (else S1C00)
+};
+
+// The entry of a C type, or null for a code the driver does not know.
+const CTypeInfo *findCType(SQLSMALLINT code);
+// Its name, or "unknown C type".
+const char16_t *cTypeName(SQLSMALLINT code);
+bool acceptedForColumn(SQLSMALLINT cType);
+bool acceptedForParameter(SQLSMALLINT cType);
+
+// The C type kept as CONCISE_TYPE of an implementation record described with
+// this SQL type.
+SQLSMALLINT conciseCType(SQLSMALLINT sqlType);
+// The C type that replaces SQL_C_DEFAULT in an application record bound to a
+// value of this SQL type; bufferLength is the record's LENGTH (0 for
+// parameters). SQL_C_DEFAULT again where the driver has no conversion.
+SQLSMALLINT defaultCType(SQLSMALLINT sqlType, SQLLEN bufferLength);
+// Bytes of one element of an array of this C type.
+SQLLEN elementSize(SQLSMALLINT cType, SQLLEN bufferLength);

@@ -1,0 +1,92 @@
+#include "convert/ConversionContext.h"
+
+#include <cstring>
+
+#include "handles/DescRecord.h"
+#include "handles/OdbcObject.h"
+
+ConversionContext::ConversionContext(OdbcObject *statement) : statement(statement) {}
+
+void ConversionContext::setTargetOffsets(const SQLLEN *data, const SQLLEN *indicator)
+{
+    targetDataOffset = data ? data : &zero;
+    targetIndicatorOffset = indicator ? indicator : &zero;
+}
+
+void ConversionContext::setSourceOffsets(const SQLLEN *data, const SQLLEN *indicator)
+{
+    sourceDataOffset = data ? data : &zero;
+    sourceIndicatorOffset = indicator ? indicator : &zero;
+}
+
+char *ConversionContext::offsetBy(void *pointer, const SQLLEN *offset)
+{
+    return pointer ? static_cast<char *>(pointer) + *offset : nullptr;
+}
+
+void *ConversionContext::sourceData(const DescRecord &record) const
+{
+    return offsetBy(record.dataPtr, sourceDataOffset);
+}
+
+SQLLEN *ConversionContext::sourceIndicator(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.indicatorPtr, sourceIndicatorOffset));
+}
+
+SQLLEN *ConversionContext::sourceOctetLength(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.octetLengthPtr, sourceIndicatorOffset));
+}
+
+void *ConversionContext::targetData(const DescRecord &record) const
+{
+    return offsetBy(record.dataPtr, targetDataOffset);
+}
+
+SQLLEN *ConversionContext::targetIndicator(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.indicatorPtr, targetIndicatorOffset));
+}
+
+void ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
+{
+    if (void *data = targetData(record)) {
+        SQLUINTEGER bookmark = static_cast<SQLUINTEGER>(value + 1);
+        std::memcpy(data, &bookmark, sizeof bookmark);
+    }
+    if (SQLLEN *indicator = targetIndicator(record))
+        *indicator = sizeof(SQLUINTEGER);
+}
+
+void ConversionContext::warn(const SqlStateText &text)
+{
+    ErrorRecord &record = statement->addWarning(text);
+    record.rowNumber = rowNumber;
+    record.columnNumber = columnNumber;
+}
+
+void ConversionContext::warn(const SqlStateText &text, const char16_t *argument)
+{
+    JString message;
+    message.Format(text.message, argument);
+    ErrorRecord &record = statement->addWarning(text.state, message);
+    record.rowNumber = rowNumber;
+    record.columnNumber = columnNumber;
+}
+
+SQLRETURN ConversionContext::fail(const SqlStateText &text)
+{
+    warn(text);
+    return SQL_ERROR;
+}
+
+RowOffsets rowOffsets(const SQLLEN *bindOffsetPtr, SQLINTEGER bindType, SQLLEN elementSize,
+                      SQLULEN row)
+{
+    SQLLEN base = bindOffsetPtr ? *bindOffsetPtr : 0;
+    SQLLEN index = static_cast<SQLLEN>(row);
+    if (bindType > 0)
+        return {base + index * bindType, base + index * bindType};
+    return {base + index * elementSize, base + index * static_cast<SQLLEN>(sizeof(SQLLEN))};
+}

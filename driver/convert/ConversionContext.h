@@ -1,0 +1,78 @@
+// What a conversion routine needs of its statement: where in the bound
+// buffers the current row or parameter set lies, where its diagnostics go,
+// and whether bound columns are being delivered.
+#pragma once
+
+#include <sql.h>
+
+#include "diag/Diagnostics.h"
+
+class OdbcObject;
+struct DescRecord;
+
+class ConversionContext {
+public:
+    // Diagnostics of the routines go to `statement` (any handle in tests).
+    explicit ConversionContext(OdbcObject *statement);
+    ConversionContext(const ConversionContext &) = delete;
+    ConversionContext &operator=(const ConversionContext &) = delete;
+
+    // Points the byte offsets added to the target's (source's) DATA_PTR and
+    // INDICATOR_PTR at the given words, read at every call; a null argument
+    // means no offset.
+    void setTargetOffsets(const SQLLEN *data, const SQLLEN *indicator);
+    void setSourceOffsets(const SQLLEN *data, const SQLLEN *indicator);
+
+    // The bookmark column: value + 1 as a 32-bit number at the record's
+    // DATA_PTR, its length 4 at INDICATOR_PTR (each plus the target offsets,
+    // each only when set).
+    void writeBookmark(DescRecord &record, SQLULEN value);
+
+    // Addresses of the current value: the record's pointer plus the offset,
+    // or null when the pointer is null.
+    void *sourceData(const DescRecord &record) const;
+    SQLLEN *sourceIndicator(const DescRecord &record) const;
+    SQLLEN *sourceOctetLength(const DescRecord &record) const;
+    void *targetData(const DescRecord &record) const;
+    SQLLEN *targetIndicator(const DescRecord &record) const;
+
+    // Records a diagnostic of the value being converted on the statement,
+    // with rowNumber and columnNumber below. fail() answers SQL_ERROR.
+    void warn(const SqlStateText &text);
+    void warn(const SqlStateText &text, const char16_t *argument);
+    SQLRETURN fail(const SqlStateText &text);
+
+    OdbcObject *const statement;
+    // Set by the statement while it delivers a row's bound columns: the
+    // character routines then leave their transfer position alone, so that
+    // bound columns always receive a value from its first character.
+    bool inTransfer = false;
+    // The statement's count of rows fetched since its result was attached;
+    // piecewise retrieval starts again when it changes.
+    const SQLULEN *rowsFetched = &zeroCount;
+    // Row (in the rowset or parameter set, from 1) and column or parameter
+    // number that diagnostics carry; 0 when unknown.
+    SQLLEN rowNumber = 0;
+    SQLINTEGER columnNumber = 0;
+
+private:
+    static char *offsetBy(void *pointer, const SQLLEN *offset);
+
+    SQLLEN zero = 0;
+    static constexpr SQLULEN zeroCount = 0;
+    const SQLLEN *targetDataOffset = &zero;
+    const SQLLEN *targetIndicatorOffset = &zero;
+    const SQLLEN *sourceDataOffset = &zero;
+    const SQLLEN *sourceIndicatorOffset = &zero;
+};
+
+// Byte offsets of element `row` (from 0) of a bound array, bind offset
+// included: row-wise binding (bindType > 0 bytes per row) steps data and
+// length alike; column-wise binding steps the data by the record's element
+// size and the indicator and octet-length arrays by sizeof(SQLLEN).
+struct RowOffsets {
+    SQLLEN data;
+    SQLLEN indicator;
+};
+RowOffsets rowOffsets(const SQLLEN *bindOffsetPtr, SQLINTEGER bindType, SQLLEN elementSize,
+                      SQLULEN row);

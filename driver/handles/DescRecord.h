@@ -1,0 +1,97 @@
+// One record of a descriptor: a column or parameter (record 0 is the
+// bookmark). Application records (ARD, APD, the SQLGetData descriptor, the
+// ones the application allocates) describe the application's buffers;
+// implementation records (IRD, IPD) describe the values on the Java side.
+//
+// Widths are those the ODBC headers give each SQL_DESC_* field, so that
+// SQLGetDescField and SQLSetDescField move each one whole on 64-bit builds.
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include "support/JString.h"
+
+class ConversionContext;
+struct DescRecord;
+
+// A conversion routine: moves one value from the source record to the
+// target record (see convert/Converters.h). Answers SQL_SUCCESS,
+// SQL_SUCCESS_WITH_INFO, SQL_ERROR or SQL_NO_DATA.
+using Converter = SQLRETURN (*)(ConversionContext &context, DescRecord &source,
+                                DescRecord &target);
+
+struct DescRecord {
+    // --- the driver's own state -------------------------------------------
+    // Application record: bound (SQLBindCol, SQLBindParameter, SQL_DESC_DATA_PTR,
+    // SQLCopyDesc). Implementation record: described from the Java metadata.
+    bool ready = false;
+    // The statement has entered the record in one of its binding lists.
+    bool inBindingList = false;
+    // Set on every record of an IPD or IRD.
+    bool implementation = false;
+    // C type of the last SQLGetData through this record.
+    SQLSMALLINT lastGetDataType = 0;
+    // Application parameter record whose value comes through SQLPutData.
+    bool dataAtExecution = false;
+    bool dataSupplied = false;
+    // Bytes of one element of a column-wise bound array of this record.
+    SQLLEN elementSize = 0;
+    // Characters of the current value already handed out by SQLGetData, and
+    // the statement's count of fetched rows for which that position holds.
+    SQLLEN transferPosition = 0;
+    SQLULEN positionRow = 0;
+
+    // --- the ODBC fields ----------------------------------------------------
+    SQLSMALLINT type = SQL_C_DEFAULT;
+    SQLSMALLINT datetimeIntervalCode = 0;
+    SQLSMALLINT conciseType = SQL_C_DEFAULT;  // SQL_C_DEFAULT: no C type chosen yet
+    SQLINTEGER autoUniqueValue = 0;
+    JString baseColumnName;
+    JString baseTableName;
+    SQLINTEGER caseSensitive = 0;
+    JString catalogName;
+    SQLINTEGER datetimeIntervalPrecision = 0;
+    SQLLEN displaySize = 0;
+    SQLSMALLINT fixedPrecScale = 0;
+    JString label;
+    // For a bound application record the buffer length in bytes, as the
+    // application gave it (see bufferLength()).
+    SQLULEN length = 0;
+    JString literalPrefix;
+    JString literalSuffix;
+    JString localTypeName;
+    JString name;
+    SQLSMALLINT nullable = 0;
+    SQLLEN octetLength = 0;
+    SQLLEN *octetLengthPtr = nullptr;
+    SQLSMALLINT parameterType = SQL_PARAM_INPUT;
+    SQLSMALLINT precision = 0;
+    SQLSMALLINT scale = 0;
+    JString schemaName;
+    SQLSMALLINT searchable = 0;
+    JString tableName;
+    JString typeName;
+    SQLSMALLINT unnamed = 0;
+    SQLSMALLINT isUnsigned = 0;  // SQL_DESC_UNSIGNED
+    SQLSMALLINT updatable = 0;
+    SQLLEN *indicatorPtr = nullptr;
+    SQLPOINTER dataPtr = nullptr;
+    // Chosen by selectConverter when the record is bound; called by the
+    // statement as converter(context, source, target).
+    Converter converter = nullptr;
+
+    // LENGTH as the signed buffer length an application hands over: a
+    // negative one means no room at all.
+    SQLLEN bufferLength() const { return static_cast<SQLLEN>(length); }
+
+    // Copies the description and the application's pointers of another
+    // record (not its texts, PARAMETER_TYPE, flags, position or converter).
+    // False, and nothing changed, when other is null.
+    bool copyFrom(const DescRecord *other);
+    // Gives target this record's description, target's own INDICATOR_PTR and
+    // DATA_PTR kept.
+    void copyDescriptionTo(DescRecord &target) const;
+    // The description of the bookmark column.
+    void reset();
+};
