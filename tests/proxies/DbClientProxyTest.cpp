@@ -129,8 +129,9 @@ TEST_F(DbClient, StatementMembersReachThePreparedStatement) {
     EXPECT_EQ(statement.getQueryTimeout(), 7);
     EXPECT_EQ(prepared.getQueryTimeout(), 7);
     statement.close();
-    // Closed through the statement's slot: the database's "object already closed".
-    EXPECT_EQ(stateOfFailure([&] { prepared.executeQuery(); }), "90007");
+    // Closed through the statement's slot: the database's "object already closed"
+    // (its own code 90007, which the client reports as ODBC's general error).
+    EXPECT_EQ(stateOfFailure([&] { prepared.executeQuery(); }), "HY000");
 }
 
 TEST_F(DbClient, MetadataDescribesTheColumns) {

@@ -8,6 +8,7 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.sql.Types;
 import java.util.ArrayList;
+import java.util.Comparator;
 import java.util.List;
 import java.util.Locale;
 import java.util.function.Predicate;
@@ -89,9 +90,14 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     /** One type, or every type for SQL_ALL_TYPES; types are the ODBC codes of OdbcTypes. */
     @Override
     public IResultSet getTypeInfo(int dataType) throws DatabaseException {
-        int dataTypeColumn = 1;
         return catalog(metaData::getTypeInfo, TYPE_INFO,
-                row -> dataType == SQL_ALL_TYPES || ((Number) row[dataTypeColumn]).intValue() == dataType);
+                row -> dataType == SQL_ALL_TYPES || typeCode(row) == dataType,
+                Comparator.comparingInt(JdbcDatabaseMetaData::typeCode));
+    }
+
+    /** DATA_TYPE of a row of the type list. */
+    private static int typeCode(Object[] row) {
+        return ((Number) row[1]).intValue();
     }
 
     private static String pattern(String name) {
@@ -238,17 +244,21 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     };
 
     private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout) throws DatabaseException {
-        return catalog(query, layout, row -> true);
+        return catalog(query, layout, row -> true, null);
     }
 
-    /** Copies the rows of a JDBC catalog query that pass the filter into the ODBC layout. */
-    private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout, Predicate<Object[]> filter)
-            throws DatabaseException {
+    /**
+     * Copies the rows of a JDBC catalog query that pass the filter into the ODBC layout, in
+     * the order ODBC gives them when JDBC's differs (order null: JDBC's order).
+     */
+    private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout, Predicate<Object[]> filter,
+            Comparator<Object[]> order) throws DatabaseException {
         return Jdbc.call(() -> {
             SimpleResultSet rows = JdbcResultSet.noRows();
             for (Column column : layout) {
                 rows.addColumn(column.name, column.type, column.type == Types.VARCHAR ? 128 : 10, 0);
             }
+            List<Object[]> kept = new ArrayList<>();
             try (ResultSet jdbc = query.run()) {
                 while (jdbc.next()) {
                     Object[] row = new Object[layout.length];
@@ -256,10 +266,14 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
                         row[i] = layout[i].source.read(jdbc);
                     }
                     if (filter.test(row)) {
-                        rows.addRow(row);
+                        kept.add(row);
                     }
                 }
             }
+            if (order != null) {
+                kept.sort(order);  // stable: the database's own closeness order stays within a code
+            }
+            kept.forEach(rows::addRow);
             return new JdbcResultSet(rows);
         });
     }

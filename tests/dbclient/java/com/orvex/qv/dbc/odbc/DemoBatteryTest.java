@@ -146,6 +146,50 @@ class DemoBatteryTest {
         assertTrue(e.getMessage().contains("xyzzy"), e.getMessage());
     }
 
+    static Stream<Arguments> failingStatements() {
+        return Stream.of(
+            Arguments.of("select * from xyzzy", "42S02"),
+            // the database offers candidates when only the case differs, with a state of its own
+            Arguments.of("select * from \"WWPLM310\"", "42S02"),
+            Arguments.of("select nosuchcolumn from wwplm310", "42S22"),
+            Arguments.of("select * from", "42000"),
+            Arguments.of("insert into wwplm330 values (0, 'NL', 'again')", "23000"),
+            Arguments.of("create table wwplm330 (a integer)", "42S01"),
+            Arguments.of("select 1/0 from wwplm330", "22012"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("failingStatements")
+    void databaseStatesArriveAsOdbcStates(String sql, String state) {
+        DatabaseException e = assertThrows(DatabaseException.class, () -> Rows.query(connection, sql));
+        assertEquals(state, e.getSQLState(), e.getMessage());
+        assertTrue(e.getErrorCode() != 0, "the database's own code stays");
+    }
+
+    @Test
+    void databaseVariantsOfStatesAreOdbcs() {
+        assertEquals("42S02", Jdbc.odbcState("42S04"));
+        assertEquals("42000", Jdbc.odbcState("42001"));
+        assertEquals("23000", Jdbc.odbcState("23505"));
+        assertEquals("HY008", Jdbc.odbcState("57014"));
+        assertEquals("HY000", Jdbc.odbcState("90046"));
+        assertEquals("HY000", Jdbc.odbcState(null));
+        assertEquals("08001", Jdbc.odbcState("08001"));
+    }
+
+    @Test
+    void typeListIsOrderedByOdbcTypeCode() throws DatabaseException {
+        List<String[]> types = Rows.read(connection.getDatabaseMetaData().getTypeInfo(0));
+        assertTrue(types.size() > 8, "every type of the database");
+        for (int i = 1; i < types.size(); i++) {
+            assertTrue(Integer.parseInt(types.get(i - 1)[1]) <= Integer.parseInt(types.get(i)[1]),
+                    types.get(i - 1)[0] + " before " + types.get(i)[0]);
+        }
+        List<String[]> integers = Rows.read(connection.getDatabaseMetaData().getTypeInfo(OdbcTypes.SQL_INTEGER));
+        assertEquals("INTEGER", integers.get(0)[0]);
+        assertEquals("4", integers.get(0)[1]);
+    }
+
     @Test
     void informationAnswersFromTheDatabase() throws DatabaseException {
         var information = connection.getInformation();
