@@ -49,6 +49,17 @@ JString readFileDsnValue(const char16_t *fileName, const char16_t *key, int buff
     return JString(value.data(), std::min<int>(length, bufferSize - 1));
 }
 
+bool writeValue(const char16_t *section, const char16_t *key, const char16_t *value,
+                const char16_t *file)
+{
+    return Installer::get().SQLWritePrivateProfileStringW(section, key, value, file) != 0;
+}
+
+bool writeFileDsnValue(const char16_t *fileName, const char16_t *key, const char16_t *value)
+{
+    return Installer::get().SQLWriteFileDSNW(fileName, u"ODBC", key, value) != 0;
+}
+
 void setConfigMode(int mode)
 {
     Installer::get().SQLSetConfigMode((UWORD)mode);

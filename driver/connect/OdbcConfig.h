@@ -22,6 +22,13 @@ JString readValue(const char16_t *section, const char16_t *key, const char16_t *
 // A key's value in section "ODBC" of a file data source; empty on failure.
 JString readFileDsnValue(const char16_t *fileName, const char16_t *key, int bufferSize);
 
+// Writes one key of a section; false when the installer refused.
+bool writeValue(const char16_t *section, const char16_t *key, const char16_t *value,
+                const char16_t *file);
+
+// Writes one key into section "ODBC" of a file data source; false on failure.
+bool writeFileDsnValue(const char16_t *fileName, const char16_t *key, const char16_t *value);
+
 // User (1), system (2) or both (0) data sources for later reads.
 void setConfigMode(int mode);
 

@@ -53,6 +53,10 @@ public:
     void loadDsnAttributes();
     JString readDsnValue(const char16_t *key);
     JString readFileDsnValue(const char16_t *key);
+    // Writes the values into the file data source named by SAVEFILE, pass
+    // phrases scrambled. Answers why nothing was written, or an empty text
+    // when the values went to the installer (which reports its own failures).
+    JString saveFileDsnAttributes();
 
     // Makes a descriptor of the given kind and lists it on this connection.
     OdbcDesc *allocDescriptor(int kind);

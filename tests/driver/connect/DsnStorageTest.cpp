@@ -130,4 +130,53 @@ TEST_F(DsnStorageTest, NoDataSourceReadsNothing)
     EXPECT_TRUE(v.ZEV_HOSTNAME.IsEmpty());
 }
 
+TEST_F(DsnStorageTest, SavedFileDataSourceReadsBackWithNoPassPhraseInTheClear)
+{
+    const std::string path = ini->directory + "/saved.dsn";
+    WideArg file(path);
+    v.SAVEFILE = reinterpret_cast<const char16_t *>(file.get());
+    v.UID = u"saveuser";
+    v.PWD = u"pwd secret";
+    v.ZEV_HOSTNAME = u"savehost";
+    v.ZEV_PROTOCOL = u"TovoLogin";
+    v.ZEV_OSPASSWORD = u"os secret";
+    v.PROPERTIES = u"a=b";
+    EXPECT_EQ("", narrow(connection.saveFileDsnAttributes().getString()));
+
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    EXPECT_NE(text.find("[ODBC]"), std::string::npos) << text;
+
+    OdbcConnection other{&env};
+    other.values.FILEDSN = v.SAVEFILE;
+    other.loadDsnAttributes();
+    const ConnectionValues &r = other.values;
+    EXPECT_EQ("saveuser", narrow(r.UID.getString()));
+    EXPECT_EQ("pwd secret", narrow(r.PWD.getString()));
+    EXPECT_EQ("savehost", narrow(r.ZEV_HOSTNAME.getString()));
+    EXPECT_EQ("TovoLogin", narrow(r.ZEV_PROTOCOL.getString()));
+    EXPECT_EQ("os secret", narrow(r.ZEV_OSPASSWORD.getString()));
+    // Empty pass phrases went scrambled and come back empty.
+    EXPECT_EQ("", narrow(r.KEY_STORE_PASSPHRASE.getString()));
+    EXPECT_EQ("a=b", narrow(r.PROPERTIES.getString()));
+    std::remove(path.c_str());
+}
+
+TEST_F(DsnStorageTest, UnstorableValueWritesNoFileDataSource)
+{
+    const std::string path = ini->directory + "/refused.dsn";
+    WideArg file(path);
+    v.SAVEFILE = reinterpret_cast<const char16_t *>(file.get());
+    v.UID = u"user";
+    v.PWD = JString(std::u16string(88, u'x').c_str());
+    EXPECT_EQ("the value of PWD is longer than the 87 characters a stored pass phrase can hold",
+              narrow(connection.saveFileDsnAttributes().getString()));
+    v.PWD = u"short";
+    v.PROPERTIES = u"a=b\nDSN=Elsewhere";
+    EXPECT_EQ("the value of PROPERTIES holds a line break",
+              narrow(connection.saveFileDsnAttributes().getString()));
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
 }  // namespace

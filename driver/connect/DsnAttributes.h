@@ -1,0 +1,55 @@
+// One machine data source's values as configuration carries them: between
+// the installer's attribute list, the data source's section of odbc.ini and
+// the setup dialog. Pass phrases are held in the clear here and scrambled
+// only when written.
+#pragma once
+
+#include <sqltypes.h>
+
+#include "support/JString.h"
+
+class DsnAttributes {
+public:
+    // All values empty.
+    DsnAttributes() = default;
+    // For one installer call: its parent window (may be null), the driver
+    // name and the attribute list, which is borrowed for the call (null
+    // counts as an empty list).
+    DsnAttributes(HWND window, const char16_t *driverName, const char16_t *attributeList);
+
+    // The key's value in the section of odbc.ini named by DSN; empty when
+    // absent. At most 338 characters are read.
+    JString readIniValue(const char16_t *key) const;
+
+    // Sets every stored value from the section named by DSN, an absent key
+    // emptying its value. A pass phrase in its scrambled form is made plain.
+    void loadFromIni();
+
+    // Writes the values into the section named by DSN, pass phrases
+    // scrambled (an empty one as an empty value). A value that cannot be
+    // stored (a line break, a pass phrase the scrambler cannot hold) writes
+    // nothing at all: the answer is false and the reason is posted as an
+    // installer error and traced.
+    bool saveToIni() const;
+
+    // Why saveToIni would refuse the values, or an empty text.
+    JString storageProblem() const;
+
+    HWND window = nullptr;
+    JString driverName;
+    const char16_t *attributeList = nullptr;
+    JString DSN;
+    JString ZEV_HOSTNAME;
+    JString ZEV;
+    JString ZEV_PROTOCOL;
+    JString ZEV_PORT;
+    JString ZEV_OSUSER;
+    JString ZEV_OSPASSWORD;
+    JString KEY_STORE;
+    JString KEY_STORE_PASSPHRASE;
+    JString TRUST_STORE;
+    JString TRUST_STORE_PASSPHRASE;
+    JString ZEV_IDENTITY2;
+    JString ZEV_TENANT;
+    JString PROPERTIES;
+};
