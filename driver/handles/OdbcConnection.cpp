@@ -9,6 +9,7 @@
 #include "QOTString.h"
 #include "support/Trace.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IConnection.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IDatabaseInformation.h"
 #include "com/orvex/qv/dbc/odbc/J_com_orvex_qv_dbc_odbc_ODBC_Connection.h"
 #include "java/lang/J_java_lang_Throwable.h"
 
@@ -34,6 +35,15 @@ OdbcConnection::~OdbcConnection()
 // and does not keep the handle connected.
 void OdbcConnection::closeJavaConnection()
 {
+    // Its answers belong to the connection being closed, not to the next one.
+    if (J_com_orvex_qv_dbc_base_database_IDatabaseInformation *old = information) {
+        information = nullptr;
+        try {
+            delete old;
+        } catch (...) {
+            recordCaughtException();
+        }
+    }
     J_com_orvex_qv_dbc_base_database_IConnection *connection = javaConnection.exchange(nullptr);
     if (!connection)
         return;
@@ -193,11 +203,6 @@ SQLRETURN OdbcConnection::sqlDriverConnect(SQLHWND, SQLWCHAR *, SQLSMALLINT, SQL
 
 SQLRETURN OdbcConnection::sqlBrowseConnect(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
                                            SQLSMALLINT *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcConnection::sqlGetInfo(SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT *)
 {
     return notSupported();
 }

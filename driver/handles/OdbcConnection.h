@@ -13,6 +13,7 @@
 #include "platform/Mutex.h"
 
 class J_com_orvex_qv_dbc_base_database_IConnection;
+class J_com_orvex_qv_dbc_base_database_IDatabaseInformation;
 class OdbcDesc;
 class OdbcEnv;
 class OdbcStatement;
@@ -72,6 +73,9 @@ public:
     void detachEnvironment() { environment = nullptr; }
 
     ConnectionValues values;
+    // The database client's information object: fetched by the first
+    // SQLGetInfo that needs it, dropped with the Java connection.
+    J_com_orvex_qv_dbc_base_database_IDatabaseInformation *information = nullptr;
     int browseLevel = 0;
     Mutex mutex;
 

@@ -1,0 +1,42 @@
+"""pyodbc's getinfo on the demo database, through unixODBC: the common
+information types an application asks, at the widths pyodbc reads them.
+Run inside scripts/with-demo-dsn, which makes the data source QvDemo."""
+import sys
+
+import pyodbc
+
+SKIP = 77
+
+try:
+    connection = pyodbc.connect("DSN=QvDemo", autocommit=True)
+except pyodbc.Error as error:
+    # Connecting by connection string is another part of the driver; until
+    # it answers, there is nothing to ask.
+    if "IM001" in str(error):
+        print("skipped: the driver does not connect by connection string yet:", error)
+        sys.exit(SKIP)
+    raise
+
+expected = {
+    "SQL_DBMS_NAME": "H2",
+    "SQL_DBMS_VER": "2.1.214 (2022-06-13)",
+    "SQL_IDENTIFIER_QUOTE_CHAR": '"',
+    "SQL_MAX_COLUMN_NAME_LEN": 0,
+    "SQL_CURSOR_COMMIT_BEHAVIOR": 1,  # SQL_CB_CLOSE
+    "SQL_TXN_CAPABLE": 0,  # SQL_TC_NONE
+    "SQL_DRIVER_NAME": "qvodbc",
+    "SQL_DRIVER_VER": "10.05.3113",
+    "SQL_DATA_SOURCE_READ_ONLY": False,  # pyodbc reads Y/N answers as booleans
+}
+
+failures = []
+for name, want in expected.items():
+    got = connection.getinfo(getattr(pyodbc, name))
+    print(f"{name} = {got!r}")
+    if got != want:
+        failures.append(f"{name}: expected {want!r}, got {got!r}")
+
+connection.close()
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
