@@ -26,7 +26,8 @@ GOLDEN_DIR = os.path.join(HERE, "golden")
 # const void * constructor, arrays, overloads), a derived interface that
 # declares its base's overloads again, a class of static members, and the
 # sample roster (a class whose own and inherited overloads meet, a name
-# reached on two paths).
+# reached on two paths); String (its constructor from a String) and the
+# print stream (its own write beside the inherited one) of the families.
 GOLDEN_FILES = [
     "java/lang/J_java_lang_Throwable.h",
     "java/lang/J_java_lang_Throwable.cpp",
@@ -37,6 +38,8 @@ GOLDEN_FILES = [
     "qvtest/gen/J_qvtest_gen_Base.h",
     "qvtest/gen/J_qvtest_gen_Sample$Inner.h",
     "qvtest/gen/J_qvtest_gen_Sample$Inner.cpp",
+    "java/lang/J_java_lang_String.h",
+    "java/io/J_java_io_PrintStream.h",
     "qvtest/gen/J_qvtest_gen_Printer.h",
     "qvtest/gen/J_qvtest_gen_Executable.h",
 ]
@@ -106,12 +109,13 @@ class OutputTest(TempDirTest):
         self.assertEqual(written - sample, expected)
 
     def test_library_has_the_classes_of_the_core_and_the_first_families(self):
-        # The 30 classes of the bridge core plus Class, PrintWriter, PrintStream;
+        # The 30 classes of the bridge core and the 75 of the java.lang, java.io,
+        # java.net, java.security, java.text and javax.security.auth families;
         # the java.nio, java.time and java.util rosters are counted apart.
         later = re.compile(r"java\.(nio|time|util)(\.|$)")
         rosters = [r for r in LIBRARY_ROSTERS
                    if not later.match(os.path.basename(r)[:-len(".roster")])]
-        self.assertEqual(len(self.roster_classes(rosters)), 33)
+        self.assertEqual(len(self.roster_classes(rosters)), 105)
 
     def test_output_is_deterministic_and_unchanged_files_are_kept(self):
         other = os.path.join(self.tmp, "second")
