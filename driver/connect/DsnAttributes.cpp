@@ -6,6 +6,8 @@
 #include "connect/OdbcConfig.h"
 #include "connect/PassScrambler.h"
 #include "connect/StoreBatch.h"
+#include "platform/DialogHost.h"
+#include "setup/SetupDialog.h"
 #include "support/Trace.h"
 
 namespace {
@@ -99,4 +101,189 @@ bool DsnAttributes::saveToIni() const
         odbcconfig::writeValue(DSN.getString(), entry.key, entry.value.getString(),
                                odbcconfig::dataSourceFile);
     return true;
+}
+
+namespace {
+
+bool isItemEnd(char16_t c)
+{
+    return c == u'\0' || c == u';' || c == u'\n' || c == u'\r';
+}
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+char16_t foldCase(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// Items of an attribute list that start this far from its start or beyond
+// are not examined.
+constexpr std::ptrdiff_t attributeListReach = 4096;
+
+// Finds key's item in the list; answers whether there is one, with its value.
+bool findAttribute(const char16_t *list, const char16_t *key, JString &value)
+{
+    if (!list || !key || !*key)
+        return false;
+    for (const char16_t *item = list; *item && item - list <= attributeListReach;) {
+        const char16_t *k = key;
+        const char16_t *c = item;
+        bool same = *c == *k;
+        for (++c, ++k; same && *k; ++c, ++k)
+            same = foldCase(*c) == foldCase(*k);
+        if (same) {
+            while (isBlank(*c))
+                ++c;
+            if (*c == u'=') {
+                ++c;
+                while (isBlank(*c))
+                    ++c;
+                const char16_t *end = c;
+                while (!isItemEnd(*end))
+                    ++end;
+                value = JString(c, static_cast<int32_t>(end - c));
+                return true;
+            }
+        }
+        while (!isItemEnd(*item))
+            ++item;
+        // Past the separator; an empty item (two NULs) ends the list.
+        if (*item == u'\0' && item[1] == u'\0')
+            break;
+        ++item;
+    }
+    return false;
+}
+
+// The longest value a stored key gives back whole.
+constexpr int32_t maxStoredLength = storedValueSize - 1;
+
+}  // namespace
+
+JString DsnAttributes::getAttribute(const char16_t *key) const
+{
+    JString value;
+    findAttribute(attributeList, key, value);
+    return value;
+}
+
+void DsnAttributes::takeGivenAttributes()
+{
+    for (const StoredKey &key : storedKeys) {
+        JString value;
+        if (findAttribute(attributeList, key.name, value))
+            this->*(key.field) = value;
+    }
+}
+
+bool DsnAttributes::writeDataSource() const
+{
+    for (const StoredKey &key : storedKeys) {
+        if ((this->*(key.field)).length() > maxStoredLength) {
+            JString message;
+            message.Format(u"Data source %s not saved: the value of %s is longer than %d "
+                           u"characters",
+                           DSN.getString(), key.name, (int)maxStoredLength);
+            traceError(u"%s", message.getString());
+            Installer::get().SQLPostInstallerErrorW(ODBC_ERROR_INVALID_KEYWORD_VALUE,
+                                                    message.getString());
+            return false;
+        }
+    }
+    if (!storageProblem().IsEmpty())
+        return saveToIni();  // refuses, saying why
+    if (!SetupDialog::isSafeDataSourceName(DSN)) {
+        JString message;
+        message.Format(u"Data source %s not saved: a name must not hold ';', '=', braces or "
+                       u"brackets",
+                       DSN.getString());
+        traceError(u"%s", message.getString());
+        Installer::get().SQLPostInstallerErrorW(ODBC_ERROR_INVALID_DSN, message.getString());
+        return false;
+    }
+    if (DSN.IsEmpty()) {
+        traceError(u"Data source not saved: it has no name");
+        Installer::get().SQLPostInstallerErrorW(ODBC_ERROR_INVALID_DSN,
+                                                u"Data source not saved: it has no name");
+        return false;
+    }
+    const JString driver = driverName.IsEmpty() ? JString(u"Orvex QV ODBC Driver") : driverName;
+    if (!Installer::get().SQLWriteDSNToIniW(DSN.getString(), driver.getString())) {
+        JString message;
+        message.Format(u"Data source %s cannot be written", DSN.getString());
+        traceError(u"%s", message.getString());
+        Installer::get().SQLPostInstallerErrorW(ODBC_ERROR_CREATE_DSN_FAILED,
+                                                message.getString());
+        return false;
+    }
+    return saveToIni();
+}
+
+bool DsnAttributes::addDsn()
+{
+    const bool userCanAnswer = window && driverDialogHost().interactive();
+    takeGivenAttributes();
+    if (ZEV_PROTOCOL.IsEmpty())
+        ZEV_PROTOCOL = SetupDialog::plainLogin;
+    if (!userCanAnswer && !DSN.IsEmpty())
+        return writeDataSource();
+    return showDialog() >= 0;
+}
+
+int DsnAttributes::showDialog()
+{
+    SetupDialog dialog(window);
+    dialog.DSN = DSN;
+    dialog.ZEV_HOSTNAME = ZEV_HOSTNAME;
+    dialog.ZEV = ZEV;
+    dialog.ZEV_PROTOCOL = ZEV_PROTOCOL;
+    dialog.ZEV_PORT = ZEV_PORT;
+    dialog.ZEV_OSUSER = ZEV_OSUSER;
+    dialog.ZEV_OSPASSWORD = ZEV_OSPASSWORD;
+    dialog.KEY_STORE = KEY_STORE;
+    dialog.KEY_STORE_PASSPHRASE = KEY_STORE_PASSPHRASE;
+    dialog.TRUST_STORE = TRUST_STORE;
+    dialog.TRUST_STORE_PASSPHRASE = TRUST_STORE_PASSPHRASE;
+    dialog.ZEV_IDENTITY2 = ZEV_IDENTITY2;
+    dialog.ZEV_TENANT = ZEV_TENANT;
+    dialog.driverName = driverName;
+    dialog.PROPERTIES = PROPERTIES;
+    const int ended = dialog.show();
+    if (ended == 1)
+        return saveFromDialog(dialog) ? 1 : -1;
+    if (ended < 0) {
+        traceError(u"The setup dialog cannot be shown");
+        Installer::get().SQLPostInstallerErrorW(ODBC_ERROR_REQUEST_FAILED,
+                                                u"The setup dialog cannot be shown");
+    }
+    return ended;
+}
+
+void DsnAttributes::takeFromDialog(const SetupDialog &dialog)
+{
+    DSN = dialog.DSN;
+    ZEV_HOSTNAME = dialog.ZEV_HOSTNAME;
+    ZEV = dialog.ZEV;
+    ZEV_PROTOCOL = dialog.ZEV_PROTOCOL;
+    ZEV_PORT = dialog.ZEV_PORT;
+    ZEV_OSUSER = dialog.ZEV_OSUSER;
+    ZEV_OSPASSWORD = dialog.ZEV_OSPASSWORD;
+    KEY_STORE = dialog.KEY_STORE;
+    KEY_STORE_PASSPHRASE = dialog.KEY_STORE_PASSPHRASE;
+    TRUST_STORE = dialog.TRUST_STORE;
+    TRUST_STORE_PASSPHRASE = dialog.TRUST_STORE_PASSPHRASE;
+    ZEV_IDENTITY2 = dialog.ZEV_IDENTITY2;
+    ZEV_TENANT = dialog.ZEV_TENANT;
+    driverName = dialog.driverName;
+    PROPERTIES = dialog.PROPERTIES;
+}
+
+bool DsnAttributes::saveFromDialog(const SetupDialog &dialog)
+{
+    takeFromDialog(dialog);
+    return writeDataSource();
 }

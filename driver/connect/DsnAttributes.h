@@ -8,6 +8,8 @@
 
 #include "support/JString.h"
 
+class SetupDialog;
+
 class DsnAttributes {
 public:
     // All values empty.
@@ -34,6 +36,33 @@ public:
 
     // Why saveToIni would refuse the values, or an empty text.
     JString storageProblem() const;
+
+    // Configuration through the installer and the setup dialog.
+
+    // The value of the attribute list's item for key: the first item whose
+    // first character equals the key's and whose rest equals the key's
+    // without regard to case, followed by '=' after any blanks and tabs.
+    // Empty when the list has no such item.
+    JString getAttribute(const char16_t *key) const;
+    // Sets each stored value that the attribute list names (an item given
+    // empty empties its value); the others keep theirs.
+    void takeGivenAttributes();
+    // Adds the data source of the attribute list: written at once when no
+    // user can be asked and DSN is given, through the setup dialog
+    // otherwise. False when it could not be stored (the reason is posted as
+    // an installer error); a cancelled dialog is no failure.
+    bool addDsn();
+    // Shows the setup dialog filled with these values and saves them after
+    // OK: 1 saved, 0 cancelled, -1 the dialog could not be shown or the
+    // values not stored (the reason posted as an installer error).
+    int showDialog();
+    // Takes the dialog's values and stores them as a data source of its
+    // driver; false, with the reason posted, when they cannot be stored.
+    bool saveFromDialog(const SetupDialog &dialog);
+    void takeFromDialog(const SetupDialog &dialog);
+    // Registers DSN with the installer under the driver name and writes the
+    // values; nothing is written when a value cannot be stored.
+    bool writeDataSource() const;
 
     HWND window = nullptr;
     JString driverName;
