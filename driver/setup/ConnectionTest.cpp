@@ -1,8 +1,13 @@
 #include "setup/ConnectionTest.h"
 
+#include <atomic>
+
 #include <sqlext.h>
+#include <unistd.h>
 #include <sqlucode.h>
 
+#include "connect/DsnAttributes.h"
+#include "connect/Installer.h"
 #include "platform/Module.h"
 #include "setup/SetupDialog.h"
 
@@ -231,5 +236,22 @@ bool testDialogValues(const SetupDialog &dialog, std::u16string &text)
         text = u"\nThe data source name must not hold ';', '=', braces or brackets.\n";
         return false;
     }
-    return ConnectionTest().testConnection(dialog.DSN, text);
+    // A data source of the test's own, named apart from every other.
+    static std::atomic<int> tests{0};
+    JString name;
+    name.Format(u"qvodbc connection test %d-%d", (int)getpid(), ++tests);
+    DsnAttributes trial;
+    trial.takeFromDialog(dialog);
+    trial.DSN = name;
+    if (!trial.writeDataSource()) {
+        const JString problem = trial.storageProblem();
+        text = u"\nThe values cannot be stored for the test" +
+               (problem.IsEmpty() ? std::u16string() : u": " + std::u16string(problem)) +
+               u"\n";
+        Installer::get().SQLRemoveDSNFromIniW(name);
+        return false;
+    }
+    const bool passed = ConnectionTest().testConnection(name, text);
+    Installer::get().SQLRemoveDSNFromIniW(name);
+    return passed;
 }

@@ -9,7 +9,7 @@ constexpr BOOL installerFalse = 0;
 constexpr BOOL installerTrue = 1;
 
 // The driver's name in the installer's records.
-constexpr const char16_t *driverName = u"Orvex QV ODBC Driver";
+constexpr const char16_t *registeredDriverName = u"Orvex QV ODBC Driver";
 
 // Adds (1), configures (2) or removes (3) a data source of this driver, as
 // ConfigDSNW. Answers FALSE with an installer error when the driver name is

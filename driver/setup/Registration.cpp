@@ -28,7 +28,7 @@ std::u16string driverLibrary()
 std::u16string registrationList(const std::u16string &library)
 {
     const std::u16string items[] = {
-        driverName,
+        registeredDriverName,
         u"Driver=" + library,
         u"Setup=" + library,
         u"APILevel=1",
@@ -69,13 +69,13 @@ int32_t registerServer()
     // Registering again leaves the count where one registration would.
     if (usageCount > 1) {
         traceFlow(u"calling SQLRemoveDriver");
-        installer.SQLRemoveDriverW(driverName, installerFalse, &usageCount);
+        installer.SQLRemoveDriverW(registeredDriverName, installerFalse, &usageCount);
     }
     traceFlow(u"calling SQLConfigDriver(INSTALL)");
-    traceFlow(u"Driver full name: %s", driverName);
+    traceFlow(u"Driver full name: %s", registeredDriverName);
     char16_t message[512] = {};
     WORD messageLength = 0;
-    if (!installer.SQLConfigDriverW(nullptr, ODBC_INSTALL_DRIVER, driverName, nullptr, message,
+    if (!installer.SQLConfigDriverW(nullptr, ODBC_INSTALL_DRIVER, registeredDriverName, nullptr, message,
                                     511, &messageLength))
         traceFlow(u"SQLConfigDriver(install) failed %s", message);
     traceFlow(u"DllRegisterServer succeeded");
@@ -89,7 +89,7 @@ int32_t unregisterServer()
     traceFlow(u"->DllUnregisterServer");
     char16_t message[513] = {};
     WORD messageLength = 0;
-    if (!installer.SQLConfigDriverW(nullptr, ODBC_REMOVE_DRIVER, driverName, nullptr, message,
+    if (!installer.SQLConfigDriverW(nullptr, ODBC_REMOVE_DRIVER, registeredDriverName, nullptr, message,
                                     512, &messageLength)) {
         traceFlow(u"SQLConfigDriver(remove) failed %s", message);
         showInstallerError(u"Config Uninstall", nullptr);
@@ -98,7 +98,7 @@ int32_t unregisterServer()
     }
     DWORD usageCount = 0;
     // The data sources stay: they may be wanted again after a new registration.
-    if (!installer.SQLRemoveDriverW(driverName, installerFalse, &usageCount)) {
+    if (!installer.SQLRemoveDriverW(registeredDriverName, installerFalse, &usageCount)) {
         traceFlow(u"SQLRemoveDriver failed");
         showInstallerError(u"Uninstall Driver", nullptr);
     }
