@@ -252,7 +252,11 @@ bool SetupDialog::readDialog(DialogModel &dialog)
             continue;
         const std::u16string text = dialog.text(box.id);
         std::u16string problem;
-        if (text.size() > static_cast<std::size_t>(maxBoxLength)) {
+        const DialogControl *control = dialog.find(box.id);
+        if (box.id == DsnBox && !control->readOnly &&
+            !isSafeDataSourceName(text.c_str())) {
+            problem = u"The data source name must not hold ';', '=', braces or brackets.";
+        } else if (text.size() > static_cast<std::size_t>(maxBoxLength)) {
             problem = u"The " + std::u16string(box.label) + u" is longer than " +
                       u"255 characters.";
         } else if (box.kind == ControlKind::Password && !text.empty()) {

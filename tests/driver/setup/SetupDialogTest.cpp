@@ -246,15 +246,17 @@ TEST(SetupDialog, HelpAsksForTheSetupTopicBesideTheDriver)
     EXPECT_EQ(narrow(driverHelpFile())[0], '/');
 }
 
-TEST(SetupDialog, TestRefusesANameThatWouldAddKeys)
+TEST(SetupDialog, NameThatWouldAddKeysIsRefused)
 {
     for (const char *name : {"a;UID=x", "a=b", "{a}", "[a]"}) {
         SetupDialog dialog(nullptr);
-        Script script(std::string("set DSN ") + name + "\npress Test\npress Cancel\n");
+        Script script(std::string("set DSN ") + name + "\npress Test\npress OK\npress Cancel\n");
         EXPECT_EQ(script.run(dialog), 0);
+        EXPECT_TRUE(dialog.DSN.IsEmpty());
         const std::string t = script.transcript();
         EXPECT_TRUE(contains(t, "message box \"Korrin for ODBC Data Source Setup\" error:")) << t;
-        EXPECT_TRUE(contains(t, "must not hold ';', '=', braces or brackets")) << t;
+        const std::string refusal = "must not hold ';', '=', braces or brackets";
+        EXPECT_NE(t.find(refusal), t.rfind(refusal)) << "Test and OK both refuse\n" << t;
     }
 }
 
