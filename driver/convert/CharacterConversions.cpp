@@ -1,33 +1,366 @@
-#include "convert/ConversionContext.h"
+// Character data between the UTF-16 text of the Java side and the
+// application's SQL_C_WCHAR and SQL_C_CHAR buffers.
+//
+// Result values may be read piece by piece with SQLGetData: the source record
+// keeps how many characters were handed out, for the row it was counted on.
+// Bound-column delivery (context.inTransfer) never moves that position, so a
+// bound column always receives a value from its first character.
+//
+// SQL_C_CHAR text is in the process's narrow code set; its lengths count bytes.
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "convert/ConversionSupport.h"
 #include "convert/Converters.h"
+#include "platform/CodePage.h"
+
+using namespace convert;
+
+namespace {
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+// Fewer characters than asked when the last one would split a surrogate pair.
+SQLLEN wholeCharacters(const char16_t *text, SQLLEN count, SQLLEN available)
+{
+    if (count > 0 && count < available && isHighSurrogate(text[count - 1]))
+        return count - 1;
+    return count;
+}
+
+bool isAscii(const char16_t *text, SQLLEN length)
+{
+    for (SQLLEN i = 0; i < length; ++i)
+        if (text[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// UTF-16 text in the narrow code set; ASCII needs no converter.
+std::string toNarrow(const char16_t *text, SQLLEN length)
+{
+    if (length <= 0)
+        return std::string();
+    if (isAscii(text, length))
+        return std::string(text, text + length);
+    return utf16ToNarrow(text, static_cast<std::size_t>(length));
+}
+
+std::u16string toWide(const char *text, SQLLEN length)
+{
+    if (length <= 0)
+        return std::u16string();
+    bool ascii = std::all_of(text, text + length, [](char c) { return (unsigned char)c < 0x80; });
+    if (ascii)
+        return std::u16string(text, text + length);
+    return narrowToUtf16(text, static_cast<std::size_t>(length));
+}
+
+// Restarts piecewise retrieval when the statement has moved to another row;
+// answers the position, never beyond the text.
+SQLLEN currentPosition(ConversionContext &context, DescRecord &source, SQLLEN total)
+{
+    SQLULEN row = *context.rowsFetched;
+    if (source.positionRow != row) {
+        source.transferPosition = 0;
+        source.positionRow = row;
+    }
+    if (source.transferPosition < 0 || source.transferPosition > total)
+        source.transferPosition = 0;
+    return source.transferPosition;
+}
+
+SQLRETURN truncatedColumn(ConversionContext &context, const DescRecord &source)
+{
+    // The column's name, cut where the message would grow too long.
+    JString name(source.baseColumnName.getString(), 98);
+    context.warn(diag::DataTruncatedForColumn, name.getString());
+    return SQL_SUCCESS_WITH_INFO;
+}
+
+// Where a parameter's character data is and how many bytes it has: the
+// length word (OCTET_LENGTH_PTR, else INDICATOR_PTR) when it gives a length,
+// otherwise up to the terminator, and never beyond a buffer length that the
+// application gave.
+struct ParameterBytes {
+    const char *data;
+    SQLLEN bytes;
+};
+
+ParameterBytes parameterBytes(ConversionContext &context, const DescRecord &source,
+                              std::size_t unit)
+{
+    const char *data = static_cast<const char *>(context.sourceData(source));
+    SQLLEN *word = context.sourceOctetLength(source);
+    if (!word)
+        word = context.sourceIndicator(source);
+    SQLLEN limit = source.bufferLength() > 0 ? source.bufferLength() : -1;
+    if (word && *word >= 0) {
+        SQLLEN bytes = *word;
+        if (limit >= 0 && bytes > limit)
+            bytes = limit;
+        return {data, bytes - bytes % (SQLLEN)unit};
+    }
+    // Terminated text (SQL_NTS or no length word).
+    SQLLEN bytes = 0;
+    while ((limit < 0 || bytes + (SQLLEN)unit <= limit)) {
+        bool terminator = true;
+        for (std::size_t i = 0; i < unit; ++i)
+            terminator = terminator && data[bytes + i] == 0;
+        if (terminator)
+            break;
+        bytes += unit;
+    }
+    return {data, bytes};
+}
+
+// Writes a parameter's text into the work buffer, cut to the room there with
+// 01004 when it does not fit. `announced` is the length by which the fit is
+// judged (see convAStringToString).
+SQLRETURN writeCharacterParameter(ConversionContext &context, const DescRecord &target,
+                                  const char16_t *text, SQLLEN length, SQLLEN announced)
+{
+    SQLLEN room = parameterRoom(target);
+    auto *buffer = static_cast<char16_t *>(context.targetData(target));
+    if (!buffer) {
+        setLength(context, target, length);
+        return SQL_SUCCESS;
+    }
+    SQLRETURN answer = SQL_SUCCESS;
+    SQLLEN n = length;
+    if (announced + 1 > room) {
+        n = wholeCharacters(text, std::min(length, room), length);
+        context.warn(diag::DataTruncated);
+        answer = SQL_SUCCESS_WITH_INFO;
+    }
+    std::memcpy(buffer, text, n * sizeof(char16_t));
+    buffer[n] = 0;
+    setLength(context, target, n);
+    return answer;
+}
+
+}  // namespace
+
+// --- result values ---------------------------------------------------------------
 
 SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    Text text = resultText(context, source);
+    SQLLEN total = text.length;
+    SQLLEN position = currentPosition(context, source, total);
+    SQLLEN remaining = total - position;
+    SQLLEN bufferLength = target.bufferLength();
+    if (bufferLength <= 0) {
+        setLength(context, target, remaining * 2);
+        return SQL_SUCCESS;
+    }
+    if (remaining == 0 && position != 0) {
+        // Handed out completely by earlier calls.
+        source.transferPosition = 0;
+        setLength(context, target, total * 2);
+        return SQL_NO_DATA;
+    }
+    auto *buffer = static_cast<char16_t *>(context.targetData(target));
+    if (!buffer) {
+        setLength(context, target, remaining * 2);
+        return SQL_SUCCESS;
+    }
+    SQLLEN capacity = std::max<SQLLEN>(bufferLength / 2 - 1, 0);
+    SQLLEN n = wholeCharacters(text.characters + position, std::min(remaining, capacity), remaining);
+    if (bufferLength >= 2) {
+        std::memcpy(buffer, text.characters + position, n * sizeof(char16_t));
+        buffer[n] = 0;
+    }
+    if (!context.inTransfer)
+        source.transferPosition = position + n;
+    setLength(context, target, remaining * 2);
+    return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
 
 SQLRETURN convStringToStringA(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    Text text = resultText(context, source);
+    SQLLEN total = text.length;
+    SQLLEN position = currentPosition(context, source, total);
+    SQLLEN remaining = total - position;
+    std::string narrow = toNarrow(text.characters + position, remaining);
+    SQLLEN bytesLeft = static_cast<SQLLEN>(narrow.size());
+    SQLLEN bufferLength = target.bufferLength();
+    if (bufferLength <= 0) {
+        setLength(context, target, bytesLeft);
+        return SQL_SUCCESS;
+    }
+    if (remaining == 0 && position != 0) {
+        source.transferPosition = 0;
+        setLength(context, target, static_cast<SQLLEN>(toNarrow(text.characters, total).size()));
+        return SQL_NO_DATA;
+    }
+    auto *buffer = static_cast<char *>(context.targetData(target));
+    if (!buffer) {
+        setLength(context, target, bytesLeft);
+        return SQL_SUCCESS;
+    }
+    // The buffer is cleared, so that what it holds is always terminated.
+    std::memset(buffer, 0, static_cast<size_t>(bufferLength));
+    SQLLEN room = bufferLength - 1;
+    SQLLEN characters = remaining;
+    SQLLEN bytes = bytesLeft;
+    if (bytesLeft > room) {
+        // As many whole characters as fit, measured in the narrow code set.
+        characters = 0;
+        bytes = 0;
+        const char16_t *from = text.characters + position;
+        while (characters < remaining) {
+            SQLLEN width = isHighSurrogate(from[characters]) && characters + 1 < remaining ? 2 : 1;
+            SQLLEN size = static_cast<SQLLEN>(toNarrow(from + characters, width).size());
+            if (bytes + size > room)
+                break;
+            bytes += size;
+            characters += width;
+        }
+    }
+    std::memcpy(buffer, narrow.data(), static_cast<size_t>(bytes));
+    if (!context.inTransfer)
+        source.transferPosition = position + characters;
+    setLength(context, target, bytesLeft);
+    return characters < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
+
+// --- parameter values ------------------------------------------------------------
 
 SQLRETURN convWStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    if (!context.sourceData(source)) {
+        setLength(context, target, SQL_NULL_DATA);
+        return SQL_SUCCESS;
+    }
+    ParameterBytes value = parameterBytes(context, source, sizeof(char16_t));
+    SQLLEN length = value.bytes / 2;
+    std::u16string text(length, u'\0');
+    std::memcpy(&text[0], value.data, static_cast<size_t>(value.bytes));
+    return writeCharacterParameter(context, target, text.c_str(), length, length);
 }
 
 SQLRETURN convAStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    if (!context.sourceData(source)) {
+        setLength(context, target, SQL_NULL_DATA);
+        return SQL_SUCCESS;
+    }
+    ParameterBytes value = parameterBytes(context, source, 1);
+    std::u16string text = toWide(value.data, value.bytes);
+    SQLLEN length = static_cast<SQLLEN>(text.size());
+    // The fit of narrow text has always been judged with its terminator
+    // counted, one character sooner than for wide text; applications see
+    // the 01004 at that length and the Java side the same text.
+    return writeCharacterParameter(context, target, text.c_str(), length, length + 1);
 }
+
+// --- the counted layout ------------------------------------------------------------
+// A 16-bit count, two bytes left alone, then the characters from the fifth
+// byte: UTF-16 units for SQL_C_WCHAR, narrow bytes for SQL_C_CHAR. Nothing is
+// read or written beyond the buffer length.
+
+namespace {
+constexpr SQLLEN countedHeader = 4;
+}  // namespace
 
 SQLRETURN convStringToCounted(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    Text text = resultText(context, source);
+    bool wide = target.conciseType == SQL_C_WCHAR;
+    std::string narrow;
+    if (!wide)
+        narrow = toNarrow(text.characters, text.length);
+    SQLLEN unit = wide ? 2 : 1;
+    SQLLEN available = wide ? text.length : static_cast<SQLLEN>(narrow.size());
+    SQLLEN bufferLength = target.bufferLength();
+    SQLLEN room = bufferLength > countedHeader ? (bufferLength - countedHeader) / unit : 0;
+    SQLLEN n = std::min<SQLLEN>({available, room, 0xFFFF});
+    if (wide)
+        n = wholeCharacters(text.characters, n, available);
+    if (auto *buffer = static_cast<char *>(context.targetData(target))) {
+        if (bufferLength >= 2) {
+            std::uint16_t count = static_cast<std::uint16_t>(n);
+            std::memcpy(buffer, &count, sizeof count);
+        }
+        if (n > 0)
+            std::memcpy(buffer + countedHeader, wide ? static_cast<const void *>(text.characters)
+                                                     : static_cast<const void *>(narrow.data()),
+                        static_cast<size_t>(n * unit));
+    }
+    setLength(context, target, n + 2);
+    if (n < available) {
+        context.warn(diag::DataTruncated);
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    return SQL_SUCCESS;
 }
 
 SQLRETURN convCountedToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    const char *data = static_cast<const char *>(context.sourceData(source));
+    if (!data) {
+        setLength(context, target, SQL_NULL_DATA);
+        return SQL_SUCCESS;
+    }
+    bool wide = source.conciseType == SQL_C_WCHAR;
+    SQLLEN unit = wide ? 2 : 1;
+    SQLLEN sourceLength = source.bufferLength();
+    if (sourceLength > 0 && sourceLength < 2) {
+        setLength(context, target, 0);
+        return SQL_SUCCESS;
+    }
+    std::uint16_t count;
+    std::memcpy(&count, data, sizeof count);
+    SQLLEN k = count;
+    // A count beyond the application's buffer reads only what the buffer holds.
+    if (sourceLength > 0)
+        k = std::min<SQLLEN>(k, std::max<SQLLEN>(sourceLength - countedHeader, 0) / unit);
+    std::u16string text;
+    if (wide) {
+        text.resize(static_cast<size_t>(k));
+        if (k > 0)
+            std::memcpy(&text[0], data + countedHeader, static_cast<size_t>(k * 2));
+    } else {
+        text = toWide(data + countedHeader, k);
+    }
+    SQLLEN length = static_cast<SQLLEN>(text.size());
+    SQLLEN room = parameterRoom(target);
+    SQLRETURN result = SQL_SUCCESS;
+    if (length + 1 > room) {
+        context.warn(diag::DataTruncated);
+        length = std::max<SQLLEN>(room - 1, 0);
+        result = SQL_SUCCESS_WITH_INFO;
+    }
+    if (auto *buffer = static_cast<char16_t *>(context.targetData(target))) {
+        std::memcpy(buffer, text.data(), static_cast<size_t>(length) * sizeof(char16_t));
+        buffer[length] = 0;
+    }
+    setLength(context, target, length);
+    return result;
 }
-

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <sql.h>
+#include <sqlext.h>
 
 #include "handles/DescRecord.h"
 
@@ -67,6 +68,12 @@ SQLRETURN convFloatToString(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convDoubleToString(ConversionContext &, DescRecord &, DescRecord &);
 
 // --- dates and times (DateTimeConversions.cpp) ---------------------------------
+// Reads an escape literal ({d '...'}, {t '...'}, {ts '...'}) into a timestamp
+// structure, the parts it lacks 0; kind receives 0 date, 1 time, 2 timestamp.
+// False, with the reason in the flow trace, for text that is no such literal
+// or names no real date or time.
+bool convertStringDateTimeToTimestamp(const char16_t *text, SQLLEN length,
+                                      TIMESTAMP_STRUCT &stamp, int &kind);
 SQLRETURN convStringToDate(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToTime(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToTimestamp(ConversionContext &, DescRecord &, DescRecord &);

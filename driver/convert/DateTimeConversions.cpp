@@ -1,58 +1,446 @@
-#include "convert/ConversionContext.h"
+// Dates, times and timestamps cross the Java boundary as ODBC escape
+// literals ({d '2024-02-29'}, {t '13:05:07'}, {ts '2024-02-29 13:05:07.25'});
+// the interval types as a count of days or seconds.
+//
+// A literal or structure that names no real date or time (February 30th, a
+// 25th hour, a fraction of a second or more) is refused with 22007 in both
+// directions; a part that the C type cannot hold is dropped with 01S07.
+#include <sqlext.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "convert/ConversionSupport.h"
 #include "convert/Converters.h"
+#include "convert/NumericText.h"
+#include "support/Trace.h"
+
+using namespace convert;
+
+namespace {
+
+enum class LiteralKind { Date, Time, Timestamp };
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool validDate(int year, int month, int day)
+{
+    return year >= 0 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= daysInMonth(year, month);
+}
+
+bool validTime(int hour, int minute, int second)
+{
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+// Reads the value between the apostrophes of a literal.
+class ValueReader {
+public:
+    ValueReader(const char16_t *from, const char16_t *end) : p(from), end(end) {}
+
+    // An unsigned number of 1 to `maxDigits` digits.
+    bool number(int &value, int maxDigits)
+    {
+        int digits = 0;
+        value = 0;
+        while (p < end && *p >= u'0' && *p <= u'9') {
+            if (++digits > maxDigits)
+                return false;
+            value = value * 10 + (*p++ - u'0');
+        }
+        return digits > 0;
+    }
+    bool take(char16_t c)
+    {
+        if (p < end && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+    void skipBlanks()
+    {
+        while (p < end && (*p == u' ' || *p == u'\t'))
+            ++p;
+    }
+    bool atEnd()
+    {
+        skipBlanks();
+        return p == end;
+    }
+    // Billionths from the digits after a decimal point; digits beyond the
+    // ninth are below what the structure holds.
+    bool fraction(SQLUINTEGER &value)
+    {
+        int digits = 0;
+        value = 0;
+        while (p < end && *p >= u'0' && *p <= u'9') {
+            if (digits < 9)
+                value = value * 10 + (*p - u'0');
+            ++digits;
+            ++p;
+        }
+        for (int i = digits; i < 9; ++i)
+            value *= 10;
+        return digits > 0;
+    }
+
+private:
+    const char16_t *p;
+    const char16_t *end;
+};
+
+bool failParse(const char16_t *reason, const Text &text)
+{
+    std::u16string whole(text.characters, text.characters + text.length);
+    JString message(u"convertStringDateTimeToTimestamp failed: ");
+    message += reason;
+    traceFlow(message.getString(), whole.c_str());
+    return false;
+}
+
+}  // namespace
+
+// Reads an escape literal into a timestamp structure (the parts a date or a
+// time lacks are 0). False, with the reason in the flow trace, for text that
+// is no such literal or names no real date or time.
+bool convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
+                                      TIMESTAMP_STRUCT &stamp, int &kindOut)
+{
+    Text text{characters, length};
+    if (!characters || length <= 0)
+        return failParse(u"empty input string", text);
+    const char16_t *p = characters;
+    const char16_t *end = characters + length;
+    while (p < end && (*p == u' ' || *p == u'\t'))
+        ++p;
+    if (p == end || *p != u'{')
+        return failParse(u"%s does not start with {", text);
+    ++p;
+    while (p < end && (*p == u' ' || *p == u'\t'))
+        ++p;
+    LiteralKind kind;
+    if (p < end && (*p == u'd' || *p == u'D')) {
+        kind = LiteralKind::Date;
+    } else if (p < end && (*p == u't' || *p == u'T')) {
+        kind = p + 1 < end && (p[1] == u's' || p[1] == u'S') ? LiteralKind::Timestamp
+                                                              : LiteralKind::Time;
+    } else {
+        return failParse(u"%s does not contain type d, t or ts", text);
+    }
+    const char16_t *open = p;
+    while (open < end && *open != u'\'')
+        ++open;
+    if (open == end)
+        return failParse(u"%s does not contain start quote '", text);
+    const char16_t *close = open + 1;
+    while (close < end && *close != u'\'')
+        ++close;
+    if (close == end)
+        return failParse(u"%s does not contain end quote '", text);
+
+    ValueReader value(open + 1, close);
+    value.skipBlanks();
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    SQLUINTEGER fraction = 0;
+    if (kind != LiteralKind::Time) {
+        bool read = value.number(year, 4) && value.take(u'-') && value.number(month, 2) &&
+                    value.take(u'-') && value.number(day, 2);
+        if (!read || !validDate(year, month, day))
+            return failParse(kind == LiteralKind::Date ? u"%s does not contain proper date"
+                                                       : u"%s does not contain proper timestamp",
+                             text);
+    }
+    if (kind != LiteralKind::Date) {
+        if (kind == LiteralKind::Timestamp) {
+            value.skipBlanks();
+        }
+        bool read = value.number(hour, 2) && value.take(u':') && value.number(minute, 2) &&
+                    value.take(u':') && value.number(second, 2);
+        if (read && kind == LiteralKind::Timestamp && value.take(u'.'))
+            read = value.fraction(fraction);
+        if (!read || !validTime(hour, minute, second))
+            return failParse(kind == LiteralKind::Time ? u"%s does not contain proper time"
+                                                       : u"%s does not contain proper timestamp",
+                             text);
+    }
+    if (!value.atEnd())
+        return failParse(kind == LiteralKind::Date   ? u"%s does not contain proper date"
+                         : kind == LiteralKind::Time ? u"%s does not contain proper time"
+                                                     : u"%s does not contain proper timestamp",
+                         text);
+    stamp.year = static_cast<SQLSMALLINT>(year);
+    stamp.month = static_cast<SQLUSMALLINT>(month);
+    stamp.day = static_cast<SQLUSMALLINT>(day);
+    stamp.hour = static_cast<SQLUSMALLINT>(hour);
+    stamp.minute = static_cast<SQLUSMALLINT>(minute);
+    stamp.second = static_cast<SQLUSMALLINT>(second);
+    stamp.fraction = fraction;
+    kindOut = static_cast<int>(kind);
+    return true;
+}
+
+namespace {
+
+template <class T>
+void store(void *target, const T &value)
+{
+    if (target)
+        std::memcpy(target, &value, sizeof value);
+}
+
+// The literal of a result column, or 22007.
+bool readLiteral(ConversionContext &context, DescRecord &source, TIMESTAMP_STRUCT &stamp,
+                 LiteralKind &kind)
+{
+    Text text = resultText(context, source);
+    int kindCode = 0;
+    if (!convertStringDateTimeToTimestamp(text.characters, text.length, stamp, kindCode))
+        return false;
+    kind = static_cast<LiteralKind>(kindCode);
+    return true;
+}
+
+SQLRETURN withTruncation(ConversionContext &context, bool truncated)
+{
+    if (!truncated)
+        return SQL_SUCCESS;
+    context.warn(diag::FractionalTruncation);
+    return SQL_SUCCESS_WITH_INFO;
+}
+
+// A count of days or seconds as an interval structure.
+SQLRETURN textToInterval(ConversionContext &context, DescRecord &source, DescRecord &target,
+                         SQLINTERVAL intervalType)
+{
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    Text text = resultText(context, source);
+    DecimalText number;
+    if (!parseDecimal(text.characters, text.length, number))
+        return context.fail(diag::InvalidCharacterValue);
+    if (number.kind != DecimalText::Number)
+        return context.fail(diag::NumericOutOfRange);
+    IntegerValue value = integerOf(number, target.scale, Rounding::TowardZero);
+    if (value.overflow || value.magnitude > 0xFFFFFFFFu)
+        return context.fail(diag::NumericOutOfRange);
+    SQL_INTERVAL_STRUCT interval;
+    std::memset(&interval, 0, sizeof interval);
+    interval.interval_type = intervalType;
+    interval.interval_sign = value.negative && value.magnitude != 0 ? SQL_TRUE : SQL_FALSE;
+    SQLUINTEGER magnitude = static_cast<SQLUINTEGER>(value.magnitude);
+    if (intervalType == SQL_IS_DAY)
+        interval.intval.day_second.day = magnitude;
+    else
+        interval.intval.day_second.second = magnitude;
+    store(context.targetData(target), interval);
+    setLength(context, target, sizeof interval);
+    return withTruncation(context, value.fractionLost);
+}
+
+}  // namespace
+
+// --- result literals to structures ------------------------------------------------
 
 SQLRETURN convStringToDate(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    TIMESTAMP_STRUCT stamp{};
+    LiteralKind kind;
+    // A time alone names no date.
+    if (!readLiteral(context, source, stamp, kind) || kind == LiteralKind::Time)
+        return context.fail(diag::InvalidDatetimeFormat);
+    DATE_STRUCT date{stamp.year, stamp.month, stamp.day};
+    store(context.targetData(target), date);
+    setLength(context, target, sizeof date);
+    return withTruncation(context, stamp.hour || stamp.minute || stamp.second || stamp.fraction);
 }
 
 SQLRETURN convStringToTime(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    TIMESTAMP_STRUCT stamp{};
+    LiteralKind kind;
+    if (!readLiteral(context, source, stamp, kind))
+        return context.fail(diag::InvalidDatetimeFormat);
+    // A date alone reads as its midnight.
+    TIME_STRUCT time{stamp.hour, stamp.minute, stamp.second};
+    store(context.targetData(target), time);
+    setLength(context, target, sizeof time);
+    return withTruncation(context, stamp.fraction != 0);
 }
 
 SQLRETURN convStringToTimestamp(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    TIMESTAMP_STRUCT stamp{};
+    LiteralKind kind;
+    if (!readLiteral(context, source, stamp, kind) || kind == LiteralKind::Time)
+        return context.fail(diag::InvalidDatetimeFormat);
+    store(context.targetData(target), stamp);
+    setLength(context, target, sizeof stamp);
+    return SQL_SUCCESS;
 }
 
-SQLRETURN convStringToIntervalDay(ConversionContext &context, DescRecord &source, DescRecord &target)
+SQLRETURN convStringToIntervalDay(ConversionContext &context, DescRecord &source,
+                                  DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    return textToInterval(context, source, target, SQL_IS_DAY);
 }
 
-SQLRETURN convStringToIntervalSecond(ConversionContext &context, DescRecord &source, DescRecord &target)
+SQLRETURN convStringToIntervalSecond(ConversionContext &context, DescRecord &source,
+                                     DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    return textToInterval(context, source, target, SQL_IS_SECOND);
 }
+
+// --- structures to parameter literals ------------------------------------------------
+
+namespace {
+
+// Reads the application's structure; false when there is none (sent as NULL).
+template <class T>
+bool readStructure(ConversionContext &context, const DescRecord &source, T &value)
+{
+    const void *data = context.sourceData(source);
+    if (!data)
+        return false;
+    std::memcpy(&value, data, sizeof value);
+    return true;
+}
+
+SQLRETURN sendLiteral(ConversionContext &context, const DescRecord &target, const char *format,
+                      ...) __attribute__((format(printf, 3, 4)));
+
+SQLRETURN sendLiteral(ConversionContext &context, const DescRecord &target, const char *format, ...)
+{
+    char literal[96];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(literal, sizeof literal, format, arguments);
+    va_end(arguments);
+    return writeParameterText(context, target, std::string(literal, length > 0 ? length : 0));
+}
+
+SQLRETURN sentNull(ConversionContext &context, const DescRecord &target)
+{
+    setLength(context, target, SQL_NULL_DATA);
+    return SQL_SUCCESS;
+}
+
+}  // namespace
 
 SQLRETURN convDateToDateLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    DATE_STRUCT date;
+    if (!readStructure(context, source, date))
+        return sentNull(context, target);
+    if (!validDate(date.year, date.month, date.day))
+        return context.fail(diag::InvalidDatetimeFormat);
+    return sendLiteral(context, target, "{d '%04d-%02d-%02d'}", date.year, date.month, date.day);
 }
 
-SQLRETURN convDateToTimestampLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
+SQLRETURN convDateToTimestampLiteral(ConversionContext &context, DescRecord &source,
+                                     DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    DATE_STRUCT date;
+    if (!readStructure(context, source, date))
+        return sentNull(context, target);
+    if (!validDate(date.year, date.month, date.day))
+        return context.fail(diag::InvalidDatetimeFormat);
+    return sendLiteral(context, target, "{ts '%04d-%02d-%02d 00:00:00'}", date.year, date.month,
+                       date.day);
 }
 
 SQLRETURN convTimeToTimeLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    TIME_STRUCT time;
+    if (!readStructure(context, source, time))
+        return sentNull(context, target);
+    if (!validTime(time.hour, time.minute, time.second))
+        return context.fail(diag::InvalidDatetimeFormat);
+    return sendLiteral(context, target, "{t '%02u:%02u:%02u'}", time.hour, time.minute,
+                       time.second);
 }
 
-SQLRETURN convTimeToTimestampLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
+// A time for a timestamp parameter is taken on the first day of 1900, the
+// date the Java side has always been given for it.
+SQLRETURN convTimeToTimestampLiteral(ConversionContext &context, DescRecord &source,
+                                     DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    TIME_STRUCT time;
+    if (!readStructure(context, source, time))
+        return sentNull(context, target);
+    if (!validTime(time.hour, time.minute, time.second))
+        return context.fail(diag::InvalidDatetimeFormat);
+    return sendLiteral(context, target, "{ts '1900-01-01 %02u:%02u:%02u'}", time.hour,
+                       time.minute, time.second);
 }
 
-SQLRETURN convTimestampToTimestampLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
+SQLRETURN convTimestampToTimestampLiteral(ConversionContext &context, DescRecord &source,
+                                          DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    TIMESTAMP_STRUCT stamp;
+    if (!readStructure(context, source, stamp))
+        return sentNull(context, target);
+    if (!validDate(stamp.year, stamp.month, stamp.day) ||
+        !validTime(stamp.hour, stamp.minute, stamp.second) || stamp.fraction > 999999999u)
+        return context.fail(diag::InvalidDatetimeFormat);
+    if (stamp.fraction == 0)
+        return sendLiteral(context, target, "{ts '%04d-%02d-%02d %02u:%02u:%02u'}", stamp.year,
+                           stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second);
+    return sendLiteral(context, target, "{ts '%04d-%02d-%02d %02u:%02u:%02u.%09u'}", stamp.year,
+                       stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second,
+                       stamp.fraction);
 }
 
-SQLRETURN convTimestampToDateLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
+SQLRETURN convTimestampToDateLiteral(ConversionContext &context, DescRecord &source,
+                                     DescRecord &target)
 {
-    return convUnsupported(context, source, target);
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    TIMESTAMP_STRUCT stamp;
+    if (!readStructure(context, source, stamp))
+        return sentNull(context, target);
+    if (!validDate(stamp.year, stamp.month, stamp.day) ||
+        !validTime(stamp.hour, stamp.minute, stamp.second) || stamp.fraction > 999999999u)
+        return context.fail(diag::InvalidDatetimeFormat);
+    // The time of day is dropped: a date parameter holds none.
+    return sendLiteral(context, target, "{d '%04d-%02d-%02d'}", stamp.year, stamp.month,
+                       stamp.day);
 }
-

@@ -47,6 +47,10 @@ const SqlStateText ConcurrencyOutOfRange{u"S1108", u"Concurrency option out of r
 const SqlStateText DriverNotCapable{u"S1C00", u"Driver not capable"};
 const SqlStateText ValueInjectsKeys{
     u"08001", u"Client unable to establish connection: the value of %s may not contain ';'"};
+const SqlStateText FractionalTruncation{u"01S07", u"Fractional truncation"};
+const SqlStateText IndicatorRequired{u"22002", u"Indicator variable required but not supplied"};
+const SqlStateText NumericOutOfRange{u"22003", u"Numeric value out of range"};
+const SqlStateText InvalidCharacterValue{u"22018", u"Invalid character value for cast specification"};
 }  // namespace diag
 
 const char16_t *returnCodeName(SQLRETURN code)

@@ -56,6 +56,11 @@ extern const SqlStateText RowValueOutOfRange;       // S1107
 extern const SqlStateText ConcurrencyOutOfRange;    // S1108
 extern const SqlStateText DriverNotCapable;         // S1C00
 extern const SqlStateText ValueInjectsKeys;         // 08001, %s key: a value holding ';'
+// Conversions of values.
+extern const SqlStateText FractionalTruncation;     // 01S07
+extern const SqlStateText IndicatorRequired;        // 22002
+extern const SqlStateText NumericOutOfRange;        // 22003
+extern const SqlStateText InvalidCharacterValue;    // 22018
 }  // namespace diag
 
 // What driver code throws to end a handle method with a diagnostic record;

@@ -34,7 +34,7 @@ OdbcDesc::~OdbcDesc()
         connection->removeDescriptor(this);
 }
 
-// --- records ----------------------------------------------------------------
+// --- recordSlots ----------------------------------------------------------------
 
 DescRecord *OdbcDesc::getRecord(int n, bool growBy20)
 {
@@ -42,10 +42,10 @@ DescRecord *OdbcDesc::getRecord(int n, bool growBy20)
     if (n < 0 || n > SHRT_MAX)
         throw OdbcError(diag::InvalidDescriptorIndex);
     if (n >= capacity())
-        records.resize(static_cast<size_t>(n) + (growBy20 ? 20 : 1));
+        recordSlots.resize(static_cast<size_t>(n) + (growBy20 ? 20 : 1));
     if (n > count)
         count = static_cast<SQLSMALLINT>(n);
-    std::unique_ptr<DescRecord> &slot = records[n];
+    std::unique_ptr<DescRecord> &slot = recordSlots[n];
     if (!slot) {
         slot = std::make_unique<DescRecord>();
         slot->implementation = isImplementation();
@@ -57,19 +57,19 @@ DescRecord *OdbcDesc::findRecord(int n) const
 {
     if (n < 0 || n >= capacity())
         return nullptr;
-    return records[n].get();
+    return recordSlots[n].get();
 }
 
 void OdbcDesc::freeRecords()
 {
-    records.clear();
-    records.shrink_to_fit();
+    recordSlots.clear();
+    recordSlots.shrink_to_fit();
     count = 0;
 }
 
 void OdbcDesc::invalidateRecords()
 {
-    for (auto &record : records) {
+    for (auto &record : recordSlots) {
         if (record) {
             record->ready = false;
             record->positionRow = 0;
@@ -80,12 +80,12 @@ void OdbcDesc::invalidateRecords()
 
 void OdbcDesc::clearBindingFlags()
 {
-    for (auto &record : records)
+    for (auto &record : recordSlots)
         if (record)
             record->inBindingList = false;
 }
 
-// --- implementation records from the Java metadata ---------------------------
+// --- implementation recordSlots from the Java metadata ---------------------------
 
 namespace {
 
@@ -215,7 +215,7 @@ void OdbcDesc::describeParameter(int n, DescRecord &record)
 void OdbcDesc::describeAllColumns()
 {
     try {
-        if (resultSetMetaData && !records.empty()) {
+        if (resultSetMetaData && !recordSlots.empty()) {
             for (int n = 1; n <= resultSetMetaData->getColumnCount(); ++n) {
                 DescRecord *record = findRecord(n);
                 if (record && !record->ready)
@@ -231,7 +231,7 @@ void OdbcDesc::describeAllColumns()
 void OdbcDesc::describeAllParameters()
 {
     try {
-        if (parameterMetaData && static_cast<_jobject *>(*parameterMetaData) && !records.empty()) {
+        if (parameterMetaData && static_cast<_jobject *>(*parameterMetaData) && !recordSlots.empty()) {
             for (int n = 1; n <= parameterMetaData->getParameterCount(); ++n)
                 if (DescRecord *record = findRecord(n))
                     describeParameter(n, *record);

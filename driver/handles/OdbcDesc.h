@@ -55,7 +55,7 @@ public:
     // Record n when it exists, else null; changes nothing.
     DescRecord *findRecord(int n) const;
     DescRecord *bookmarkRecord() { return getRecord(0, true); }
-    int capacity() const { return static_cast<int>(records.size()); }
+    int capacity() const { return static_cast<int>(recordSlots.size()); }
     // Destroys every record; COUNT and the capacity become 0.
     void freeRecords();
     // Clears the ready flag and the position row of every record and makes
@@ -115,5 +115,5 @@ private:
         parameterMetaData;
     std::unique_ptr<J_com_orvex_qv_dbc_base_database_IResultSetMetaData, ProxyDeleter>
         resultSetMetaData;
-    std::vector<std::unique_ptr<DescRecord>> records;  // slot n holds record n or null
+    std::vector<std::unique_ptr<DescRecord>> recordSlots;  // slot n holds record n or null
 };

@@ -1,0 +1,91 @@
+// Steps every conversion routine shares: SQL NULL, reading the result text,
+// writing lengths and the parameter text. Internal to convert/.
+#pragma once
+
+#include <sql.h>
+
+#include <cstring>
+#include <string>
+
+#include "convert/ConversionContext.h"
+#include "handles/DescRecord.h"
+
+namespace convert {
+
+// SQL NULL in the source: the target's indicator receives SQL_NULL_DATA and
+// nothing else is written. True when the value was NULL; `answer` is then the
+// routine's answer (22002 when a result column has nowhere to say NULL).
+inline bool deliverNull(ConversionContext &context, const DescRecord &source,
+                        const DescRecord &target, SQLRETURN &answer)
+{
+    SQLLEN *indicator = context.sourceIndicator(source);
+    if (!indicator || *indicator != SQL_NULL_DATA)
+        return false;
+    answer = SQL_SUCCESS;
+    if (SQLLEN *targetIndicator = context.targetIndicator(target))
+        *targetIndicator = SQL_NULL_DATA;
+    else if (!target.implementation)
+        answer = context.fail(diag::IndicatorRequired);
+    return true;
+}
+
+inline void setLength(ConversionContext &context, const DescRecord &target, SQLLEN length)
+{
+    if (SQLLEN *indicator = context.targetIndicator(target))
+        *indicator = length;
+}
+
+// The result text of a column: its characters and their count (the word
+// behind the source's INDICATOR_PTR, or up to the terminator). A missing
+// text reads as empty.
+struct Text {
+    const char16_t *characters;
+    SQLLEN length;
+};
+
+inline Text resultText(ConversionContext &context, const DescRecord &source)
+{
+    auto *characters = static_cast<const char16_t *>(context.sourceData(source));
+    if (!characters)
+        return {u"", 0};
+    SQLLEN *indicator = context.sourceIndicator(source);
+    if (indicator && *indicator >= 0)
+        return {characters, *indicator};
+    SQLLEN length = 0;
+    while (characters[length])
+        ++length;
+    return {characters, length};
+}
+
+// Room, in characters, of the work buffer a parameter's text goes to.
+inline SQLLEN parameterRoom(const DescRecord &target)
+{
+    SQLLEN room = target.bufferLength();
+    return room > 0 ? room : 0;
+}
+
+// Writes a parameter's whole text into the work buffer (terminated) and its
+// length into the target's indicator; 22003 when it does not fit, since a
+// number or a date cut short would be another value.
+inline SQLRETURN writeParameterText(ConversionContext &context, const DescRecord &target,
+                                    const char16_t *text, SQLLEN length)
+{
+    if (length > parameterRoom(target))
+        return context.fail(diag::NumericOutOfRange);
+    if (auto *buffer = static_cast<char16_t *>(context.targetData(target))) {
+        std::memcpy(buffer, text, length * sizeof(char16_t));
+        buffer[length] = 0;
+    }
+    setLength(context, target, length);
+    return SQL_SUCCESS;
+}
+
+// The same for an ASCII text.
+inline SQLRETURN writeParameterText(ConversionContext &context, const DescRecord &target,
+                                    const std::string &text)
+{
+    std::u16string wide(text.begin(), text.end());
+    return writeParameterText(context, target, wide.c_str(), (SQLLEN)wide.size());
+}
+
+}  // namespace convert

@@ -1,0 +1,335 @@
+// Character data: result values into SQL_C_WCHAR and SQL_C_CHAR buffers,
+// piece by piece through SQLGetData, and character parameters into text.
+#include <gtest/gtest.h>
+
+#include "ConversionTestSupport.h"
+
+using namespace convtest;
+
+namespace {
+
+std::string wideHex(const std::u16string &text, bool terminated)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (char16_t c : text) {
+        out += digits[(c >> 4) & 15];
+        out += digits[c & 15];
+        out += digits[(c >> 12) & 15];
+        out += digits[(c >> 8) & 15];
+    }
+    if (terminated)
+        out += "0000";
+    return out;
+}
+
+std::string narrowHex(const std::string &text, bool terminated)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    if (terminated)
+        out += "00";
+    return out;
+}
+
+struct ColumnCase {
+    const char *name;
+    SQLSMALLINT cType;
+    const char16_t *text;
+    SQLLEN bufferLength;
+    size_t capacity;
+    std::string bytes;
+    SQLLEN indicator;
+    SQLRETURN answer;
+    const char *states;
+};
+
+std::ostream &operator<<(std::ostream &out, const ColumnCase &c) { return out << c.name; }
+
+class CharacterColumn : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(CharacterColumn, Converts)
+{
+    const ColumnCase &c = GetParam();
+    Bench bench;
+    bench.context.inTransfer = true;  // bound-column delivery
+    bench.implementation.baseColumnName = u"NAME";
+    ColumnOutcome out = convertColumn(bench, c.text, SQL_VARCHAR, c.cType, c.capacity,
+                                      c.bufferLength, c.capacity);
+    EXPECT_EQ(c.answer, out.answer);
+    EXPECT_EQ(c.bytes, out.bytes);
+    EXPECT_EQ(c.indicator, out.indicator);
+    EXPECT_EQ(c.states, out.states);
+    EXPECT_TRUE(out.intact);
+}
+
+const ColumnCase characterColumnCases[] = {
+    {"WideWhole", SQL_C_WCHAR, u"abcdefghij", 22, 22, wideHex(u"abcdefghij", true), 20,
+     SQL_SUCCESS, ""},
+    {"WideCut", SQL_C_WCHAR, u"abcdefghij", 20, 20, wideHex(u"abcdefghi", true), 20,
+     SQL_SUCCESS_WITH_INFO, "01004"},
+    {"WideEmpty", SQL_C_WCHAR, u"", 4, 4, "0000eeee", 0, SQL_SUCCESS, ""},
+    {"WideZeroLength", SQL_C_WCHAR, u"abc", 0, 4, "eeeeeeee", 6, SQL_SUCCESS, ""},
+    {"WideNegativeLength", SQL_C_WCHAR, u"abc", -1, 4, "eeeeeeee", 6, SQL_SUCCESS, ""},
+    {"WideRoomForTerminatorOnly", SQL_C_WCHAR, u"abc", 3, 3, "0000ee", 6,
+     SQL_SUCCESS_WITH_INFO, "01004"},
+    {"WideOneByte", SQL_C_WCHAR, u"abc", 1, 1, "ee", 6, SQL_SUCCESS_WITH_INFO, "01004"},
+    {"WideKeepsSurrogatePairWhole", SQL_C_WCHAR, u"a\U0001F600b", 6, 6,
+     wideHex(u"a", true) + "eeee", 8, SQL_SUCCESS_WITH_INFO, "01004"},
+    {"WideNull", SQL_C_WCHAR, nullptr, 8, 8, "eeeeeeeeeeeeeeee", SQL_NULL_DATA, SQL_SUCCESS, ""},
+    {"NarrowWhole", SQL_C_CHAR, u"abcdefghij", 11, 11, narrowHex("abcdefghij", true), 10,
+     SQL_SUCCESS, ""},
+    {"NarrowCut", SQL_C_CHAR, u"abcdefghij", 10, 10, narrowHex("abcdefghi", true), 10,
+     SQL_SUCCESS_WITH_INFO, "01004"},
+    {"NarrowEmptyClearsBuffer", SQL_C_CHAR, u"", 4, 4, "00000000", 0, SQL_SUCCESS, ""},
+    {"NarrowZeroLength", SQL_C_CHAR, u"abc", 0, 2, "eeee", 3, SQL_SUCCESS, ""},
+    {"NarrowNull", SQL_C_CHAR, nullptr, 4, 4, "eeeeeeee", SQL_NULL_DATA, SQL_SUCCESS, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CharacterColumn, ::testing::ValuesIn(characterColumnCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CharacterColumnMessage, NamesTheColumn)
+{
+    Bench bench;
+    bench.implementation.baseColumnName = JString(std::u16string(200, u'x').c_str());
+    convertColumn(bench, u"abcdef", SQL_VARCHAR, SQL_C_WCHAR, 4, 4, 4);
+    ASSERT_EQ(1u, bench.sink.records().size());
+    std::string message = narrowText(bench.sink.records()[0].message.getString(),
+                                     bench.sink.records()[0].message.length());
+    EXPECT_EQ("Data truncated for column " + std::string(98, 'x'), message);
+}
+
+// SQLGetData in a loop with a 10-byte buffer on a 10-character value.
+TEST(CharacterPieces, WideValueInPieces)
+{
+    Bench bench;
+    std::u16string value = u"abcdefghij";
+    SQLLEN length = 10;
+    bench.implementation.type = SQL_VARCHAR;
+    bench.implementation.dataPtr = &value[0];
+    bench.implementation.indicatorPtr = &length;
+    char16_t buffer[5];
+    SQLLEN indicator = 0;
+    DescRecord &app = bench.application;
+    app.conciseType = SQL_C_WCHAR;
+    app.length = sizeof buffer;
+    app.dataPtr = buffer;
+    app.indicatorPtr = &indicator;
+    struct Step {
+        SQLRETURN answer;
+        std::u16string text;
+        SQLLEN indicator;
+    } steps[] = {
+        {SQL_SUCCESS_WITH_INFO, u"abcd", 20},
+        {SQL_SUCCESS_WITH_INFO, u"efgh", 12},
+        {SQL_SUCCESS, u"ij", 4},
+        {SQL_NO_DATA, u"ij", 20},
+        {SQL_SUCCESS_WITH_INFO, u"abcd", 20},  // starts over
+    };
+    for (const Step &step : steps) {
+        EXPECT_EQ(step.answer, convStringToString(bench.context, bench.implementation, app));
+        EXPECT_EQ(step.text, std::u16string(buffer));
+        EXPECT_EQ(step.indicator, indicator);
+    }
+    // A new row starts at the first character again.
+    bench.rowsFetched = 2;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, convStringToString(bench.context, bench.implementation, app));
+    EXPECT_EQ(u"abcd", std::u16string(buffer));
+    // Bound-column delivery does not move the position.
+    bench.context.inTransfer = true;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, convStringToString(bench.context, bench.implementation, app));
+    EXPECT_EQ(u"efgh", std::u16string(buffer));
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, convStringToString(bench.context, bench.implementation, app));
+    EXPECT_EQ(u"efgh", std::u16string(buffer));
+}
+
+TEST(CharacterPieces, NarrowValueInPieces)
+{
+    Bench bench;
+    std::u16string value = u"abcdefg";
+    SQLLEN length = 7;
+    bench.implementation.type = SQL_VARCHAR;
+    bench.implementation.dataPtr = &value[0];
+    bench.implementation.indicatorPtr = &length;
+    char buffer[4];
+    SQLLEN indicator = 0;
+    DescRecord &app = bench.application;
+    app.conciseType = SQL_C_CHAR;
+    app.length = sizeof buffer;
+    app.dataPtr = buffer;
+    app.indicatorPtr = &indicator;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, convStringToStringA(bench.context, bench.implementation, app));
+    EXPECT_STREQ("abc", buffer);
+    EXPECT_EQ(7, indicator);
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, convStringToStringA(bench.context, bench.implementation, app));
+    EXPECT_STREQ("def", buffer);
+    EXPECT_EQ(4, indicator);
+    EXPECT_EQ(SQL_SUCCESS, convStringToStringA(bench.context, bench.implementation, app));
+    EXPECT_STREQ("g", buffer);
+    EXPECT_EQ(1, indicator);
+    EXPECT_EQ(SQL_NO_DATA, convStringToStringA(bench.context, bench.implementation, app));
+    EXPECT_EQ(7, indicator);
+}
+
+// A null data pointer still reports the length and keeps the position.
+TEST(CharacterPieces, NullBufferReportsLength)
+{
+    Bench bench;
+    std::u16string value = u"abc";
+    SQLLEN length = 3, indicator = 0;
+    bench.implementation.dataPtr = &value[0];
+    bench.implementation.indicatorPtr = &length;
+    bench.application.conciseType = SQL_C_WCHAR;
+    bench.application.length = 100;
+    bench.application.indicatorPtr = &indicator;
+    EXPECT_EQ(SQL_SUCCESS, convStringToString(bench.context, bench.implementation, bench.application));
+    EXPECT_EQ(6, indicator);
+    EXPECT_EQ(0, bench.implementation.transferPosition);
+}
+
+// --- parameters ------------------------------------------------------------------
+
+struct ParameterCase {
+    const char *name;
+    SQLSMALLINT cType;
+    std::string bytes;  // the application's buffer
+    SQLLEN lengthWord;  // SQL_NTS, a byte count, or SQL_NULL_DATA
+    SQLLEN sourceLength;
+    SQLLEN room;
+    const char *text;
+    SQLLEN length;
+    SQLRETURN answer;
+    const char *states;
+};
+
+std::ostream &operator<<(std::ostream &out, const ParameterCase &c) { return out << c.name; }
+
+std::string wideBytes(const std::u16string &text)
+{
+    return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
+}
+
+class CharacterParameter : public ::testing::TestWithParam<ParameterCase> {};
+
+TEST_P(CharacterParameter, Converts)
+{
+    const ParameterCase &c = GetParam();
+    Bench bench;
+    // The application's bytes with canaries behind: nothing past its length is read.
+    Guarded value(c.bytes.size());
+    std::memcpy(value.data(), c.bytes.data(), c.bytes.size());
+    SQLLEN word = c.lengthWord;
+    ParameterOutcome out = convertParameter(bench, value.data(), c.cType, SQL_VARCHAR, c.room,
+                                            &word, 0, 0, c.sourceLength);
+    EXPECT_EQ(c.answer, out.answer);
+    EXPECT_EQ(c.text, out.text);
+    EXPECT_EQ(c.length, out.length);
+    EXPECT_EQ(c.states, out.states);
+    EXPECT_TRUE(out.intact);
+}
+
+const ParameterCase characterParameterCases[] = {
+    {"WideTerminated", SQL_C_WCHAR, wideBytes(u"hello") + std::string(2, '\0'), SQL_NTS, 0, 3092,
+     "hello", 5, SQL_SUCCESS, ""},
+    {"WideCounted", SQL_C_WCHAR, wideBytes(u"hello"), 6, 0, 3092, "hel", 3, SQL_SUCCESS, ""},
+    {"WideTerminatedWithinBuffer", SQL_C_WCHAR, wideBytes(u"hello"), SQL_NTS, 10, 3092, "hello", 5,
+     SQL_SUCCESS, ""},
+    {"WideOddByteCount", SQL_C_WCHAR, wideBytes(u"hello"), 7, 0, 3092, "hel", 3, SQL_SUCCESS, ""},
+    {"WideEmpty", SQL_C_WCHAR, wideBytes(u"x"), 0, 0, 3092, "", 0, SQL_SUCCESS, ""},
+    {"WideAtRoomWhole", SQL_C_WCHAR, wideBytes(u"abcde"), 10, 0, 5, "abcde", 5,
+     SQL_SUCCESS_WITH_INFO, "01004"},
+    {"WideOneBelowRoom", SQL_C_WCHAR, wideBytes(u"abcde"), 10, 0, 6, "abcde", 5, SQL_SUCCESS, ""},
+    {"WideCutToRoom", SQL_C_WCHAR, wideBytes(u"abcdefg"), 14, 0, 5, "abcde", 5,
+     SQL_SUCCESS_WITH_INFO, "01004"},
+    {"WideNull", SQL_C_WCHAR, wideBytes(u"abc"), SQL_NULL_DATA, 0, 3092, "", SQL_NULL_DATA,
+     SQL_SUCCESS, ""},
+    {"NarrowTerminated", SQL_C_CHAR, std::string("hello\0", 6), SQL_NTS, 0, 3092, "hello", 5,
+     SQL_SUCCESS, ""},
+    {"NarrowCounted", SQL_C_CHAR, "hello", 2, 0, 3092, "he", 2, SQL_SUCCESS, ""},
+    {"NarrowTerminatedWithinBuffer", SQL_C_CHAR, "hello", SQL_NTS, 5, 3092, "hello", 5,
+     SQL_SUCCESS, ""},
+    {"NarrowOneBelowRoomWarns", SQL_C_CHAR, "abcde", 5, 0, 6, "abcde", 5, SQL_SUCCESS_WITH_INFO,
+     "01004"},
+    {"NarrowTwoBelowRoom", SQL_C_CHAR, "abcde", 5, 0, 7, "abcde", 5, SQL_SUCCESS, ""},
+    {"NarrowCutToRoom", SQL_C_CHAR, "abcdefg", 7, 0, 5, "abcde", 5, SQL_SUCCESS_WITH_INFO,
+     "01004"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CharacterParameter, ::testing::ValuesIn(characterParameterCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- the counted layout --------------------------------------------------------------
+
+TEST(CountedLayout, ColumnIntoCountedBuffer)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;
+        std::string bytes;
+        SQLLEN indicator;
+        SQLRETURN answer;
+    } cases[] = {
+        {"Wide", SQL_C_WCHAR, 12, "0300eeee" + wideHex(u"abc", false), 5, SQL_SUCCESS},
+        {"WideCut", SQL_C_WCHAR, 8, "0200eeee" + wideHex(u"ab", false) + "eeee", 4,
+         SQL_SUCCESS_WITH_INFO},
+        {"Narrow", SQL_C_CHAR, 7, "0300eeee" + narrowHex("abc", false) + "eeeeee"
+         "", 5, SQL_SUCCESS},
+        {"NoRoomForData", SQL_C_CHAR, 3, "0000ee" + std::string(14, 'e'), 2, SQL_SUCCESS_WITH_INFO},
+        {"NoRoomForCount", SQL_C_CHAR, 1, std::string(20, 'e'), 2, SQL_SUCCESS_WITH_INFO},
+    };
+    for (const Case &c : cases) {
+        Bench bench;
+        bench.application.type = SQL_VARCHAR;
+        DescRecord &ird = bench.implementation;
+        DescRecord &app = bench.application;
+        ird.type = SQL_VARCHAR;
+        app.conciseType = c.cType;
+        EXPECT_EQ(convStringToCounted, selectConverter(ird, app)) << c.name;
+        app.length = c.bufferLength;
+        Guarded buffer(10);
+        std::u16string text = u"abc";
+        SQLLEN length = 3, indicator = 0;
+        ird.dataPtr = &text[0];
+        ird.indicatorPtr = &length;
+        app.dataPtr = buffer.data();
+        app.indicatorPtr = &indicator;
+        EXPECT_EQ(c.answer, convStringToCounted(bench.context, ird, app)) << c.name;
+        EXPECT_EQ(c.bytes, buffer.hex(10)) << c.name;
+        EXPECT_EQ(c.indicator, indicator) << c.name;
+        EXPECT_TRUE(buffer.intact()) << c.name;
+    }
+}
+
+TEST(CountedLayout, ParameterFromCountedBuffer)
+{
+    Bench bench;
+    std::string buffer = std::string("\x05\x00\x00\x00", 4) + "hello";
+    // A count larger than the buffer reads only what the buffer holds.
+    Guarded value(buffer.size());
+    std::memcpy(value.data(), buffer.data(), buffer.size());
+    bench.application.conciseType = SQL_C_CHAR;
+    bench.application.length = 7;
+    bench.application.dataPtr = value.data();
+    char16_t work[10];
+    SQLLEN written = 0;
+    bench.implementation.length = 9;
+    bench.implementation.dataPtr = work;
+    bench.implementation.indicatorPtr = &written;
+    EXPECT_EQ(SQL_SUCCESS, convCountedToString(bench.context, bench.application, bench.implementation));
+    EXPECT_EQ(u"hel", std::u16string(work));
+    EXPECT_EQ(3, written);
+    bench.application.length = 0;
+    bench.implementation.length = 5;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+              convCountedToString(bench.context, bench.application, bench.implementation));
+    EXPECT_EQ(u"hell", std::u16string(work));
+    EXPECT_EQ(4, written);
+}
+
+}  // namespace

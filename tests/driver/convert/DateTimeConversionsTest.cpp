@@ -1,0 +1,228 @@
+// Dates, times, timestamps and intervals: result literals into the C
+// structures, and the structures into parameter literals.
+#include <gtest/gtest.h>
+
+#include "ConversionTestSupport.h"
+
+using namespace convtest;
+
+namespace {
+
+template <class T>
+std::string le(const T &value)
+{
+    static const char digits[] = "0123456789abcdef";
+    unsigned char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof raw);
+    std::string out;
+    for (unsigned char b : raw) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+DATE_STRUCT date(int y, int m, int d)
+{
+    return DATE_STRUCT{SQLSMALLINT(y), SQLUSMALLINT(m), SQLUSMALLINT(d)};
+}
+
+TIME_STRUCT time(int h, int m, int s)
+{
+    return TIME_STRUCT{SQLUSMALLINT(h), SQLUSMALLINT(m), SQLUSMALLINT(s)};
+}
+
+TIMESTAMP_STRUCT stamp(int y, int mo, int d, int h, int mi, int s, SQLUINTEGER fraction)
+{
+    return TIMESTAMP_STRUCT{SQLSMALLINT(y), SQLUSMALLINT(mo), SQLUSMALLINT(d), SQLUSMALLINT(h),
+                            SQLUSMALLINT(mi), SQLUSMALLINT(s), fraction};
+}
+
+SQL_INTERVAL_STRUCT interval(SQLINTERVAL type, bool negative, SQLUINTEGER count)
+{
+    SQL_INTERVAL_STRUCT value;
+    std::memset(&value, 0, sizeof value);
+    value.interval_type = type;
+    value.interval_sign = negative ? SQL_TRUE : SQL_FALSE;
+    if (type == SQL_IS_DAY)
+        value.intval.day_second.day = count;
+    else
+        value.intval.day_second.second = count;
+    return value;
+}
+
+constexpr SQLLEN untouched = 0x7777777777777777;
+
+struct ColumnCase {
+    const char *name;
+    SQLSMALLINT sqlType;
+    SQLSMALLINT cType;
+    const char16_t *text;
+    std::string bytes;
+    SQLLEN indicator;
+    SQLRETURN answer;
+    const char *states;
+};
+
+std::ostream &operator<<(std::ostream &out, const ColumnCase &c) { return out << c.name; }
+
+class DateTimeColumn : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(DateTimeColumn, Converts)
+{
+    const ColumnCase &c = GetParam();
+    Bench bench;
+    size_t size = c.bytes.size() / 2;
+    ColumnOutcome out = convertColumn(bench, c.text, c.sqlType, c.cType, size, 0, size);
+    EXPECT_EQ(c.answer, out.answer);
+    EXPECT_EQ(c.bytes, out.bytes);
+    EXPECT_EQ(c.indicator, out.indicator);
+    EXPECT_EQ(c.states, out.states);
+    EXPECT_TRUE(out.intact);
+}
+
+const std::string untouched6(12, 'e');
+const std::string untouched16(32, 'e');
+
+const ColumnCase dateTimeColumnCases[] = {
+    {"Date", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-02-29'}", le(date(2024, 2, 29)), 6,
+     SQL_SUCCESS, ""},
+    {"DateCapitalAndBlanks", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"  { D '2024-02-29' } ",
+     le(date(2024, 2, 29)), 6, SQL_SUCCESS, ""},
+    {"OldDateType", SQL_TYPE_DATE, SQL_C_DATE, u"{d '1999-12-31'}", le(date(1999, 12, 31)), 6,
+     SQL_SUCCESS, ""},
+    {"NotLeapYear", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2023-02-29'}", untouched6, untouched,
+     SQL_ERROR, "22007"},
+    {"FebruaryThirtieth", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-02-30'}", untouched6,
+     untouched, SQL_ERROR, "22007"},
+    {"CenturyNotLeap", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '1900-02-29'}", untouched6, untouched,
+     SQL_ERROR, "22007"},
+    {"FourHundredLeap", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2000-02-29'}", le(date(2000, 2, 29)),
+     6, SQL_SUCCESS, ""},
+    {"MonthThirteen", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-13-01'}", untouched6, untouched,
+     SQL_ERROR, "22007"},
+    {"NoBraces", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"2024-02-29", untouched6, untouched, SQL_ERROR,
+     "22007"},
+    {"NoKind", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{x '2024-02-29'}", untouched6, untouched,
+     SQL_ERROR, "22007"},
+    {"NoClosingQuote", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-02-29}", untouched6, untouched,
+     SQL_ERROR, "22007"},
+    {"TrailingJunkInValue", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-02-29x'}", untouched6,
+     untouched, SQL_ERROR, "22007"},
+    {"WrappingNumber", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-65538-01'}", untouched6,
+     untouched, SQL_ERROR, "22007"},
+    {"Empty", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"", untouched6, untouched, SQL_ERROR, "22007"},
+    {"DateOfTimestamp", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_DATE, u"{ts '2024-02-29 13:05:07'}",
+     le(date(2024, 2, 29)), 6, SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"DateOfMidnight", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_DATE, u"{ts '2024-02-29 00:00:00'}",
+     le(date(2024, 2, 29)), 6, SQL_SUCCESS, ""},
+    {"TimeIsNoDate", SQL_VARCHAR, SQL_C_TYPE_DATE, u"{t '13:05:07'}", untouched6, untouched,
+     SQL_ERROR, "22007"},
+    {"TimeOfTimestamp", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIME, u"{ts '2024-02-29 13:05:07'}",
+     le(time(13, 5, 7)), 6, SQL_SUCCESS, ""},
+    {"TimeDropsFraction", SQL_TYPE_TIMESTAMP, SQL_C_TIME, u"{ts '2024-02-29 13:05:07.5'}",
+     le(time(13, 5, 7)), 6, SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"TimeFromText", SQL_VARCHAR, SQL_C_TYPE_TIME, u"{t '23:59:59'}", le(time(23, 59, 59)), 6,
+     SQL_SUCCESS, ""},
+    {"TimeOfDateIsMidnight", SQL_VARCHAR, SQL_C_TYPE_TIME, u"{d '2024-02-29'}", le(time(0, 0, 0)),
+     6, SQL_SUCCESS, ""},
+    {"HourTwentyFour", SQL_VARCHAR, SQL_C_TYPE_TIME, u"{t '24:00:00'}", untouched6, untouched,
+     SQL_ERROR, "22007"},
+    {"Timestamp", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, u"{ts '2024-02-29 13:05:07'}",
+     le(stamp(2024, 2, 29, 13, 5, 7, 0)), 16, SQL_SUCCESS, ""},
+    {"TimestampKeepsFraction", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP,
+     u"{ts '2024-02-29 13:05:07.250'}", le(stamp(2024, 2, 29, 13, 5, 7, 250000000)), 16,
+     SQL_SUCCESS, ""},
+    {"TimestampNanoseconds", SQL_TYPE_TIMESTAMP, SQL_C_TIMESTAMP,
+     u"{ts '2024-02-29 13:05:07.000000005'}", le(stamp(2024, 2, 29, 13, 5, 7, 5)), 16,
+     SQL_SUCCESS, ""},
+    {"TimestampOfDate", SQL_TYPE_DATE, SQL_C_TYPE_TIMESTAMP, u"{d '2024-02-29'}",
+     le(stamp(2024, 2, 29, 0, 0, 0, 0)), 16, SQL_SUCCESS, ""},
+    {"TimestampOfTimeRefused", SQL_VARCHAR, SQL_C_TYPE_TIMESTAMP, u"{t '13:05:07'}", untouched16,
+     untouched, SQL_ERROR, "22007"},
+    {"TimestampWithoutTime", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, u"{ts '2024-02-29'}",
+     untouched16, untouched, SQL_ERROR, "22007"},
+    {"TimestampNull", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, nullptr, untouched16,
+     SQL_NULL_DATA, SQL_SUCCESS, ""},
+    {"IntervalDayNegative", SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY, u"-3",
+     le(interval(SQL_IS_DAY, true, 3)), 28, SQL_SUCCESS, ""},
+    {"IntervalSecond", SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND, u"86400",
+     le(interval(SQL_IS_SECOND, false, 86400)), 28, SQL_SUCCESS, ""},
+    {"IntervalBeyond32Bits", SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND, u"4294967296",
+     std::string(56, 'e'), untouched, SQL_ERROR, "22003"},
+    {"IntervalNotANumber", SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY, u"three", std::string(56, 'e'),
+     untouched, SQL_ERROR, "22018"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DateTimeColumn, ::testing::ValuesIn(dateTimeColumnCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- parameters ------------------------------------------------------------------
+
+struct ParameterCase {
+    const char *name;
+    SQLSMALLINT cType;
+    SQLSMALLINT sqlType;
+    std::string value;
+    SQLLEN room;
+    const char *text;
+    SQLLEN length;
+    SQLRETURN answer;
+    const char *states;
+};
+
+std::ostream &operator<<(std::ostream &out, const ParameterCase &c) { return out << c.name; }
+
+template <class T>
+std::string raw(const T &value)
+{
+    return std::string(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+class DateTimeParameter : public ::testing::TestWithParam<ParameterCase> {};
+
+TEST_P(DateTimeParameter, Converts)
+{
+    const ParameterCase &c = GetParam();
+    Bench bench;
+    ParameterOutcome out = convertParameter(bench, c.value.data(), c.cType, c.sqlType, c.room);
+    EXPECT_EQ(c.answer, out.answer);
+    EXPECT_EQ(c.text, out.text);
+    EXPECT_EQ(c.length, out.length);
+    EXPECT_EQ(c.states, out.states);
+    EXPECT_TRUE(out.intact);
+}
+
+const ParameterCase dateTimeParameterCases[] = {
+    {"DateLiteral", SQL_C_TYPE_DATE, SQL_TYPE_DATE, raw(date(2024, 2, 29)), 3092,
+     "{d '2024-02-29'}", 16, SQL_SUCCESS, ""},
+    {"DateAsText", SQL_C_DATE, SQL_VARCHAR, raw(date(24, 1, 5)), 3092, "{d '0024-01-05'}", 16,
+     SQL_SUCCESS, ""},
+    {"DateForTimestamp", SQL_C_TYPE_DATE, SQL_TYPE_TIMESTAMP, raw(date(2024, 2, 29)), 3092,
+     "{ts '2024-02-29 00:00:00'}", 26, SQL_SUCCESS, ""},
+    {"InvalidDate", SQL_C_TYPE_DATE, SQL_TYPE_DATE, raw(date(2024, 2, 30)), 3092, "", -12345,
+     SQL_ERROR, "22007"},
+    {"DateDoesNotFit", SQL_C_TYPE_DATE, SQL_TYPE_DATE, raw(date(2024, 2, 29)), 10, "", -12345,
+     SQL_ERROR, "22003"},
+    {"TimeLiteral", SQL_C_TYPE_TIME, SQL_VARCHAR, raw(time(8, 30, 0)), 3092, "{t '08:30:00'}", 14,
+     SQL_SUCCESS, ""},
+    {"TimeForTimestamp", SQL_C_TYPE_TIME, SQL_TYPE_TIMESTAMP, raw(time(8, 30, 0)), 3092,
+     "{ts '1900-01-01 08:30:00'}", 26, SQL_SUCCESS, ""},
+    {"InvalidTime", SQL_C_TIME, SQL_VARCHAR, raw(time(8, 60, 0)), 3092, "", -12345, SQL_ERROR,
+     "22007"},
+    {"TimestampWithoutFraction", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+     raw(stamp(2024, 2, 29, 13, 5, 7, 0)), 3092, "{ts '2024-02-29 13:05:07'}", 26, SQL_SUCCESS,
+     ""},
+    {"TimestampNanoseconds", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+     raw(stamp(2024, 2, 29, 13, 5, 7, 5)), 3092, "{ts '2024-02-29 13:05:07.000000005'}", 36,
+     SQL_SUCCESS, ""},
+    {"TimestampForDate", SQL_C_TIMESTAMP, SQL_TYPE_DATE, raw(stamp(2024, 2, 29, 13, 5, 7, 0)),
+     3092, "{d '2024-02-29'}", 16, SQL_SUCCESS, ""},
+    {"TimestampFractionTooLarge", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+     raw(stamp(2024, 2, 29, 13, 5, 7, 1000000000)), 3092, "", -12345, SQL_ERROR, "22007"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DateTimeParameter, ::testing::ValuesIn(dateTimeParameterCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The conversion matrix in both directions, and the C-type tables.
+#include <gtest/gtest.h>
+
+#include "ConversionTestSupport.h"
+#include <sqlucode.h>
+#include "convert/CTypes.h"
+
+using namespace convtest;
+
+namespace {
+
+Converter column(SQLSMALLINT sqlType, SQLSMALLINT cType, SQLSMALLINT sourceScale = 0,
+                 SQLSMALLINT targetScale = 0, SQLSMALLINT targetType = 0)
+{
+    DescRecord ird, app;
+    ird.implementation = true;
+    ird.type = sqlType;
+    ird.scale = sourceScale;
+    app.conciseType = cType;
+    app.type = targetType ? targetType : cType;
+    app.scale = targetScale;
+    return selectConverter(ird, app);
+}
+
+Converter parameter(SQLSMALLINT cType, SQLSMALLINT sqlType, SQLSMALLINT apdType = 0)
+{
+    DescRecord apd, ipd;
+    ipd.implementation = true;
+    apd.conciseType = cType;
+    apd.type = apdType ? apdType : cType;
+    ipd.type = sqlType;
+    return selectConverter(apd, ipd);
+}
+
+TEST(SelectConverter, ColumnMatrix)
+{
+    const SQLSMALLINT integerTypes[] = {SQL_INTEGER, SQL_SMALLINT};
+    for (SQLSMALLINT sql : integerTypes) {
+        EXPECT_EQ(convStringToTinyInt, column(sql, SQL_C_UTINYINT));
+        EXPECT_EQ(convStringToShort, column(sql, SQL_C_USHORT));
+        EXPECT_EQ(convStringToLong, column(sql, SQL_C_LONG));
+        EXPECT_EQ(convStringToBigInt, column(sql, SQL_C_UBIGINT));
+        EXPECT_EQ(convStringToNumeric, column(sql, 3));
+        EXPECT_EQ(convStringToFloat, column(sql, SQL_C_FLOAT));
+        EXPECT_EQ(convScaledStringToFloat, column(sql, SQL_C_FLOAT, 2));
+        EXPECT_EQ(convScaledStringToDouble, column(sql, SQL_C_DOUBLE, 0, 1));
+        EXPECT_EQ(convStringToString, column(sql, SQL_C_WCHAR));
+        EXPECT_EQ(convStringToStringA, column(sql, SQL_C_CHAR));
+        EXPECT_EQ(convUnsupported, column(sql, SQL_C_TYPE_DATE));
+        EXPECT_EQ(convUnsupported, column(sql, SQL_C_INTERVAL_DAY));
+    }
+    EXPECT_EQ(convDoubleStringToTinyInt, column(SQL_DOUBLE, SQL_C_STINYINT));
+    EXPECT_EQ(convDoubleStringToShort, column(SQL_DOUBLE, SQL_C_SHORT));
+    EXPECT_EQ(convDoubleStringToLong, column(SQL_DOUBLE, SQL_C_SLONG));
+    EXPECT_EQ(convDoubleStringToBigInt, column(SQL_DOUBLE, SQL_C_SBIGINT));
+    EXPECT_EQ(convStringToDouble, column(SQL_DOUBLE, SQL_C_DOUBLE, 2));  // no scaling for 8
+    EXPECT_EQ(convStringToDouble, column(SQL_VARCHAR, SQL_C_DOUBLE, 2));
+    EXPECT_EQ(convUnsupported, column(SQL_DOUBLE, SQL_C_TIME));
+
+    EXPECT_EQ(convStringToDate, column(SQL_VARCHAR, SQL_C_DATE));
+    EXPECT_EQ(convStringToTime, column(SQL_VARCHAR, SQL_C_TYPE_TIME));
+    EXPECT_EQ(convStringToTimestamp, column(SQL_VARCHAR, SQL_C_TIMESTAMP));
+    EXPECT_EQ(convUnsupported, column(SQL_VARCHAR, SQL_C_INTERVAL_DAY));
+    EXPECT_EQ(convStringToCounted, column(SQL_VARCHAR, SQL_C_WCHAR, 0, 0, SQL_VARCHAR));
+    EXPECT_EQ(convStringToCounted, column(SQL_INTERVAL_DAY, SQL_C_CHAR, 0, 0, SQL_VARCHAR));
+    EXPECT_EQ(convStringToString, column(SQL_TYPE_DATE, SQL_C_WCHAR, 0, 0, SQL_VARCHAR));
+
+    EXPECT_EQ(convStringToIntervalDay, column(SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY));
+    EXPECT_EQ(convStringToIntervalSecond, column(SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND));
+    EXPECT_EQ(convUnsupported, column(SQL_INTERVAL_DAY, SQL_C_INTERVAL_SECOND));
+    EXPECT_EQ(convUnsupported, column(SQL_INTERVAL_SECOND, SQL_C_DATE));
+    EXPECT_EQ(convStringToLong, column(SQL_INTERVAL_SECOND, SQL_C_SLONG));
+
+    EXPECT_EQ(convStringToDate, column(SQL_TYPE_DATE, SQL_C_TYPE_DATE));
+    EXPECT_EQ(convUnsupported, column(SQL_TYPE_DATE, SQL_C_TYPE_TIME));
+    EXPECT_EQ(convStringToTimestamp, column(SQL_TYPE_DATE, SQL_C_TYPE_TIMESTAMP));
+    EXPECT_EQ(convUnsupported, column(SQL_TYPE_DATE, SQL_C_SLONG));
+    EXPECT_EQ(convStringToDate, column(SQL_TYPE_TIMESTAMP, SQL_C_TYPE_DATE));
+    EXPECT_EQ(convStringToTime, column(SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIME));
+    EXPECT_EQ(convStringToTimestamp, column(SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP));
+    EXPECT_EQ(convStringToStringA, column(SQL_TYPE_TIMESTAMP, SQL_C_CHAR));
+
+    // C types without a conversion, and SQL types the driver does not convert.
+    const SQLSMALLINT noCType[] = {SQL_C_DEFAULT, SQL_C_BIT, SQL_C_BINARY, SQL_C_GUID};
+    for (SQLSMALLINT c : noCType)
+        EXPECT_EQ(convUnsupported, column(SQL_INTEGER, c)) << c;
+    const SQLSMALLINT noSqlType[] = {SQL_CHAR, SQL_NUMERIC, SQL_DECIMAL, SQL_FLOAT, SQL_REAL,
+                                     SQL_DATE, SQL_TIME, SQL_TIMESTAMP, SQL_TYPE_TIME,
+                                     SQL_LONGVARCHAR, SQL_WCHAR, SQL_BIGINT};
+    for (SQLSMALLINT s : noSqlType)
+        EXPECT_EQ(convUnsupported, column(s, SQL_C_WCHAR)) << s;
+}
+
+TEST(SelectConverter, ParameterMatrix)
+{
+    const SQLSMALLINT numbers[] = {SQL_INTEGER, SQL_SMALLINT, SQL_DOUBLE, SQL_VARCHAR};
+    for (SQLSMALLINT sql : numbers) {
+        EXPECT_EQ(convTinyIntToString, parameter(SQL_C_TINYINT, sql));
+        EXPECT_EQ(convShortToString, parameter(SQL_C_SSHORT, sql));
+        EXPECT_EQ(convLongToString, parameter(SQL_C_ULONG, sql));
+        EXPECT_EQ(convBigIntToString, parameter(SQL_C_SBIGINT, sql));
+        EXPECT_EQ(convNumericToString, parameter(SQL_C_NUMERIC, sql));
+        EXPECT_EQ(convFloatToString, parameter(SQL_C_FLOAT, sql));
+        EXPECT_EQ(convDoubleToString, parameter(SQL_C_DOUBLE, sql));
+        EXPECT_EQ(convWStringToString, parameter(SQL_C_WCHAR, sql));
+        EXPECT_EQ(convAStringToString, parameter(SQL_C_CHAR, sql));
+    }
+    EXPECT_EQ(convUnsupported, parameter(SQL_C_SLONG, SQL_TYPE_DATE));
+    EXPECT_EQ(convUnsupported, parameter(SQL_C_DOUBLE, SQL_TIMESTAMP));
+    EXPECT_EQ(convUnsupported, parameter(SQL_C_TYPE_DATE, SQL_INTEGER));
+    EXPECT_EQ(convDateToDateLiteral, parameter(SQL_C_TYPE_DATE, SQL_VARCHAR));
+    EXPECT_EQ(convDateToDateLiteral, parameter(SQL_C_DATE, SQL_DATE));
+    EXPECT_EQ(convDateToTimestampLiteral, parameter(SQL_C_TYPE_DATE, SQL_TYPE_TIMESTAMP));
+    EXPECT_EQ(convTimeToTimeLiteral, parameter(SQL_C_TIME, SQL_VARCHAR));
+    EXPECT_EQ(convUnsupported, parameter(SQL_C_TYPE_TIME, SQL_TYPE_DATE));
+    EXPECT_EQ(convTimeToTimestampLiteral, parameter(SQL_C_TYPE_TIME, SQL_TIMESTAMP));
+    EXPECT_EQ(convTimestampToTimestampLiteral, parameter(SQL_C_TYPE_TIMESTAMP, SQL_VARCHAR));
+    EXPECT_EQ(convTimestampToDateLiteral, parameter(SQL_C_TIMESTAMP, SQL_TYPE_DATE));
+    EXPECT_EQ(convTimestampToTimestampLiteral, parameter(SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP));
+    EXPECT_EQ(convWStringToString, parameter(SQL_C_WCHAR, SQL_TYPE_DATE));
+    EXPECT_EQ(convAStringToString, parameter(SQL_C_CHAR, SQL_TIMESTAMP));
+    EXPECT_EQ(convUnsupported, parameter(SQL_C_WCHAR, SQL_CHAR));
+    EXPECT_EQ(convUnsupported, parameter(SQL_C_BINARY, SQL_VARCHAR));
+    EXPECT_EQ(convUnsupported, parameter(SQL_C_INTERVAL_DAY, SQL_VARCHAR));
+    // A character buffer bound for SQL_VARCHAR is read as it stands.
+    EXPECT_EQ(convAStringToString, parameter(SQL_C_CHAR, SQL_VARCHAR, SQL_VARCHAR));
+    EXPECT_EQ(convWStringToString, parameter(SQL_C_WCHAR, SQL_INTEGER, SQL_VARCHAR));
+}
+
+TEST(SelectConverter, UnsupportedAnswers07006AtTransfer)
+{
+    Bench bench;
+    ColumnOutcome out = convertColumn(bench, u"1", SQL_INTEGER, SQL_C_BINARY, 4, 4, 4);
+    EXPECT_EQ(SQL_ERROR, out.answer);
+    EXPECT_EQ("07006", out.states);
+    EXPECT_EQ("eeeeeeee", out.bytes);
+}
+
+TEST(CTypes, ConciseAndDefaultTypes)
+{
+    struct Case {
+        SQLSMALLINT sqlType, concise, byDefault;
+    } cases[] = {
+        {SQL_INTEGER, SQL_C_SLONG, SQL_C_SLONG},
+        {SQL_SMALLINT, SQL_C_SSHORT, SQL_C_SSHORT},
+        {SQL_DOUBLE, SQL_C_DOUBLE, SQL_C_DOUBLE},
+        {SQL_DATE, SQL_DATE, SQL_C_DEFAULT},
+        {SQL_TIMESTAMP, SQL_TIMESTAMP, SQL_C_DEFAULT},
+        {SQL_VARCHAR, SQL_C_WCHAR, SQL_C_WCHAR},
+        {SQL_TYPE_DATE, SQL_C_TYPE_DATE, SQL_C_TYPE_DATE},
+        {SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP},
+        {SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY, SQL_C_INTERVAL_DAY},
+        {SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND},
+        {SQL_NUMERIC, SQL_NUMERIC, SQL_C_DEFAULT},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.concise, conciseCType(c.sqlType)) << c.sqlType;
+        EXPECT_EQ(c.byDefault, defaultCType(c.sqlType, 0)) << c.sqlType;
+    }
+    EXPECT_EQ(SQL_C_WCHAR, defaultCType(SQL_TYPE_DATE, 11));
+    EXPECT_EQ(SQL_C_WCHAR, defaultCType(SQL_TYPE_TIMESTAMP, 25));
+    EXPECT_EQ(SQL_C_TYPE_TIMESTAMP, defaultCType(SQL_TYPE_TIMESTAMP, 24));
+}
+
+TEST(CTypes, ElementSizesAndAcceptance)
+{
+    EXPECT_EQ(1, elementSize(SQL_C_UTINYINT, 99));
+    EXPECT_EQ(2, elementSize(SQL_C_SSHORT, 99));
+    EXPECT_EQ(4, elementSize(SQL_C_FLOAT, 99));
+    EXPECT_EQ(8, elementSize(3, 99));
+    EXPECT_EQ(8, elementSize(SQL_C_SBIGINT, 0));
+    EXPECT_EQ(19, elementSize(SQL_C_NUMERIC, 0));
+    EXPECT_EQ(6, elementSize(SQL_C_TYPE_TIME, 0));
+    EXPECT_EQ(16, elementSize(SQL_C_TIMESTAMP, 0));
+    EXPECT_EQ(28, elementSize(SQL_C_INTERVAL_SECOND, 0));
+    EXPECT_EQ(40, elementSize(SQL_C_WCHAR, 40));
+    EXPECT_TRUE(acceptedForColumn(SQL_C_DEFAULT));
+    EXPECT_FALSE(acceptedForColumn(SQL_C_BINARY));
+    EXPECT_FALSE(acceptedForColumn(SQL_C_BIT));
+    EXPECT_TRUE(acceptedForParameter(SQL_C_BIT));
+    EXPECT_FALSE(acceptedForParameter(SQL_C_INTERVAL_DAY));
+    EXPECT_FALSE(acceptedForParameter(SQL_C_GUID));
+    EXPECT_EQ(std::u16string(u"SQL_C_WCHAR"), cTypeName(SQL_C_WCHAR));
+}
+
+}  // namespace
