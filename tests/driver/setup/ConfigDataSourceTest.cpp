@@ -242,6 +242,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "longer than 338 characters"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return info.param.name; });
 
+// A window is given, but the process has no display and no scripted user:
+// nobody could answer the dialog, so the attribute list says it all.
+TEST_F(ConfigDataSource, WithoutDisplayTheWindowWaitsForNoDialog)
+{
+    ASSERT_EQ(config(ODBC_ADD_DSN, "DSN=QvHeadless|" + demoLogin, true), "TRUE\n");
+    EXPECT_TRUE(isScrambled(source("QvHeadless")["ZEV_OSPASSWORD"]));
+    ASSERT_EQ(config(ODBC_CONFIG_DSN, "DSN=QvHeadless|ZEV_TENANT=south", true), "TRUE\n");
+    EXPECT_EQ(source("QvHeadless")["ZEV_TENANT"], "south");
+    EXPECT_EQ(source("QvHeadless")["ZEV"], "demo");
+    const std::string unnamed = config(ODBC_ADD_DSN, demoLogin, true);
+    EXPECT_TRUE(contains(unnamed, "FALSE\n")) << unnamed;
+    EXPECT_TRUE(connects("QvHeadless"));
+}
+
 TEST_F(ConfigDataSource, DriverNameThatBeginsWithTheDriversIsAccepted)
 {
     EXPECT_EQ(config(ODBC_ADD_DSN, "DSN=QvSecond|" + demoLogin, false, "",
