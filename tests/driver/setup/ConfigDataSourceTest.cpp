@@ -364,3 +364,46 @@ TEST_F(ConfigDataSource, TestAgainstTheDemoDatabaseSucceeds)
 }
 
 }  // namespace
+
+namespace {
+
+// SQLDriverConnect asks through the setup dialog for the server values that
+// neither the connection string nor the data source gave.
+class PromptDialog : public ConfigDataSource {
+protected:
+    std::string prompt(const std::string &password)
+    {
+        const std::string output = probe("connect 'DSN=QvDemo' 1",
+                                         "set ZEV_HOSTNAME localhost\n"
+                                         "set ZEV_PORT 0\n"
+                                         "set ZEV_OSUSER demo\n"
+                                         "set ZEV_OSPASSWORD " + password + "\n"
+                                         "press OK\n");
+        if (contains(output, "IM001"))
+            notBuilt = true;
+        return output;
+    }
+    bool notBuilt = false;
+};
+
+TEST_F(PromptDialog, OkConnectsWithTheValuesEntered)
+{
+    const std::string output = prompt("demo");
+    if (notBuilt)
+        GTEST_SKIP() << "the driver does not prompt yet";
+    EXPECT_TRUE(contains(output, "return 0\n")) << output;
+    EXPECT_TRUE(contains(output, "ZEV_HOSTNAME=localhost")) << output;
+    EXPECT_TRUE(contains(output, "ZEV_OSUSER=demo")) << output;
+    const std::string t = transcript();
+    EXPECT_TRUE(contains(t, "1000 DSN \"< File DSN >\" read-only")) << t;
+    EXPECT_TRUE(contains(t, "1022 ZEV \"demo\"")) << t;  // from the data source
+    EXPECT_TRUE(contains(t, "dialog ended with 1")) << t;
+    EXPECT_FALSE(contains(t, "demo\"\n> press OK")) << t;
+
+    // The password entered is the one used: a wrong one is refused.
+    const std::string refused = prompt("wrong");
+    EXPECT_FALSE(contains(refused, "return 0\n")) << refused;
+    EXPECT_FALSE(contains(transcript(), "wrong")) << transcript();
+}
+
+}  // namespace
