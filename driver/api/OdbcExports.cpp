@@ -186,9 +186,13 @@ SQLRETURN freeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
         return freeStatement(handle);
     case SQL_HANDLE_DESC:
         return onDescriptor(handle, [](OdbcDesc &descriptor) {
-            // A statement's own descriptors go with their statement.
-            if (descriptor.allocType == SQL_DESC_ALLOC_USER)
-                delete &descriptor;
+            // A statement's own descriptors go with their statement. Freeing
+            // one the application allocated sends the statements that use it
+            // back to their own.
+            if (descriptor.kind != OdbcDesc::applicationKind)
+                return descriptor.run(
+                    [&] { return descriptor.postError(diag::ImplicitDescriptorUse); });
+            delete &descriptor;
             return OdbcObject::traceReturn(SQL_SUCCESS);
         });
     default:

@@ -1,0 +1,329 @@
+// The descriptor functions through the driver's own exports (the Driver
+// Manager answers some of these itself): SQLSTATEs for records past COUNT,
+// read-only fields, implementation descriptors and unknown fields; field
+// widths; SQLCopyDesc; and who owns which descriptor.
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cstring>
+#include <string>
+
+#include "handles/OdbcDesc.h"
+#include "handles/OdbcStatement.h"
+#include "OdbcIni.h"
+#include "TestText.h"
+
+namespace {
+
+std::string states(SQLSMALLINT type, SQLHANDLE handle)
+{
+    std::string out;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR state[6] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (SQLGetDiagRecW(type, handle, i, state, &native, nullptr, 0, &length) == SQL_NO_DATA)
+            break;
+        if (!out.empty())
+            out += ' ';
+        out += narrow(state);
+    }
+    return out;
+}
+
+std::string states(SQLHDESC descriptor)
+{
+    return states(SQL_HANDLE_DESC, descriptor);
+}
+
+class DescriptorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ini = new OdbcIni; }
+    static void TearDownTestSuite() { delete ini; }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env));
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc));
+        WideArg dsn("QvDemo");
+        SQLRETURN rc = SQLConnectW(dbc, dsn.get(), SQL_NTS, nullptr, 0, nullptr, 0);
+        ASSERT_TRUE(SQL_SUCCEEDED(rc)) << states(SQL_HANDLE_DBC, dbc);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        statement = static_cast<OdbcStatement *>(stmt);
+    }
+    void TearDown() override
+    {
+        if (stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+
+    SQLHDESC userDescriptor()
+    {
+        SQLHDESC descriptor = nullptr;
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, dbc, &descriptor));
+        return descriptor;
+    }
+
+    static OdbcIni *ini;
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLHSTMT stmt = nullptr;
+    OdbcStatement *statement = nullptr;
+};
+
+OdbcIni *DescriptorTest::ini = nullptr;
+
+TEST_F(DescriptorTest, CountAndRecordsPastIt)
+{
+    SQLHDESC ard = statement->ard();
+    SQLSMALLINT count = -1;
+    SQLINTEGER length = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 0, SQL_DESC_COUNT, &count, 0, &length));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(2, length);
+
+    // An IRD before anything is prepared has no readable records.
+    EXPECT_EQ(SQL_ERROR, SQLGetDescFieldW(statement->ird(), 0, SQL_DESC_COUNT, &count, 0, nullptr));
+    EXPECT_EQ("HY091", states(statement->ird()));
+
+    SQLSMALLINT type = 0;
+    EXPECT_EQ(SQL_NO_DATA, SQLGetDescFieldW(ard, 3, SQL_DESC_TYPE, &type, 0, nullptr));
+    EXPECT_EQ("HY021", states(ard));
+    EXPECT_EQ(SQL_SUCCESS,
+              SQLSetDescFieldW(ard, 3, SQL_DESC_CONCISE_TYPE, (SQLPOINTER)SQL_C_SLONG, 0));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 0, SQL_DESC_COUNT, &count, 0, nullptr));
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 3, SQL_DESC_TYPE, &type, 0, nullptr));
+    EXPECT_EQ(SQL_C_SLONG, type);
+
+    // A header field named with a record number still makes the record.
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 5, SQL_DESC_ARRAY_SIZE, (SQLPOINTER)4, 0));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 0, SQL_DESC_COUNT, &count, 0, nullptr));
+    EXPECT_EQ(5, count);
+
+    EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(ard, -1, SQL_DESC_TYPE, (SQLPOINTER)SQL_C_SLONG, 0));
+    EXPECT_EQ("07009", states(ard));
+    EXPECT_EQ(SQL_ERROR, SQLGetDescFieldW(ard, -1, SQL_DESC_TYPE, &type, 0, nullptr));
+    EXPECT_EQ("07009", states(ard));
+}
+
+TEST_F(DescriptorTest, FieldsHaveTheirOdbcWidths)
+{
+    SQLHDESC ard = statement->ard();
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_PRECISION, (SQLPOINTER)7, 0));
+    unsigned char raw[24];
+    std::memset(raw, 0xEE, sizeof raw);
+    SQLINTEGER length = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 1, SQL_DESC_PRECISION, raw, sizeof raw, &length));
+    EXPECT_EQ(2, length);
+    EXPECT_EQ(7, raw[0]);
+    EXPECT_EQ(0xEE, raw[2]);
+
+    SQLULEN big = (SQLULEN)1 << 40;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_LENGTH, (SQLPOINTER)big, 0));
+    std::memset(raw, 0xEE, sizeof raw);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 1, SQL_DESC_LENGTH, raw, sizeof raw, &length));
+    EXPECT_EQ((SQLINTEGER)sizeof(SQLULEN), length);
+    SQLULEN read = 0;
+    std::memcpy(&read, raw, sizeof read);
+    EXPECT_EQ(big, read);
+    EXPECT_EQ(0xEE, raw[sizeof(SQLULEN)]);
+
+    SQLLEN offset = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 0, SQL_DESC_BIND_OFFSET_PTR, &offset, 0));
+    SQLLEN *offsetBack = nullptr;
+    EXPECT_EQ(SQL_SUCCESS,
+              SQLGetDescFieldW(ard, 0, SQL_DESC_BIND_OFFSET_PTR, &offsetBack, 0, &length));
+    EXPECT_EQ(&offset, offsetBack);
+    EXPECT_EQ((SQLINTEGER)sizeof(SQLPOINTER), length);
+
+    SQLULEN arraySize = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 0, SQL_DESC_ARRAY_SIZE, &arraySize, 0, &length));
+    EXPECT_EQ(1u, arraySize);
+    EXPECT_EQ((SQLINTEGER)sizeof(SQLULEN), length);
+}
+
+TEST_F(DescriptorTest, WritingSideEffects)
+{
+    SQLHDESC ard = statement->ard();
+    SQLLEN octets = 0;
+    SQLULEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_OCTET_LENGTH, (SQLPOINTER)40, 0));
+    SQLGetDescFieldW(ard, 1, SQL_DESC_OCTET_LENGTH, &octets, 0, nullptr);
+    SQLGetDescFieldW(ard, 1, SQL_DESC_LENGTH, &length, 0, nullptr);
+    EXPECT_EQ(40, octets);
+    EXPECT_EQ(40u, length);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 2, SQL_DESC_LENGTH, (SQLPOINTER)10, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 2, SQL_DESC_OCTET_LENGTH, (SQLPOINTER)40, 0));
+    SQLGetDescFieldW(ard, 2, SQL_DESC_LENGTH, &length, 0, nullptr);
+    EXPECT_EQ(10u, length);
+
+    // The data pointer binds the record anew.
+    int buffer = 0;
+    DescRecord *record = static_cast<OdbcDesc *>(ard)->getRecord(2);
+    record->inBindingList = true;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 2, SQL_DESC_DATA_PTR, &buffer, 0));
+    EXPECT_TRUE(record->ready);
+    EXPECT_FALSE(record->inBindingList);
+    EXPECT_EQ(&buffer, record->dataPtr);
+
+    // TYPE sets the concise type too.
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 2, SQL_DESC_TYPE, (SQLPOINTER)SQL_C_DOUBLE, 0));
+    EXPECT_EQ(SQL_C_DOUBLE, record->conciseType);
+}
+
+TEST_F(DescriptorTest, KindsAndUnknownFields)
+{
+    SQLHDESC ipd = statement->ipd();
+    SQLHDESC ird = statement->ird();
+    SQLHDESC ard = statement->ard();
+    SQLHDESC user = userDescriptor();
+    int buffer = 0;
+
+    // An IPD takes a data pointer and keeps none; an IRD refuses it.
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ipd, 1, SQL_DESC_DATA_PTR, &buffer, 0));
+    EXPECT_EQ(nullptr, static_cast<OdbcDesc *>(ipd)->getRecord(1)->dataPtr);
+    EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(ird, 1, SQL_DESC_DATA_PTR, &buffer, 0));
+    EXPECT_EQ("HY091", states(ird));
+
+    // Read-only everywhere, and fields the driver does not keep.
+    for (SQLHDESC d : {ipd, ird, ard, user}) {
+        EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(d, 1, SQL_DESC_NULLABLE, (SQLPOINTER)1, 0));
+        EXPECT_EQ("HY091", states(d));
+        EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(d, 1, SQL_DESC_NUM_PREC_RADIX, (SQLPOINTER)10, 0));
+        EXPECT_EQ("HY091", states(d));
+        EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(d, 0, SQL_DESC_ALLOC_TYPE, (SQLPOINTER)1, 0));
+        EXPECT_EQ("HY091", states(d));
+    }
+    SQLINTEGER radix = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetDescFieldW(ard, 1, SQL_DESC_NUM_PREC_RADIX, &radix, 0, nullptr));
+    EXPECT_EQ("HY091", states(ard));
+    // A column's name is the IRD's to tell, not an ARD's.
+    SQLWCHAR name[16];
+    EXPECT_EQ(SQL_ERROR, SQLGetDescFieldW(ard, 1, SQL_DESC_NAME, name, sizeof name, nullptr));
+    EXPECT_EQ("HY091", states(ard));
+    // Record 0 of an IPD is no parameter.
+    SQLSMALLINT type = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetDescFieldW(ipd, 0, SQL_DESC_TYPE, &type, 0, nullptr));
+    EXPECT_EQ("HY091", states(ipd));
+
+    SQLSMALLINT allocType = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ipd, 0, SQL_DESC_ALLOC_TYPE, &allocType, 0, nullptr));
+    EXPECT_EQ(SQL_DESC_ALLOC_AUTO, allocType);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(user, 0, SQL_DESC_ALLOC_TYPE, &allocType, 0, nullptr));
+    EXPECT_EQ(SQL_DESC_ALLOC_USER, allocType);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, user));
+}
+
+TEST_F(DescriptorTest, TextFieldsAndRecords)
+{
+    SQLHDESC ipd = statement->ipd();
+    WideArg text("parameter_name");
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ipd, 1, SQL_DESC_NAME, text.get(), SQL_NTS));
+    SQLWCHAR name[8];
+    SQLINTEGER bytes = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+              SQLGetDescFieldW(ipd, 1, SQL_DESC_NAME, name, sizeof name, &bytes));
+    EXPECT_EQ("01004", states(ipd));
+    EXPECT_EQ("paramet", narrow(name));
+    EXPECT_EQ(28, bytes);
+    // Only the given length of a counted name is read.
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ipd, 1, SQL_DESC_NAME, text.get(), 10));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ipd, 1, SQL_DESC_NAME, nullptr, 0, &bytes));
+    EXPECT_EQ(10, bytes);
+
+    SQLSMALLINT nameLength = 0, type = 0, subType = 0, precision = 0, scale = 0, nullable = 0;
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetDescRecW(ipd, 1, name, 3, &nameLength, &type, &subType,
+                                                    &length, &precision, &scale, &nullable));
+    EXPECT_EQ("pa", narrow(name));
+    EXPECT_EQ(5, nameLength);
+    EXPECT_EQ(SQL_NO_DATA, SQLGetDescRecW(ipd, 2, name, 8, nullptr, &type, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr));
+    EXPECT_EQ("HY021", states(ipd));
+
+    SQLHDESC ard = statement->ard();
+    SQLLEN indicator = 0;
+    double value = 0;
+    EXPECT_EQ(SQL_NO_DATA, SQLSetDescRec(ard, 1, SQL_C_DOUBLE, 0, 8, 0, 0, &value, &indicator,
+                                         &indicator));
+    EXPECT_EQ("HY021", states(ard));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_TYPE, (SQLPOINTER)SQL_C_SLONG, 0));
+    EXPECT_EQ(SQL_SUCCESS, SQLSetDescRec(ard, 1, SQL_C_DOUBLE, 0, 8, 0, 0, &value, &indicator,
+                                         &indicator));
+    DescRecord *record = static_cast<OdbcDesc *>(ard)->getRecord(1);
+    EXPECT_EQ(SQL_C_DOUBLE, record->conciseType);
+    EXPECT_EQ(&value, record->dataPtr);
+    EXPECT_EQ(8u, record->length);
+    EXPECT_TRUE(record->ready);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescRecW(ard, 1, nullptr, 0, nullptr, &type, nullptr, &length,
+                                          nullptr, nullptr, nullptr));
+    EXPECT_EQ(SQL_C_DOUBLE, type);
+    EXPECT_EQ(8, length);
+    EXPECT_EQ(SQL_ERROR, SQLSetDescRec(statement->ird(), 1, SQL_C_DOUBLE, 0, 8, 0, 0, &value,
+                                       nullptr, nullptr));
+    EXPECT_EQ("HY091", states(statement->ird()));
+}
+
+TEST_F(DescriptorTest, CopyDesc)
+{
+    SQLHDESC ard = statement->ard();
+    int first = 0, third = 0;
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_DATA_PTR, &first, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 3, SQL_DESC_DATA_PTR, &third, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 3, SQL_DESC_INDICATOR_PTR, &indicator, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 0, SQL_DESC_ARRAY_SIZE, (SQLPOINTER)7, 0));
+    SQLHDESC user = userDescriptor();
+    EXPECT_EQ(SQL_SUCCESS, SQLCopyDesc(ard, user));
+    OdbcDesc *copy = static_cast<OdbcDesc *>(user);
+    EXPECT_EQ(3, copy->count);
+    EXPECT_EQ(7u, copy->arraySize);
+    EXPECT_EQ(SQL_DESC_ALLOC_USER, copy->allocType);
+    EXPECT_EQ(&first, copy->getRecord(1)->dataPtr);
+    EXPECT_EQ(&third, copy->getRecord(3)->dataPtr);
+    EXPECT_EQ(&indicator, copy->getRecord(3)->octetLengthPtr);
+    EXPECT_EQ(nullptr, copy->getRecord(2)->dataPtr);
+    EXPECT_TRUE(copy->getRecord(2)->ready);
+
+    EXPECT_EQ(SQL_ERROR, SQLCopyDesc(user, statement->ird()));
+    EXPECT_EQ("HY016", states(statement->ird()));
+    EXPECT_EQ(SQL_ERROR, SQLCopyDesc(statement->ird(), user));
+    EXPECT_EQ("HY007", states(user));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, user));
+}
+
+TEST_F(DescriptorTest, OwnershipOfDescriptors)
+{
+    // A statement's own descriptors are not the application's to free.
+    EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_DESC, statement->ard()));
+    EXPECT_EQ("HY017", states(statement->ard()));
+
+    // Freeing a descriptor the statement uses sends it back to its own.
+    SQLHDESC user = userDescriptor();
+    statement->setApplicationRowDescriptor(static_cast<OdbcDesc *>(user));
+    statement->setApplicationParamDescriptor(static_cast<OdbcDesc *>(user));
+    EXPECT_EQ(user, statement->ard());
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, user));
+    EXPECT_EQ(statement->implicitArd(), statement->ard());
+    EXPECT_EQ(statement->implicitApd(), statement->apd());
+
+    // Freeing the statement leaves a descriptor it used to the application.
+    user = userDescriptor();
+    statement->setApplicationRowDescriptor(static_cast<OdbcDesc *>(user));
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, stmt));
+    stmt = nullptr;
+    SQLSMALLINT count = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(user, 0, SQL_DESC_COUNT, &count, 0, nullptr));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, user));
+}
+
+}  // namespace
