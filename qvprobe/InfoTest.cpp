@@ -1,0 +1,436 @@
+// The driver information test: which ODBC functions the driver reports,
+// then 165 SQLGetInfo items, each printed in the form of its kind: text, a
+// Y/N answer, a number, a set of named bits or one named value.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "DriverTest.h"
+
+namespace {
+
+// A constant of the ODBC headers with its name; a table ends with a null name.
+struct InfoValueName {
+    SQLUINTEGER value;
+    const char *name;
+};
+
+#define NAMED(constant) {(SQLUINTEGER)(constant), #constant}
+#define END {0, nullptr}
+
+const InfoValueName aggregateFunctions[] = {
+    NAMED(SQL_AF_ALL), NAMED(SQL_AF_AVG), NAMED(SQL_AF_COUNT), NAMED(SQL_AF_DISTINCT),
+    NAMED(SQL_AF_MAX), NAMED(SQL_AF_MIN), NAMED(SQL_AF_SUM), END};
+const InfoValueName asyncModes[] = {
+    NAMED(SQL_AM_CONNECTION), NAMED(SQL_AM_STATEMENT), NAMED(SQL_AM_NONE), END};
+const InfoValueName bookmarkPersistence[] = {
+    NAMED(SQL_BP_CLOSE), NAMED(SQL_BP_DELETE), NAMED(SQL_BP_DROP), NAMED(SQL_BP_TRANSACTION),
+    NAMED(SQL_BP_UPDATE), NAMED(SQL_BP_OTHER_HSTMT), NAMED(SQL_BP_SCROLL), END};
+const InfoValueName cursorAttributes1[] = {
+    NAMED(SQL_CA1_NEXT), NAMED(SQL_CA1_ABSOLUTE), NAMED(SQL_CA1_RELATIVE),
+    NAMED(SQL_CA1_BOOKMARK), NAMED(SQL_CA1_LOCK_NO_CHANGE), NAMED(SQL_CA1_LOCK_EXCLUSIVE),
+    NAMED(SQL_CA1_LOCK_UNLOCK), NAMED(SQL_CA1_POS_POSITION), NAMED(SQL_CA1_POS_UPDATE),
+    NAMED(SQL_CA1_POS_DELETE), NAMED(SQL_CA1_POS_REFRESH), NAMED(SQL_CA1_POSITIONED_UPDATE),
+    NAMED(SQL_CA1_POSITIONED_DELETE), NAMED(SQL_CA1_SELECT_FOR_UPDATE), NAMED(SQL_CA1_BULK_ADD),
+    NAMED(SQL_CA1_BULK_UPDATE_BY_BOOKMARK), NAMED(SQL_CA1_BULK_DELETE_BY_BOOKMARK),
+    NAMED(SQL_CA1_BULK_FETCH_BY_BOOKMARK), END};
+const InfoValueName cursorAttributes2[] = {
+    NAMED(SQL_CA2_READ_ONLY_CONCURRENCY), NAMED(SQL_CA2_LOCK_CONCURRENCY),
+    NAMED(SQL_CA2_OPT_ROWVER_CONCURRENCY), NAMED(SQL_CA2_OPT_VALUES_CONCURRENCY),
+    NAMED(SQL_CA2_SENSITIVITY_ADDITIONS), NAMED(SQL_CA2_SENSITIVITY_DELETIONS),
+    NAMED(SQL_CA2_SENSITIVITY_UPDATES), NAMED(SQL_CA2_MAX_ROWS_SELECT),
+    NAMED(SQL_CA2_MAX_ROWS_INSERT), NAMED(SQL_CA2_MAX_ROWS_DELETE),
+    NAMED(SQL_CA2_MAX_ROWS_UPDATE), NAMED(SQL_CA2_MAX_ROWS_CATALOG),
+    NAMED(SQL_CA2_MAX_ROWS_AFFECTS_ALL), NAMED(SQL_CA2_CRC_EXACT),
+    NAMED(SQL_CA2_CRC_APPROXIMATE), NAMED(SQL_CA2_SIMULATE_NON_UNIQUE),
+    NAMED(SQL_CA2_SIMULATE_TRY_UNIQUE), NAMED(SQL_CA2_SIMULATE_UNIQUE), END};
+const InfoValueName concatNullBehavior[] = {NAMED(SQL_CB_NULL), NAMED(SQL_CB_NON_NULL), END};
+const InfoValueName correlationNames[] = {
+    NAMED(SQL_CN_NONE), NAMED(SQL_CN_DIFFERENT), NAMED(SQL_CN_ANY), END};
+const InfoValueName conversions[] = {
+    NAMED(SQL_CVT_BIGINT), NAMED(SQL_CVT_BINARY), NAMED(SQL_CVT_BIT), NAMED(SQL_CVT_GUID),
+    NAMED(SQL_CVT_CHAR), NAMED(SQL_CVT_DATE), NAMED(SQL_CVT_DECIMAL), NAMED(SQL_CVT_DOUBLE),
+    NAMED(SQL_CVT_FLOAT), NAMED(SQL_CVT_INTEGER), NAMED(SQL_CVT_INTERVAL_YEAR_MONTH),
+    NAMED(SQL_CVT_INTERVAL_DAY_TIME), NAMED(SQL_CVT_LONGVARBINARY), NAMED(SQL_CVT_LONGVARCHAR),
+    NAMED(SQL_CVT_NUMERIC), NAMED(SQL_CVT_REAL), NAMED(SQL_CVT_SMALLINT), NAMED(SQL_CVT_TIME),
+    NAMED(SQL_CVT_TIMESTAMP), NAMED(SQL_CVT_TINYINT), NAMED(SQL_CVT_VARBINARY),
+    NAMED(SQL_CVT_VARCHAR), END};
+const InfoValueName datetimeLiterals[] = {
+    NAMED(SQL_DL_SQL92_DATE), NAMED(SQL_DL_SQL92_TIME), NAMED(SQL_DL_SQL92_TIMESTAMP),
+    NAMED(SQL_DL_SQL92_INTERVAL_YEAR), NAMED(SQL_DL_SQL92_INTERVAL_MONTH),
+    NAMED(SQL_DL_SQL92_INTERVAL_DAY), NAMED(SQL_DL_SQL92_INTERVAL_HOUR),
+    NAMED(SQL_DL_SQL92_INTERVAL_MINUTE), NAMED(SQL_DL_SQL92_INTERVAL_SECOND),
+    NAMED(SQL_DL_SQL92_INTERVAL_YEAR_TO_MONTH), NAMED(SQL_DL_SQL92_INTERVAL_DAY_TO_HOUR),
+    NAMED(SQL_DL_SQL92_INTERVAL_DAY_TO_MINUTE), NAMED(SQL_DL_SQL92_INTERVAL_DAY_TO_SECOND),
+    NAMED(SQL_DL_SQL92_INTERVAL_HOUR_TO_MINUTE), NAMED(SQL_DL_SQL92_INTERVAL_HOUR_TO_SECOND),
+    NAMED(SQL_DL_SQL92_INTERVAL_MINUTE_TO_SECOND), END};
+const InfoValueName fileUsage[] = {
+    NAMED(SQL_FILE_NOT_SUPPORTED), NAMED(SQL_FILE_TABLE), NAMED(SQL_FILE_CATALOG), END};
+const InfoValueName numericFunctions[] = {
+    NAMED(SQL_FN_NUM_ABS), NAMED(SQL_FN_NUM_ACOS), NAMED(SQL_FN_NUM_ASIN), NAMED(SQL_FN_NUM_ATAN),
+    NAMED(SQL_FN_NUM_ATAN2), NAMED(SQL_FN_NUM_CEILING), NAMED(SQL_FN_NUM_COS),
+    NAMED(SQL_FN_NUM_COT), NAMED(SQL_FN_NUM_DEGREES), NAMED(SQL_FN_NUM_EXP),
+    NAMED(SQL_FN_NUM_FLOOR), NAMED(SQL_FN_NUM_LOG), NAMED(SQL_FN_NUM_LOG10), NAMED(SQL_FN_NUM_MOD),
+    NAMED(SQL_FN_NUM_PI), NAMED(SQL_FN_NUM_POWER), NAMED(SQL_FN_NUM_RADIANS),
+    NAMED(SQL_FN_NUM_RAND), NAMED(SQL_FN_NUM_ROUND), NAMED(SQL_FN_NUM_SIGN), NAMED(SQL_FN_NUM_SIN),
+    NAMED(SQL_FN_NUM_SQRT), NAMED(SQL_FN_NUM_TAN), NAMED(SQL_FN_NUM_TRUNCATE), END};
+const InfoValueName stringFunctions[] = {
+    NAMED(SQL_FN_STR_ASCII), NAMED(SQL_FN_STR_BIT_LENGTH), NAMED(SQL_FN_STR_CHAR),
+    NAMED(SQL_FN_STR_CHAR_LENGTH), NAMED(SQL_FN_STR_CHARACTER_LENGTH), NAMED(SQL_FN_STR_CONCAT),
+    NAMED(SQL_FN_STR_DIFFERENCE), NAMED(SQL_FN_STR_INSERT), NAMED(SQL_FN_STR_LCASE),
+    NAMED(SQL_FN_STR_LEFT), NAMED(SQL_FN_STR_LENGTH), NAMED(SQL_FN_STR_LOCATE),
+    NAMED(SQL_FN_STR_LTRIM), NAMED(SQL_FN_STR_OCTET_LENGTH), NAMED(SQL_FN_STR_POSITION),
+    NAMED(SQL_FN_STR_REPEAT), NAMED(SQL_FN_STR_REPLACE), NAMED(SQL_FN_STR_RIGHT),
+    NAMED(SQL_FN_STR_RTRIM), NAMED(SQL_FN_STR_SOUNDEX), NAMED(SQL_FN_STR_SPACE),
+    NAMED(SQL_FN_STR_SUBSTRING), NAMED(SQL_FN_STR_UCASE), END};
+const InfoValueName systemFunctions[] = {
+    NAMED(SQL_FN_SYS_DBNAME), NAMED(SQL_FN_SYS_IFNULL), NAMED(SQL_FN_SYS_USERNAME), END};
+const InfoValueName timeDateFunctions[] = {
+    NAMED(SQL_FN_TD_CURRENT_DATE), NAMED(SQL_FN_TD_CURRENT_TIME),
+    NAMED(SQL_FN_TD_CURRENT_TIMESTAMP), NAMED(SQL_FN_TD_CURDATE), NAMED(SQL_FN_TD_CURTIME),
+    NAMED(SQL_FN_TD_DAYNAME), NAMED(SQL_FN_TD_DAYOFMONTH), NAMED(SQL_FN_TD_DAYOFWEEK),
+    NAMED(SQL_FN_TD_DAYOFYEAR), NAMED(SQL_FN_TD_EXTRACT), NAMED(SQL_FN_TD_HOUR),
+    NAMED(SQL_FN_TD_MINUTE), NAMED(SQL_FN_TD_MONTH), NAMED(SQL_FN_TD_MONTHNAME),
+    NAMED(SQL_FN_TD_NOW), NAMED(SQL_FN_TD_QUARTER), NAMED(SQL_FN_TD_SECOND),
+    NAMED(SQL_FN_TD_TIMESTAMPADD), NAMED(SQL_FN_TD_TIMESTAMPDIFF), NAMED(SQL_FN_TD_WEEK),
+    NAMED(SQL_FN_TD_YEAR), END};
+const InfoValueName timestampIntervals[] = {
+    NAMED(SQL_FN_TSI_FRAC_SECOND), NAMED(SQL_FN_TSI_SECOND), NAMED(SQL_FN_TSI_MINUTE),
+    NAMED(SQL_FN_TSI_HOUR), NAMED(SQL_FN_TSI_DAY), NAMED(SQL_FN_TSI_WEEK),
+    NAMED(SQL_FN_TSI_MONTH), NAMED(SQL_FN_TSI_QUARTER), NAMED(SQL_FN_TSI_YEAR), END};
+const InfoValueName groupBy[] = {
+    NAMED(SQL_GB_COLLATE), NAMED(SQL_GB_NOT_SUPPORTED), NAMED(SQL_GB_GROUP_BY_EQUALS_SELECT),
+    NAMED(SQL_GB_GROUP_BY_CONTAINS_SELECT), NAMED(SQL_GB_NO_RELATION), END};
+const InfoValueName getDataExtensions[] = {
+    NAMED(SQL_GD_ANY_COLUMN), NAMED(SQL_GD_ANY_ORDER), NAMED(SQL_GD_BLOCK), NAMED(SQL_GD_BOUND),
+    END};
+const InfoValueName identifierCase[] = {
+    NAMED(SQL_IC_UPPER), NAMED(SQL_IC_LOWER), NAMED(SQL_IC_SENSITIVE), NAMED(SQL_IC_MIXED), END};
+const InfoValueName nullCollation[] = {
+    NAMED(SQL_NC_END), NAMED(SQL_NC_HIGH), NAMED(SQL_NC_LOW), NAMED(SQL_NC_START), END};
+const InfoValueName nonNullableColumns[] = {NAMED(SQL_NNC_NULL), NAMED(SQL_NNC_NON_NULL), END};
+const InfoValueName interfaceConformance[] = {
+    NAMED(SQL_OIC_CORE), NAMED(SQL_OIC_LEVEL1), NAMED(SQL_OIC_LEVEL2), END};
+const InfoValueName outerJoins[] = {
+    NAMED(SQL_OJ_LEFT), NAMED(SQL_OJ_RIGHT), NAMED(SQL_OJ_FULL), NAMED(SQL_OJ_NESTED),
+    NAMED(SQL_OJ_NOT_ORDERED), NAMED(SQL_OJ_INNER), NAMED(SQL_OJ_ALL_COMPARISON_OPS), END};
+const InfoValueName paramArrayRowCounts[] = {NAMED(SQL_PARC_BATCH), NAMED(SQL_PARC_NO_BATCH), END};
+const InfoValueName paramArraySelects[] = {
+    NAMED(SQL_PAS_BATCH), NAMED(SQL_PAS_NO_BATCH), NAMED(SQL_PAS_NO_SELECT), END};
+const InfoValueName posOperations[] = {
+    NAMED(SQL_POS_POSITION), NAMED(SQL_POS_REFRESH), NAMED(SQL_POS_UPDATE), NAMED(SQL_POS_DELETE),
+    NAMED(SQL_POS_ADD), END};
+const InfoValueName sqlConformance[] = {
+    NAMED(SQL_SC_SQL92_ENTRY), NAMED(SQL_SC_FIPS127_2_TRANSITIONAL),
+    NAMED(SQL_SC_SQL92_INTERMEDIATE), NAMED(SQL_SC_SQL92_FULL), END};
+const InfoValueName cliConformance[] = {
+    NAMED(SQL_SCC_XOPEN_CLI_VERSION1), NAMED(SQL_SCC_ISO92_CLI), END};
+const InfoValueName datetimeFunctions[] = {
+    NAMED(SQL_SDF_CURRENT_DATE), NAMED(SQL_SDF_CURRENT_TIME), NAMED(SQL_SDF_CURRENT_TIMESTAMP),
+    END};
+const InfoValueName cursorSensitivity[] = {
+    NAMED(SQL_INSENSITIVE), NAMED(SQL_UNSPECIFIED), NAMED(SQL_SENSITIVE), END};
+const InfoValueName scrollOptions[] = {
+    NAMED(SQL_SO_FORWARD_ONLY), NAMED(SQL_SO_STATIC), NAMED(SQL_SO_KEYSET_DRIVEN),
+    NAMED(SQL_SO_DYNAMIC), NAMED(SQL_SO_MIXED), END};
+const InfoValueName predicates[] = {
+    NAMED(SQL_SP_BETWEEN), NAMED(SQL_SP_COMPARISON), NAMED(SQL_SP_EXISTS), NAMED(SQL_SP_IN),
+    NAMED(SQL_SP_ISNOTNULL), NAMED(SQL_SP_ISNULL), NAMED(SQL_SP_LIKE), NAMED(SQL_SP_MATCH_FULL),
+    NAMED(SQL_SP_MATCH_PARTIAL), NAMED(SQL_SP_MATCH_UNIQUE_FULL),
+    NAMED(SQL_SP_MATCH_UNIQUE_PARTIAL), NAMED(SQL_SP_OVERLAPS), NAMED(SQL_SP_QUANTIFIED_COMPARISON),
+    NAMED(SQL_SP_UNIQUE), END};
+const InfoValueName subqueries[] = {
+    NAMED(SQL_SQ_CORRELATED_SUBQUERIES), NAMED(SQL_SQ_COMPARISON), NAMED(SQL_SQ_EXISTS),
+    NAMED(SQL_SQ_IN), NAMED(SQL_SQ_QUANTIFIED), END};
+const InfoValueName joinOperators[] = {
+    NAMED(SQL_SRJO_CORRESPONDING_CLAUSE), NAMED(SQL_SRJO_CROSS_JOIN), NAMED(SQL_SRJO_EXCEPT_JOIN),
+    NAMED(SQL_SRJO_FULL_OUTER_JOIN), NAMED(SQL_SRJO_INNER_JOIN), NAMED(SQL_SRJO_INTERSECT_JOIN),
+    NAMED(SQL_SRJO_LEFT_OUTER_JOIN), NAMED(SQL_SRJO_NATURAL_JOIN),
+    NAMED(SQL_SRJO_RIGHT_OUTER_JOIN), NAMED(SQL_SRJO_UNION_JOIN), END};
+const InfoValueName rowValueConstructors[] = {
+    NAMED(SQL_SRVC_VALUE_EXPRESSION), NAMED(SQL_SRVC_NULL), NAMED(SQL_SRVC_DEFAULT),
+    NAMED(SQL_SRVC_ROW_SUBQUERY), END};
+const InfoValueName sql92StringFunctions[] = {
+    NAMED(SQL_SSF_CONVERT), NAMED(SQL_SSF_LOWER), NAMED(SQL_SSF_UPPER), NAMED(SQL_SSF_SUBSTRING),
+    NAMED(SQL_SSF_TRANSLATE), NAMED(SQL_SSF_TRIM_BOTH), NAMED(SQL_SSF_TRIM_LEADING),
+    NAMED(SQL_SSF_TRIM_TRAILING), END};
+const InfoValueName valueExpressions[] = {
+    NAMED(SQL_SVE_CASE), NAMED(SQL_SVE_CAST), NAMED(SQL_SVE_COALESCE), NAMED(SQL_SVE_NULLIF), END};
+const InfoValueName txnCapable[] = {
+    NAMED(SQL_TC_NONE), NAMED(SQL_TC_DML), NAMED(SQL_TC_DDL_COMMIT), NAMED(SQL_TC_DDL_IGNORE),
+    NAMED(SQL_TC_ALL), END};
+
+#undef END
+
+struct FunctionId {
+    SQLUSMALLINT id;
+    const char *name;
+};
+
+// ODBC 3.8 numbers it; the Driver Manager's headers may not.
+#ifndef SQL_API_SQLCOMPLETEASYNC
+#define SQL_API_SQLCOMPLETEASYNC 1033
+#endif
+
+#define FUNCTION(id) {id, #id}
+
+const FunctionId functionIds[] = {
+    FUNCTION(SQL_API_SQLALLOCCONNECT), FUNCTION(SQL_API_SQLALLOCENV),
+    FUNCTION(SQL_API_SQLALLOCSTMT), FUNCTION(SQL_API_SQLBINDCOL),
+    FUNCTION(SQL_API_SQLBINDPARAMETER), FUNCTION(SQL_API_SQLBROWSECONNECT),
+    FUNCTION(SQL_API_SQLBULKOPERATIONS), FUNCTION(SQL_API_SQLCANCEL),
+    FUNCTION(SQL_API_SQLCLOSECURSOR), FUNCTION(SQL_API_SQLCOLATTRIBUTE),
+    FUNCTION(SQL_API_SQLCOLUMNPRIVILEGES), FUNCTION(SQL_API_SQLCOLUMNS),
+    FUNCTION(SQL_API_SQLCOMPLETEASYNC), FUNCTION(SQL_API_SQLCONNECT),
+    FUNCTION(SQL_API_SQLDATASOURCES), FUNCTION(SQL_API_SQLDESCRIBECOL),
+    FUNCTION(SQL_API_SQLDESCRIBEPARAM), FUNCTION(SQL_API_SQLDISCONNECT),
+    FUNCTION(SQL_API_SQLDRIVERCONNECT), FUNCTION(SQL_API_SQLDRIVERS),
+    FUNCTION(SQL_API_SQLERROR), FUNCTION(SQL_API_SQLEXECDIRECT), FUNCTION(SQL_API_SQLEXECUTE),
+    FUNCTION(SQL_API_SQLEXTENDEDFETCH), FUNCTION(SQL_API_SQLFETCH),
+    FUNCTION(SQL_API_SQLFETCHSCROLL), FUNCTION(SQL_API_SQLFOREIGNKEYS),
+    FUNCTION(SQL_API_SQLFREECONNECT), FUNCTION(SQL_API_SQLFREEENV),
+    FUNCTION(SQL_API_SQLFREEHANDLE), FUNCTION(SQL_API_SQLFREESTMT),
+    FUNCTION(SQL_API_SQLGETCONNECTOPTION), FUNCTION(SQL_API_SQLGETCURSORNAME),
+    FUNCTION(SQL_API_SQLGETDATA), FUNCTION(SQL_API_SQLGETDESCFIELD),
+    FUNCTION(SQL_API_SQLGETDESCREC), FUNCTION(SQL_API_SQLGETDIAGFIELD),
+    FUNCTION(SQL_API_SQLGETDIAGREC), FUNCTION(SQL_API_SQLGETENVATTR),
+    FUNCTION(SQL_API_SQLGETFUNCTIONS), FUNCTION(SQL_API_SQLGETINFO),
+    FUNCTION(SQL_API_SQLGETSTMTATTR), FUNCTION(SQL_API_SQLGETSTMTOPTION),
+    FUNCTION(SQL_API_SQLGETTYPEINFO), FUNCTION(SQL_API_SQLMORERESULTS),
+    FUNCTION(SQL_API_SQLNATIVESQL), FUNCTION(SQL_API_SQLNUMPARAMS),
+    FUNCTION(SQL_API_SQLNUMRESULTCOLS), FUNCTION(SQL_API_SQLPARAMDATA),
+    FUNCTION(SQL_API_SQLPARAMOPTIONS), FUNCTION(SQL_API_SQLPREPARE),
+    FUNCTION(SQL_API_SQLPRIMARYKEYS), FUNCTION(SQL_API_SQLPROCEDURECOLUMNS),
+    FUNCTION(SQL_API_SQLPROCEDURES), FUNCTION(SQL_API_SQLPUTDATA), FUNCTION(SQL_API_SQLROWCOUNT),
+    FUNCTION(SQL_API_SQLSETCONNECTATTR), FUNCTION(SQL_API_SQLSETCONNECTOPTION),
+    FUNCTION(SQL_API_SQLSETCURSORNAME), FUNCTION(SQL_API_SQLSETDESCFIELD),
+    FUNCTION(SQL_API_SQLSETDESCREC), FUNCTION(SQL_API_SQLSETENVATTR),
+    FUNCTION(SQL_API_SQLSETPARAM), FUNCTION(SQL_API_SQLSETPOS),
+    FUNCTION(SQL_API_SQLSETSCROLLOPTIONS), FUNCTION(SQL_API_SQLSETSTMTATTR),
+    FUNCTION(SQL_API_SQLSETSTMTOPTION), FUNCTION(SQL_API_SQLSPECIALCOLUMNS),
+    FUNCTION(SQL_API_SQLSTATISTICS), FUNCTION(SQL_API_SQLTABLEPRIVILEGES),
+    FUNCTION(SQL_API_SQLTABLES), FUNCTION(SQL_API_SQLTRANSACT),
+};
+
+enum class ItemKind { text, yesNo, num16, num32, hexBits, bits, value16, value32 };
+
+struct InfoItem {
+    SQLUSMALLINT type;
+    const char *name;
+    ItemKind kind;
+    const InfoValueName *names;
+};
+
+#define S(type) {type, #type, ItemKind::text, nullptr}
+#define YN(type) {type, #type, ItemKind::yesNo, nullptr}
+#define N16(type) {type, #type, ItemKind::num16, nullptr}
+#define N32(type) {type, #type, ItemKind::num32, nullptr}
+#define X(type) {type, #type, ItemKind::hexBits, nullptr}
+#define BITS(type, names) {type, #type, ItemKind::bits, names}
+#define V16(type, names) {type, #type, ItemKind::value16, names}
+#define V32(type, names) {type, #type, ItemKind::value32, names}
+
+const InfoItem infoItems[] = {
+    YN(SQL_ACCESSIBLE_PROCEDURES), YN(SQL_ACCESSIBLE_TABLES), N16(SQL_ACTIVE_ENVIRONMENTS),
+    BITS(SQL_AGGREGATE_FUNCTIONS, aggregateFunctions), X(SQL_ALTER_DOMAIN), X(SQL_ALTER_TABLE),
+    V32(SQL_ASYNC_MODE, asyncModes), X(SQL_BATCH_ROW_COUNT), X(SQL_BATCH_SUPPORT),
+    BITS(SQL_BOOKMARK_PERSISTENCE, bookmarkPersistence), N16(SQL_CATALOG_LOCATION),
+    YN(SQL_CATALOG_NAME), S(SQL_CATALOG_NAME_SEPARATOR), S(SQL_CATALOG_TERM),
+    X(SQL_CATALOG_USAGE), S(SQL_COLLATION_SEQ), YN(SQL_COLUMN_ALIAS),
+    V16(SQL_CONCAT_NULL_BEHAVIOR, concatNullBehavior), BITS(SQL_CONVERT_BIGINT, conversions),
+    BITS(SQL_CONVERT_BINARY, conversions), BITS(SQL_CONVERT_BIT, conversions),
+    BITS(SQL_CONVERT_CHAR, conversions), BITS(SQL_CONVERT_GUID, conversions),
+    BITS(SQL_CONVERT_DATE, conversions), BITS(SQL_CONVERT_DECIMAL, conversions),
+    BITS(SQL_CONVERT_DOUBLE, conversions), BITS(SQL_CONVERT_FLOAT, conversions),
+    BITS(SQL_CONVERT_INTEGER, conversions), BITS(SQL_CONVERT_INTERVAL_YEAR_MONTH, conversions),
+    BITS(SQL_CONVERT_INTERVAL_DAY_TIME, conversions),
+    BITS(SQL_CONVERT_LONGVARBINARY, conversions), BITS(SQL_CONVERT_LONGVARCHAR, conversions),
+    BITS(SQL_CONVERT_NUMERIC, conversions), BITS(SQL_CONVERT_REAL, conversions),
+    BITS(SQL_CONVERT_SMALLINT, conversions), BITS(SQL_CONVERT_TIME, conversions),
+    BITS(SQL_CONVERT_TIMESTAMP, conversions), BITS(SQL_CONVERT_TINYINT, conversions),
+    BITS(SQL_CONVERT_VARBINARY, conversions), BITS(SQL_CONVERT_VARCHAR, conversions),
+    X(SQL_CONVERT_FUNCTIONS), V16(SQL_CORRELATION_NAME, correlationNames),
+    X(SQL_CREATE_ASSERTION), X(SQL_CREATE_CHARACTER_SET), X(SQL_CREATE_COLLATION),
+    X(SQL_CREATE_DOMAIN), X(SQL_CREATE_SCHEMA), X(SQL_CREATE_TABLE), X(SQL_CREATE_TRANSLATION),
+    X(SQL_CREATE_VIEW), N16(SQL_CURSOR_COMMIT_BEHAVIOR), N16(SQL_CURSOR_ROLLBACK_BEHAVIOR),
+    V32(SQL_CURSOR_SENSITIVITY, cursorSensitivity), S(SQL_DATA_SOURCE_NAME),
+    YN(SQL_DATA_SOURCE_READ_ONLY), S(SQL_DATABASE_NAME),
+    BITS(SQL_DATETIME_LITERALS, datetimeLiterals), S(SQL_DBMS_NAME), S(SQL_DBMS_VER),
+    N32(SQL_DDL_INDEX), N32(SQL_DEFAULT_TXN_ISOLATION), YN(SQL_DESCRIBE_PARAMETER),
+    S(SQL_DM_VER), S(SQL_DRIVER_NAME), S(SQL_DRIVER_ODBC_VER), S(SQL_DRIVER_VER),
+    X(SQL_DROP_ASSERTION), X(SQL_DROP_CHARACTER_SET), X(SQL_DROP_COLLATION), X(SQL_DROP_DOMAIN),
+    X(SQL_DROP_SCHEMA), X(SQL_DROP_TABLE), X(SQL_DROP_TRANSLATION), X(SQL_DROP_VIEW),
+    BITS(SQL_DYNAMIC_CURSOR_ATTRIBUTES1, cursorAttributes1),
+    BITS(SQL_DYNAMIC_CURSOR_ATTRIBUTES2, cursorAttributes2), YN(SQL_EXPRESSIONS_IN_ORDERBY),
+    V16(SQL_FILE_USAGE, fileUsage), BITS(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, cursorAttributes1),
+    BITS(SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES2, cursorAttributes2),
+    BITS(SQL_GETDATA_EXTENSIONS, getDataExtensions), V16(SQL_GROUP_BY, groupBy),
+    V16(SQL_IDENTIFIER_CASE, identifierCase), S(SQL_IDENTIFIER_QUOTE_CHAR),
+    X(SQL_INDEX_KEYWORDS), X(SQL_INFO_SCHEMA_VIEWS), X(SQL_INSERT_STATEMENT), YN(SQL_INTEGRITY),
+    BITS(SQL_KEYSET_CURSOR_ATTRIBUTES1, cursorAttributes1),
+    BITS(SQL_KEYSET_CURSOR_ATTRIBUTES2, cursorAttributes2), S(SQL_KEYWORDS),
+    YN(SQL_LIKE_ESCAPE_CLAUSE), N32(SQL_MAX_ASYNC_CONCURRENT_STATEMENTS),
+    N32(SQL_MAX_BINARY_LITERAL_LEN), N16(SQL_MAX_CATALOG_NAME_LEN), N32(SQL_MAX_CHAR_LITERAL_LEN),
+    N16(SQL_MAX_COLUMN_NAME_LEN), N16(SQL_MAX_COLUMNS_IN_GROUP_BY), N16(SQL_MAX_COLUMNS_IN_INDEX),
+    N16(SQL_MAX_COLUMNS_IN_ORDER_BY), N16(SQL_MAX_COLUMNS_IN_SELECT),
+    N16(SQL_MAX_COLUMNS_IN_TABLE), N16(SQL_MAX_CONCURRENT_ACTIVITIES),
+    N16(SQL_MAX_CURSOR_NAME_LEN), N16(SQL_MAX_DRIVER_CONNECTIONS), N16(SQL_MAX_IDENTIFIER_LEN),
+    N32(SQL_MAX_INDEX_SIZE), N16(SQL_MAX_PROCEDURE_NAME_LEN), N32(SQL_MAX_ROW_SIZE),
+    YN(SQL_MAX_ROW_SIZE_INCLUDES_LONG), N16(SQL_MAX_SCHEMA_NAME_LEN), N32(SQL_MAX_STATEMENT_LEN),
+    N16(SQL_MAX_TABLE_NAME_LEN), N16(SQL_MAX_TABLES_IN_SELECT), N16(SQL_MAX_USER_NAME_LEN),
+    YN(SQL_MULT_RESULT_SETS), YN(SQL_MULTIPLE_ACTIVE_TXN), YN(SQL_NEED_LONG_DATA_LEN),
+    V16(SQL_NON_NULLABLE_COLUMNS, nonNullableColumns), V16(SQL_NULL_COLLATION, nullCollation),
+    BITS(SQL_NUMERIC_FUNCTIONS, numericFunctions),
+    V32(SQL_ODBC_INTERFACE_CONFORMANCE, interfaceConformance), S(SQL_ODBC_VER),
+    BITS(SQL_OJ_CAPABILITIES, outerJoins), YN(SQL_ORDER_BY_COLUMNS_IN_SELECT),
+    V32(SQL_PARAM_ARRAY_ROW_COUNTS, paramArrayRowCounts),
+    V32(SQL_PARAM_ARRAY_SELECTS, paramArraySelects), S(SQL_PROCEDURE_TERM), YN(SQL_PROCEDURES),
+    BITS(SQL_POS_OPERATIONS, posOperations), V16(SQL_QUOTED_IDENTIFIER_CASE, identifierCase),
+    YN(SQL_ROW_UPDATES), S(SQL_SCHEMA_TERM), X(SQL_SCHEMA_USAGE),
+    BITS(SQL_SCROLL_OPTIONS, scrollOptions), S(SQL_SEARCH_PATTERN_ESCAPE), S(SQL_SERVER_NAME),
+    S(SQL_SPECIAL_CHARACTERS), V32(SQL_SQL_CONFORMANCE, sqlConformance),
+    BITS(SQL_SQL92_DATETIME_FUNCTIONS, datetimeFunctions), X(SQL_SQL92_FOREIGN_KEY_DELETE_RULE),
+    X(SQL_SQL92_FOREIGN_KEY_UPDATE_RULE), X(SQL_SQL92_GRANT), X(SQL_SQL92_NUMERIC_VALUE_FUNCTIONS),
+    BITS(SQL_SQL92_PREDICATES, predicates),
+    BITS(SQL_SQL92_RELATIONAL_JOIN_OPERATORS, joinOperators), X(SQL_SQL92_REVOKE),
+    BITS(SQL_SQL92_ROW_VALUE_CONSTRUCTOR, rowValueConstructors),
+    BITS(SQL_SQL92_STRING_FUNCTIONS, sql92StringFunctions),
+    BITS(SQL_SQL92_VALUE_EXPRESSIONS, valueExpressions),
+    BITS(SQL_STANDARD_CLI_CONFORMANCE, cliConformance),
+    BITS(SQL_STATIC_CURSOR_ATTRIBUTES1, cursorAttributes1),
+    BITS(SQL_STATIC_CURSOR_ATTRIBUTES2, cursorAttributes2),
+    BITS(SQL_STRING_FUNCTIONS, stringFunctions), BITS(SQL_SUBQUERIES, subqueries),
+    BITS(SQL_SYSTEM_FUNCTIONS, systemFunctions), S(SQL_TABLE_TERM),
+    BITS(SQL_TIMEDATE_ADD_INTERVALS, timestampIntervals),
+    BITS(SQL_TIMEDATE_DIFF_INTERVALS, timestampIntervals),
+    BITS(SQL_TIMEDATE_FUNCTIONS, timeDateFunctions), V16(SQL_TXN_CAPABLE, txnCapable),
+    X(SQL_TXN_ISOLATION_OPTION), X(SQL_UNION), S(SQL_USER_NAME), S(SQL_XOPEN_CLI_YEAR),
+};
+
+static_assert(sizeof infoItems / sizeof infoItems[0] == 165, "the console asks 165 items");
+static_assert(sizeof functionIds / sizeof functionIds[0] == 72, "the console lists 72 functions");
+
+const char *nameOf(SQLUINTEGER value, const InfoValueName *names)
+{
+    for (const InfoValueName *entry = names; entry->name; ++entry)
+        if (entry->value == value)
+            return entry->name;
+    return nullptr;
+}
+
+void printBitmask(SQLUINTEGER value, const InfoValueName *names)
+{
+    if (value == 0) {
+        std::printf(" -");
+        return;
+    }
+    for (int bit = 0; bit < 32; ++bit) {
+        SQLUINTEGER mask = 1u << bit;
+        if (!(value & mask))
+            continue;
+        const char *name = names ? nameOf(mask, names) : nullptr;
+        if (name)
+            std::printf(" %s", name);
+        else if (names)
+            std::printf(" %u", mask);
+        else
+            std::printf(" %x", mask);
+    }
+}
+
+void printValueName(SQLUINTEGER value, const InfoValueName *names)
+{
+    if (const char *name = nameOf(value, names))
+        std::printf(" %s", name);
+    else
+        std::printf(" %d", (int)value);
+}
+
+}  // namespace
+
+bool DriverTest::testInfo()
+{
+    std::printf("Test Info:");
+    SQLUSMALLINT functions[2000] = {0};
+    if (!checkResult(SQLGetFunctions(connection, SQL_API_ALL_FUNCTIONS, functions), connection,
+                     "SQLGetFunctions(SQL_API_ALL_FUNCTIONS)", SQL_HANDLE_DBC))
+        return false;
+    if (display) {
+        std::printf("\nSQLGetFunctions(SQL_API_ALL_FUNCTIONS):\n");
+        for (const FunctionId &f : functionIds)
+            std::printf("\t%-30s (%4d): %s\n", f.name, f.id, functions[f.id] ? "yes" : "no");
+    }
+    SQLUSMALLINT bitmap[SQL_API_ODBC3_ALL_FUNCTIONS_SIZE] = {0};
+    if (!checkResult(SQLGetFunctions(connection, SQL_API_ODBC3_ALL_FUNCTIONS, bitmap), connection,
+                     "SQLGetFunctions(SQL_API_ODBC3_ALL_FUNCTIONS)", SQL_HANDLE_DBC))
+        return false;
+    if (display) {
+        std::printf("\nSQLGetFunctions(SQL_API_ODBC3_ALL_FUNCTIONS):\n");
+        for (const FunctionId &f : functionIds)
+            std::printf("\t%-30s (%4d): %s\n", f.name, f.id,
+                        SQL_FUNC_EXISTS(bitmap, f.id) ? "yes" : "no");
+    }
+    SQLUSMALLINT paramOptions = 0;
+    if (!checkResult(SQLGetFunctions(connection, SQL_API_SQLPARAMOPTIONS, &paramOptions),
+                     connection, "SQLGetFunctions(SQL_API_SQLPARAMOPTIONS)", SQL_HANDLE_DBC))
+        return false;
+    if (display) {
+        std::printf("\nSQLGetFunctions(SQL_API_SQLPARAMOPTIONS) = %d\n", paramOptions);
+        std::printf("\nSQLGetInfo():\n");
+    }
+
+    for (const InfoItem &item : infoItems) {
+        char text[1024];
+        SQLUSMALLINT number16 = 0;
+        SQLUINTEGER number32 = 0;
+        SQLRETURN code;
+        bool isText = item.kind == ItemKind::text || item.kind == ItemKind::yesNo;
+        bool is16 = item.kind == ItemKind::num16 || item.kind == ItemKind::value16;
+        if (isText) {
+            std::memset(text, 0, sizeof text);
+            code = SQLGetInfo(connection, item.type, text, sizeof text, nullptr);
+        } else if (is16) {
+            code = SQLGetInfo(connection, item.type, &number16, sizeof number16, nullptr);
+        } else {
+            code = SQLGetInfo(connection, item.type, &number32, sizeof number32, nullptr);
+        }
+        std::string label = std::string("SQLGetInfo(") + item.name + ")";
+        if (!checkResult(code, connection, label.c_str(), SQL_HANDLE_DBC))
+            return false;
+        text[sizeof text - 1] = 0;
+        if (item.kind == ItemKind::yesNo && text[0] != 'Y' && text[0] != 'N') {
+            std::printf("Error: SQLGetInfo(%d) should return Y or N (%s) \n", item.type, text);
+            ++errors;
+        }
+        if (!display)
+            continue;
+        switch (item.kind) {
+        case ItemKind::text:
+            std::printf("\t%-36s = '%s'\n", item.name, text);
+            break;
+        case ItemKind::yesNo:
+            std::printf("\t%-36s = %s\n", item.name, text);
+            break;
+        case ItemKind::num16:
+            std::printf("\t%-36s = %d\n", item.name, number16);
+            break;
+        case ItemKind::num32:
+            std::printf("\t%-36s = %d\n", item.name, (int)number32);
+            break;
+        case ItemKind::hexBits:
+        case ItemKind::bits:
+            std::printf("\t%-36s =", item.name);
+            printBitmask(number32, item.names);
+            std::printf("\n");
+            break;
+        case ItemKind::value16:
+        case ItemKind::value32:
+            std::printf("\t%-36s =", item.name);
+            printValueName(is16 ? number16 : number32, item.names);
+            std::printf("\n");
+            break;
+        }
+    }
+    std::printf("OK\n");
+    return true;
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs one case of the test console against the demo database, with standard
+# input closed, and checks its exit code and output.
+# Usage: run_case.sh <qvprobe> <libqvodbc.so> <case>
+set -uo pipefail
+qvprobe=$1 driver=$2 case=$3
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+# Runs qvprobe with the given arguments in the private data-source set-up.
+probe() {
+  output=$("$root/scripts/with-demo-dsn" "$driver" "$qvprobe" "$@" <&- 2>&1)
+  code=$?
+  echo "$output"
+}
+fail() { echo "FAILED: $*"; exit 1; }
+expect_code() { [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"; }
+expect() { grep -qF -- "$1" <<<"$output" || fail "no line with: $1"; }
+expect_not() { ! grep -qF -- "$1" <<<"$output" || fail "a line with: $1"; }
+
+case $case in
+usage)
+  probe
+  expect_code 1
+  [ "$(head -n 3 <<<"$output")" = $'Korrin for ODBC Test Tool\n\nUsage: ' ] ||
+    fail "the banner and the usage text come first"
+  expect $'\tqvprobeA Orvex_QV_ODBC -s "select * from kkorg620 where company_nr=0" 10'
+  expect_not "Press ENTER"
+  ;;
+refused-login)
+  # The data source logs in with the operating-system user and pass phrase
+  # given on the command line; the demo database refuses this one.
+  probe QvDemo -b -P TovoLogin -u demo -w Not-The-Pass-Phrase-4711
+  expect_code 1
+  expect "SQLDriverConnect failed"
+  # The failure is followed by the diagnostic record that the Driver Manager reports.
+  grep -A1 -xF "SQLDriverConnect failed" <<<"$output" | tail -n 1 |
+    grep -qE '^[0-9A-Z]{5} \(.+\) -?[0-9]+$' || fail "no diagnostic record after the failure"
+  expect "Test FAILED: "
+  expect_not "Not-The-Pass-Phrase-4711"
+  expect_not "Press ENTER"
+  ;;
+default)
+  probe QvDemo -d "select 1"
+  expect_code 0
+  expect_not "Execute Query"
+  ;;
+*)
+  fail "unknown case $case"
+  ;;
+esac
+echo "passed"
