@@ -1,5 +1,7 @@
 #include "connect/ConnectionKeys.h"
 
+// The keys of the data source's own values come last, in the order of
+// sourceKeys.
 const ConnectionKey connectionKeys[] = {
     {u"DSN", &ConnectionValues::DSN, false},
     {u"FILEDSN", &ConnectionValues::FILEDSN, false},
@@ -8,10 +10,10 @@ const ConnectionKey connectionKeys[] = {
     {u"DRIVER", &ConnectionValues::DRIVER, false},
     {u"UID", &ConnectionValues::UID, false},
     {u"PWD", &ConnectionValues::PWD, true},
-    {u"ZEV_PROTOCOL", &ConnectionValues::ZEV_PROTOCOL, false},
-    {u"ZEV_PORT", &ConnectionValues::ZEV_PORT, false},
     {u"ZEV_HOSTNAME", &ConnectionValues::ZEV_HOSTNAME, false},
     {u"ZEV", &ConnectionValues::ZEV, false},
+    {u"ZEV_PROTOCOL", &ConnectionValues::ZEV_PROTOCOL, false},
+    {u"ZEV_PORT", &ConnectionValues::ZEV_PORT, false},
     {u"ZEV_OSUSER", &ConnectionValues::ZEV_OSUSER, false},
     {u"ZEV_OSPASSWORD", &ConnectionValues::ZEV_OSPASSWORD, true},
     {u"KEY_STORE", &ConnectionValues::KEY_STORE, false},
@@ -23,6 +25,8 @@ const ConnectionKey connectionKeys[] = {
     {u"PROPERTIES", &ConnectionValues::PROPERTIES, false},
 };
 const std::size_t connectionKeyCount = sizeof connectionKeys / sizeof connectionKeys[0];
+const ConnectionKey *const sourceKeys = connectionKeys + 5;
+static_assert(sizeof connectionKeys / sizeof connectionKeys[0] == 5 + sourceKeyCount);
 
 namespace {
 

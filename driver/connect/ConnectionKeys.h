@@ -39,6 +39,12 @@ struct ConnectionKey {
 extern const ConnectionKey connectionKeys[];
 extern const std::size_t connectionKeyCount;
 
+// The values that a completed connection string carries after DSN and
+// DRIVER, and that a file data source keeps, in their order.
+// Keys compare whole, so the table's order only serves this list.
+extern const ConnectionKey *const sourceKeys;
+constexpr std::size_t sourceKeyCount = 15;
+
 // The key named by the first `length` characters of `name` (ASCII letter
 // case ignored), or null.
 const ConnectionKey *findConnectionKey(const char16_t *name, std::size_t length);

@@ -76,23 +76,15 @@ JString OdbcConnection::saveFileDsnAttributes()
     const ConnectionValues &v = values;
     StoreBatch batch;
     batch.checkName(u"file name", v.SAVEFILE);
-    batch.add(u"UID", v.UID);
     // Every pass phrase goes scrambled, an empty one too, so the file never
     // tells an empty pass phrase from a set one.
-    batch.addPassPhrase(u"PWD", v.PWD, false);
-    batch.add(u"ZEV_HOSTNAME", v.ZEV_HOSTNAME);
-    batch.add(u"ZEV", v.ZEV);
-    batch.add(u"ZEV_PROTOCOL", v.ZEV_PROTOCOL);
-    batch.add(u"ZEV_PORT", v.ZEV_PORT);
-    batch.add(u"ZEV_OSUSER", v.ZEV_OSUSER);
-    batch.addPassPhrase(u"ZEV_OSPASSWORD", v.ZEV_OSPASSWORD, false);
-    batch.add(u"KEY_STORE", v.KEY_STORE);
-    batch.addPassPhrase(u"KEY_STORE_PASSPHRASE", v.KEY_STORE_PASSPHRASE, false);
-    batch.add(u"TRUST_STORE", v.TRUST_STORE);
-    batch.addPassPhrase(u"TRUST_STORE_PASSPHRASE", v.TRUST_STORE_PASSPHRASE, false);
-    batch.add(u"ZEV_IDENTITY2", v.ZEV_IDENTITY2);
-    batch.add(u"ZEV_TENANT", v.ZEV_TENANT);
-    batch.add(u"PROPERTIES", v.PROPERTIES);
+    for (std::size_t i = 0; i < sourceKeyCount; ++i) {
+        const ConnectionKey &key = sourceKeys[i];
+        if (key.passPhrase)
+            batch.addPassPhrase(key.name, v.*(key.field), false);
+        else
+            batch.add(key.name, v.*(key.field));
+    }
     if (!batch.problem().IsEmpty())
         return batch.problem();
     for (const StoreBatch::Entry &entry : batch.entries())

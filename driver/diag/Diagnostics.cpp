@@ -51,6 +51,14 @@ const SqlStateText FractionalTruncation{u"01S07", u"Fractional truncation"};
 const SqlStateText IndicatorRequired{u"22002", u"Indicator variable required but not supplied"};
 const SqlStateText NumericOutOfRange{u"22003", u"Numeric value out of range"};
 const SqlStateText InvalidCharacterValue{u"22018", u"Invalid character value for cast specification"};
+const SqlStateText ValueTooLong{
+    u"08001", u"Client unable to establish connection: the value of %s is longer than %d characters"};
+const SqlStateText InvalidDriverCompletion{u"HY110", u"Invalid driver completion"};
+const SqlStateText PassPhraseLeftOut{
+    u"01000", u"General warning: the connection string leaves out %s: a pass phrase is handed "
+              u"out scrambled only, and this one cannot be scrambled"};
+const SqlStateText FileDsnNotWritten{
+    u"01000", u"General warning: the file data source was not written: %s"};
 }  // namespace diag
 
 const char16_t *returnCodeName(SQLRETURN code)

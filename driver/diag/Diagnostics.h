@@ -61,6 +61,11 @@ extern const SqlStateText FractionalTruncation;     // 01S07
 extern const SqlStateText IndicatorRequired;        // 22002
 extern const SqlStateText NumericOutOfRange;        // 22003
 extern const SqlStateText InvalidCharacterValue;    // 22018
+// Connecting.
+extern const SqlStateText ValueTooLong;             // 08001, %s key, %d limit
+extern const SqlStateText InvalidDriverCompletion;  // HY110
+extern const SqlStateText PassPhraseLeftOut;        // 01000, %s keys
+extern const SqlStateText FileDsnNotWritten;        // 01000, %s reason
 }  // namespace diag
 
 // What driver code throws to end a handle method with a diagnostic record;

@@ -195,18 +195,6 @@ SQLRETURN OdbcConnection::sqlDisconnect()
     });
 }
 
-SQLRETURN OdbcConnection::sqlDriverConnect(SQLHWND, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
-                                           SQLSMALLINT, SQLSMALLINT *, SQLUSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcConnection::sqlBrowseConnect(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                           SQLSMALLINT *)
-{
-    return notSupported();
-}
-
 SQLRETURN OdbcConnection::sqlGetFunctions(SQLUSMALLINT functionId, SQLUSMALLINT *supported)
 {
     return run([&]() -> SQLRETURN {

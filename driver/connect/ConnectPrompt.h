@@ -1,0 +1,19 @@
+// Asking the user for a connection's server values through the setup
+// dialog, when SQLDriverConnect is allowed to prompt.
+#pragma once
+
+#include <sqltypes.h>
+
+#include "connect/ConnectionKeys.h"
+
+enum class PromptAnswer {
+    ok,           // the values were taken back from the dialog
+    cancelled,    // the user cancelled (or no display lets the dialog show)
+    unavailable,  // the dialog could not be made
+};
+
+// Shows the dialog with the parent window (may be null), preloaded with the
+// thirteen server and login values (DSN, DRIVER, UID and PWD are not
+// shown); after OK the thirteen values are taken back, otherwise the values
+// stay as they were.
+PromptAnswer promptServerValues(SQLHWND parent, ConnectionValues &values);
