@@ -28,6 +28,9 @@ struct ConnectionValues {
     JString PROPERTIES;
 };
 
+// The name the driver is registered under.
+constexpr const char16_t *registeredDriverName = u"Orvex QV ODBC Driver";
+
 // A connection-string key and the value it names.
 struct ConnectionKey {
     const char16_t *name;

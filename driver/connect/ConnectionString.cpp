@@ -6,8 +6,6 @@
 
 namespace {
 
-const char16_t driverName[] = u"Orvex QV ODBC Driver";
-
 // Calls visit(key, keyLength, value, valueLength) for each item of the text.
 template <class Visit>
 void forEachItem(const char16_t *text, std::size_t length, Visit visit)
@@ -173,7 +171,7 @@ OutString buildConnectionString(const ConnectionValues &v, bool namedDriver)
     w.optional(u"DSN=", v.DSN);
     // Named always for SQLDriverConnect: a string without DSN then starts
     // with ";DRIVER=".
-    w.optional(u";DRIVER=", namedDriver && v.DRIVER.IsEmpty() ? JString(driverName) : v.DRIVER);
+    w.optional(u";DRIVER=", namedDriver && v.DRIVER.IsEmpty() ? JString(registeredDriverName) : v.DRIVER);
     for (std::size_t i = 0; i < sourceKeyCount; ++i) {
         const ConnectionKey &key = sourceKeys[i];
         w.optional(prefixOf(key, false), v.*(key.field), key.passPhrase);

@@ -38,6 +38,15 @@ void fillEmpty(ConnectionValues &values, const char16_t *const *keys, size_t cou
     }
 }
 
+// A driver name as given in a connection string, without its braces.
+JString unbraced(const JString &name)
+{
+    const int length = name.length();
+    if (length >= 2 && name.getString()[0] == u'{' && name.getString()[length - 1] == u'}')
+        return JString(name.getString() + 1, length - 2);
+    return name;
+}
+
 }  // namespace
 
 JString OdbcConnection::readDsnValue(const char16_t *key)
@@ -76,6 +85,9 @@ JString OdbcConnection::saveFileDsnAttributes()
     const ConnectionValues &v = values;
     StoreBatch batch;
     batch.checkName(u"file name", v.SAVEFILE);
+    // unixODBC's Driver Manager reads a FILEDSN itself and loads the driver
+    // the file names: without DRIVER the file could not be connected again.
+    batch.add(u"DRIVER", v.DRIVER.IsEmpty() ? JString(registeredDriverName) : unbraced(v.DRIVER));
     // Every pass phrase goes scrambled, an empty one too, so the file never
     // tells an empty pass phrase from a set one.
     for (std::size_t i = 0; i < sourceKeyCount; ++i) {

@@ -264,6 +264,31 @@ TEST_F(DriverConnectTest, MissingServerValuesAskTheDialogWhichNoDisplayCancels)
     EXPECT_EQ("DSN=QvDemo;DRIVER=Orvex QV ODBC Driver;UID=me", later.out);
 }
 
+// Run with QVODBC_DIALOG_SCRIPT naming prompt.script: its user fills in the
+// first dialog and cancels the second.
+TEST_F(DriverConnectTest, ScriptedUserAnswersTheDialog)
+{
+    const char *transcriptPath = getenv("QVODBC_DIALOG_TRANSCRIPT");
+    if (!getenv("QVODBC_DIALOG_SCRIPT") || !transcriptPath)
+        GTEST_SKIP() << "no scripted user";
+    const Answer filled = driverConnect(dbc, "DSN=QvDemo;UID=me", SQL_DRIVER_COMPLETE);
+    ASSERT_EQ(SQL_SUCCESS, filled.code) << state(dbc);
+    EXPECT_EQ(0u, filled.out.rfind("DSN=QvDemo;DRIVER=Orvex QV ODBC Driver;UID=me;ZEV_HOSTNAME=localhost;"
+                                   "ZEV=demo;ZEV_PROTOCOL=TovoLogin;ZEV_PORT=0;ZEV_OSUSER=demo;"
+                                   "ZEV_OSPASSWORD=", 0))
+        << filled.out;
+    EXPECT_TRUE(scrambledForm(valueOf(filled.out, "ZEV_OSPASSWORD"))) << filled.out;
+
+    other = newConnection();
+    const Answer cancelled = driverConnect(other, "DSN=QvDemo", SQL_DRIVER_PROMPT, (SQLHWND)this);
+    EXPECT_EQ(SQL_NO_DATA, cancelled.code);
+    EXPECT_EQ(SQL_ERROR, SQLDisconnect(other));
+
+    const std::string transcript = readFile(transcriptPath);
+    EXPECT_TRUE(contains(transcript, "< File DSN >")) << transcript;
+    EXPECT_FALSE(contains(transcript, longPass)) << transcript;
+}
+
 TEST_F(DriverConnectTest, CompleteServerValuesNeedNoDialog)
 {
     const Answer byDsn = driverConnect(dbc, "DSN=QvLong", SQL_DRIVER_COMPLETE);
@@ -291,6 +316,8 @@ TEST_F(DriverConnectTest, SavedFileConnectsAgainAndHoldsNoPassPhraseInTheClear)
     const std::string file = readFile(path);
     EXPECT_TRUE(contains(file, "[ODBC]")) << file;
     EXPECT_TRUE(contains(file, "UID=fileuser")) << file;
+    // Named for the Driver Manager, which loads the driver a FILEDSN names.
+    EXPECT_TRUE(contains(file, "DRIVER=Orvex QV ODBC Driver")) << file;
     EXPECT_FALSE(contains(file, "pwd4711")) << file;
     EXPECT_FALSE(contains(file, longPass)) << file;
 

@@ -135,6 +135,7 @@ TEST_F(DsnStorageTest, SavedFileDataSourceReadsBackWithNoPassPhraseInTheClear)
     const std::string path = ini->directory + "/saved.dsn";
     WideArg file(path);
     v.SAVEFILE = reinterpret_cast<const char16_t *>(file.get());
+    v.DRIVER = u"{Orvex QV ODBC Driver}";
     v.UID = u"saveuser";
     v.PWD = u"pwd secret";
     v.ZEV_HOSTNAME = u"savehost";
@@ -147,6 +148,7 @@ TEST_F(DsnStorageTest, SavedFileDataSourceReadsBackWithNoPassPhraseInTheClear)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("secret"), std::string::npos) << text;
     EXPECT_NE(text.find("[ODBC]"), std::string::npos) << text;
+    EXPECT_NE(text.find("DRIVER=Orvex QV ODBC Driver\n"), std::string::npos) << text;
 
     OdbcConnection other{&env};
     other.values.FILEDSN = v.SAVEFILE;
