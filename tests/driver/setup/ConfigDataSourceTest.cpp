@@ -373,7 +373,7 @@ class PromptDialog : public ConfigDataSource {
 protected:
     std::string prompt(const std::string &password)
     {
-        const std::string output = probe("connect 'DSN=QvDemo' 1",
+        const std::string output = probe("connect 'DSN=QvDemo;ZEV=demo' 1",
                                          "set ZEV_HOSTNAME localhost\n"
                                          "set ZEV_PORT 0\n"
                                          "set ZEV_OSUSER demo\n"
@@ -396,7 +396,7 @@ TEST_F(PromptDialog, OkConnectsWithTheValuesEntered)
     EXPECT_TRUE(contains(output, "ZEV_OSUSER=demo")) << output;
     const std::string t = transcript();
     EXPECT_TRUE(contains(t, "1000 DSN \"< File DSN >\" read-only")) << t;
-    EXPECT_TRUE(contains(t, "1022 ZEV \"demo\"")) << t;  // from the data source
+    EXPECT_TRUE(contains(t, "1022 ZEV \"demo\"")) << t;  // from the connection string
     EXPECT_TRUE(contains(t, "dialog ended with 1")) << t;
     EXPECT_FALSE(contains(t, "demo\"\n> press OK")) << t;
 
