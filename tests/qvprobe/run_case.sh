@@ -27,9 +27,10 @@ usage)
   expect_not "Press ENTER"
   ;;
 refused-login)
-  # The data source logs in with the operating-system user and pass phrase
-  # given on the command line; the demo database refuses this one.
-  probe QvDemo -b -P TovoLogin -u demo -w Not-The-Pass-Phrase-4711
+  # With a host the login goes to the database (without one the stand-in
+  # opens the demo database as it is): the operating-system user and pass
+  # phrase given on the command line, which the demo database refuses.
+  probe QvDemo -b -P TovoLogin -H localhost -O 0 -u demo -w Not-The-Pass-Phrase-4711
   expect_code 1
   expect "SQLDriverConnect failed"
   # The failure is followed by the diagnostic record that the Driver Manager reports.
