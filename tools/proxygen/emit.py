@@ -117,8 +117,9 @@ def header(roster: Roster, cls: ProxyClass, roster_path: str) -> str:
     out += ["    static jobject newObject%03d(%s);\n"
             % (m.ctor_index, ", ".join(native_param(p) for p in m.params)) for m in ctors]
     out.append("\n    static jclass javaClass;\n")
-    out.append("    // The new object's local reference while a Java constructor runs.\n")
-    out.append("    jobject localObject;\n};\n")
+    out.append("    // The new object's local reference while a Java constructor runs;\n"
+               "    // never read in a class without Java constructors.\n")
+    out.append("    [[maybe_unused]] jobject localObject;\n};\n")
     return "".join(out)
 
 

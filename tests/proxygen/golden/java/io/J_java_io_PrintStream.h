@@ -79,6 +79,7 @@ private:
     static jobject newObject006(const J_java_io_OutputStream &);
 
     static jclass javaClass;
-    // The new object's local reference while a Java constructor runs.
-    jobject localObject;
+    // The new object's local reference while a Java constructor runs;
+    // never read in a class without Java constructors.
+    [[maybe_unused]] jobject localObject;
 };

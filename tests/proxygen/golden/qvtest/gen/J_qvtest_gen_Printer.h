@@ -33,6 +33,7 @@ private:
     static jclass getJavaClass(JNIEnv_ *env);
 
     static jclass javaClass;
-    // The new object's local reference while a Java constructor runs.
-    jobject localObject;
+    // The new object's local reference while a Java constructor runs;
+    // never read in a class without Java constructors.
+    [[maybe_unused]] jobject localObject;
 };

@@ -30,6 +30,7 @@ private:
     static jobject newObject000();
 
     static jclass javaClass;
-    // The new object's local reference while a Java constructor runs.
-    jobject localObject;
+    // The new object's local reference while a Java constructor runs;
+    // never read in a class without Java constructors.
+    [[maybe_unused]] jobject localObject;
 };
