@@ -4,18 +4,28 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "connect/ConnectionString.h"
 
 namespace fuzz {
 
-// The input's bytes as UTF-16 units (an odd last byte is dropped).
+// The input as text, one unit per byte, except that the bytes 1 to 20 stand
+// for the keys of the connection-key table and 21 for "(null)": random
+// bytes then make items the grammars act on. Bytes from 0x80 up give
+// characters that have no one-byte form for the scrambler.
 inline std::u16string textOf(const uint8_t *data, std::size_t size)
 {
-    std::u16string text(size / 2, u'\0');
-    std::memcpy(&text[0], data, text.size() * sizeof(char16_t));
+    std::u16string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        const uint8_t byte = data[i];
+        if (byte >= 1 && byte <= connectionKeyCount)
+            text += connectionKeys[byte - 1].name;
+        else if (byte == connectionKeyCount + 1)
+            text += u"(null)";
+        else
+            text += static_cast<char16_t>(byte);
+    }
     return text;
 }
 
