@@ -101,8 +101,8 @@ ParameterBytes parameterBytes(ConversionContext &context, const DescRecord &sour
     if (!word)
         word = context.sourceIndicator(source);
     SQLLEN limit = source.bufferLength() > 0 ? source.bufferLength() : -1;
-    if (word && *word >= 0) {
-        SQLLEN bytes = *word;
+    if (word && readLength(word) >= 0) {
+        SQLLEN bytes = readLength(word);
         if (limit >= 0 && bytes > limit)
             bytes = limit;
         return {data, bytes - bytes % (SQLLEN)unit};
@@ -169,7 +169,9 @@ SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, Des
         setLength(context, target, total * 2);
         return SQL_NO_DATA;
     }
-    auto *buffer = static_cast<char16_t *>(context.targetData(target));
+    // The application's buffer may lie at any byte (row-wise binding with
+    // an odd offset): it is written byte-wise.
+    auto *buffer = static_cast<char *>(context.targetData(target));
     if (!buffer) {
         setLength(context, target, remaining * 2);
         return SQL_SUCCESS;
@@ -177,8 +179,9 @@ SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, Des
     SQLLEN capacity = std::max<SQLLEN>(bufferLength / 2 - 1, 0);
     SQLLEN n = wholeCharacters(text.characters + position, std::min(remaining, capacity), remaining);
     if (bufferLength >= 2) {
+        const char16_t terminator = 0;
         std::memcpy(buffer, text.characters + position, n * sizeof(char16_t));
-        buffer[n] = 0;
+        std::memcpy(buffer + n * sizeof(char16_t), &terminator, sizeof terminator);
     }
     if (!context.inTransfer)
         source.transferPosition = position + n;

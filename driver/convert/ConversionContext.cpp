@@ -55,8 +55,10 @@ void ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
         SQLUINTEGER bookmark = static_cast<SQLUINTEGER>(value + 1);
         std::memcpy(data, &bookmark, sizeof bookmark);
     }
-    if (SQLLEN *indicator = targetIndicator(record))
-        *indicator = sizeof(SQLUINTEGER);
+    if (SQLLEN *indicator = targetIndicator(record)) {
+        SQLLEN length = sizeof(SQLUINTEGER);
+        std::memcpy(indicator, &length, sizeof length);
+    }
 }
 
 void ConversionContext::warn(const SqlStateText &text)

@@ -12,6 +12,20 @@
 
 namespace convert {
 
+// Length and indicator words of the application may lie at any byte (row-wise
+// binding with an odd offset): they are read and written byte-wise.
+inline SQLLEN readLength(const SQLLEN *word)
+{
+    SQLLEN value;
+    std::memcpy(&value, word, sizeof value);
+    return value;
+}
+
+inline void writeLength(SQLLEN *word, SQLLEN value)
+{
+    std::memcpy(word, &value, sizeof value);
+}
+
 // SQL NULL in the source: the target's indicator receives SQL_NULL_DATA and
 // nothing else is written. True when the value was NULL; `answer` is then the
 // routine's answer (22002 when a result column has nowhere to say NULL).
@@ -19,11 +33,11 @@ inline bool deliverNull(ConversionContext &context, const DescRecord &source,
                         const DescRecord &target, SQLRETURN &answer)
 {
     SQLLEN *indicator = context.sourceIndicator(source);
-    if (!indicator || *indicator != SQL_NULL_DATA)
+    if (!indicator || readLength(indicator) != SQL_NULL_DATA)
         return false;
     answer = SQL_SUCCESS;
     if (SQLLEN *targetIndicator = context.targetIndicator(target))
-        *targetIndicator = SQL_NULL_DATA;
+        writeLength(targetIndicator, SQL_NULL_DATA);
     else if (!target.implementation)
         answer = context.fail(diag::IndicatorRequired);
     return true;
@@ -32,7 +46,7 @@ inline bool deliverNull(ConversionContext &context, const DescRecord &source,
 inline void setLength(ConversionContext &context, const DescRecord &target, SQLLEN length)
 {
     if (SQLLEN *indicator = context.targetIndicator(target))
-        *indicator = length;
+        writeLength(indicator, length);
 }
 
 // The result text of a column: its characters and their count (the word
@@ -49,8 +63,8 @@ inline Text resultText(ConversionContext &context, const DescRecord &source)
     if (!characters)
         return {u"", 0};
     SQLLEN *indicator = context.sourceIndicator(source);
-    if (indicator && *indicator >= 0)
-        return {characters, *indicator};
+    if (indicator && readLength(indicator) >= 0)
+        return {characters, readLength(indicator)};
     SQLLEN length = 0;
     while (characters[length])
         ++length;

@@ -333,3 +333,33 @@ TEST(CountedLayout, ParameterFromCountedBuffer)
 }
 
 }  // namespace
+
+namespace {
+
+// Row-wise binding may put a wide buffer and its length word at odd bytes.
+TEST(CharacterOffsets, OddOffsetsAreWrittenBytewise)
+{
+    Bench bench;
+    std::u16string value = u"xy";
+    SQLLEN length = 2;
+    bench.implementation.dataPtr = &value[0];
+    bench.implementation.indicatorPtr = &length;
+    unsigned char row[32];
+    std::memset(row, 0xEE, sizeof row);
+    bench.application.conciseType = SQL_C_WCHAR;
+    bench.application.length = 6;
+    bench.application.dataPtr = row;
+    bench.application.indicatorPtr = reinterpret_cast<SQLLEN *>(row + 8);
+    SQLLEN offset = 3;
+    bench.context.setTargetOffsets(&offset, &offset);
+    EXPECT_EQ(SQL_SUCCESS, convStringToString(bench.context, bench.implementation, bench.application));
+    const unsigned char expected[] = {'x', 0, 'y', 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(row + 3, expected, sizeof expected));
+    SQLLEN indicator;
+    std::memcpy(&indicator, row + 11, sizeof indicator);
+    EXPECT_EQ(4, indicator);
+    EXPECT_EQ(0xEE, row[2]);
+    EXPECT_EQ(0xEE, row[9]);
+}
+
+}  // namespace

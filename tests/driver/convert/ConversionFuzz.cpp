@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         application.length = static_cast<SQLULEN>(declared);
         application.dataPtr = appBuffer.data();
         application.indicatorPtr = appIndicator;
-        context.setTargetOffsets(&offset, nullptr);
+        context.setTargetOffsets(&offset, &offset);
         Converter converter = selectConverter(implementation, application);
         for (int call = 0; call < 3; ++call)
             if (!known(converter(context, implementation, application)))
