@@ -136,6 +136,19 @@ void formatValue(char *out, size_t size, SQLSMALLINT valueType, const unsigned c
     }
 }
 
+int columnWidth(const ColumnInfo &column)
+{
+    // The size counts as a signed 32-bit number, as the console's layout always had it.
+    long long width = (int32_t)column.columnSize;
+    width = std::min(width, 25LL);
+    if (isTimestamp(column.sqlType))
+        width = 19;
+    if (isInterval(column.sqlType))
+        width = 28;
+    width = std::max(width, (long long)strnlen(column.name, sizeof column.name));
+    return (int)std::max(width, 10LL);
+}
+
 void Print::freeBuffers()
 {
     delete[] columns;
@@ -165,16 +178,7 @@ void Print::describeColumns()
         if (!runner.checkResult(code, statement, "SQLDescribeCol", SQL_HANDLE_STMT))
             return;
         chooseValueType(column);
-
-        // The size counts as a signed 32-bit number, as the console's layout always had it.
-        long long width = (int32_t)column.columnSize;
-        width = std::min(width, 25LL);
-        if (isTimestamp(column.sqlType))
-            width = 19;
-        if (isInterval(column.sqlType))
-            width = 28;
-        width = std::max(width, (long long)std::strlen(column.name));
-        column.width = (int)std::max(width, 10LL);
+        column.width = columnWidth(column);
         column.offset = lineWidth;
         lineWidth += column.width + 1;
     }

@@ -25,6 +25,9 @@ struct ColumnInfo {
 
 // The value type and type name the console uses for an SQL type.
 void chooseValueType(ColumnInfo &column);
+// Characters the column takes in a line: its size, at most 25 (19 for a
+// timestamp, 28 for an interval), at least its name and at least 10.
+int columnWidth(const ColumnInfo &column);
 // Size of one value of the value type in a bound buffer (text: textSize).
 SQLLEN valueSize(SQLSMALLINT valueType, SQLLEN textSize);
 // The printed form of a value of the given type read from its buffer.
