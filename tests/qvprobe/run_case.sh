@@ -14,8 +14,8 @@ probe() {
 }
 fail() { echo "FAILED: $*"; exit 1; }
 expect_code() { [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"; }
-expect() { grep -qF -- "$1" <<<"$output" || fail "no line with: $1"; }
-expect_not() { ! grep -qF -- "$1" <<<"$output" || fail "a line with: $1"; }
+expect() { [[ "$output" == *"$1"* ]] || fail "no text: $1"; }
+expect_not() { [[ "$output" != *"$1"* ]] || fail "text that should not be there: $1"; }
 
 case $case in
 usage)
@@ -35,7 +35,7 @@ refused-login)
   expect "SQLDriverConnect failed"
   # The failure is followed by the diagnostic record that the Driver Manager reports.
   grep -A1 -xF "SQLDriverConnect failed" <<<"$output" | tail -n 1 |
-    grep -qE '^[0-9A-Z]{5} \(.+\) -?[0-9]+$' || fail "no diagnostic record after the failure"
+    grep -qE '^28000 \(.+\) -?[0-9]+$' || fail "no refused login (28000) after the failure"
   expect "Test FAILED: "
   expect_not "Not-The-Pass-Phrase-4711"
   expect_not "Press ENTER"
@@ -44,6 +44,25 @@ default)
   probe QvDemo -d "select 1"
   expect_code 0
   expect_not "Execute Query"
+  ;;
+information)
+  # The battery's information test, as far as it goes: the answers of the
+  # driver and the Driver Manager, by name, and every Y/N answer Y or N.
+  probe QvDemo -b
+  section=$(sed -n '/^Test Info:/,/^OK$/p' <<<"$output")
+  [ "$(tail -n 1 <<<"$section")" = "OK" ] || fail "the information test did not end with OK"
+  output=$section
+  expect $'\tSQL_API_SQLGETINFO             (  45): yes'
+  expect $'\tSQL_DRIVER_VER                       = \'10.05.3113\''
+  expect $'\tSQL_DRIVER_ODBC_VER                  = \'03.50\''
+  expect $'\tSQL_DBMS_NAME                        = \'H2\''
+  expect $'\tSQL_TXN_CAPABLE                      = SQL_TC_NONE'
+  expect $'\tSQL_SCROLL_OPTIONS                   = SQL_SO_FORWARD_ONLY'
+  expect $'\tSQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1  = SQL_CA1_NEXT SQL_CA1_POS_POSITION'
+  expect $'\tSQL_STATIC_CURSOR_ATTRIBUTES1        = -'
+  expect $'\tSQL_NULL_COLLATION                   = SQL_NC_LOW'
+  expect_not "Error: SQLGetInfo"
+  [ "$(grep -c $'^\tSQL_[A-Z0-9_]* *=' <<<"$section")" -ge 165 ] || fail "fewer than 165 items"
   ;;
 *)
   fail "unknown case $case"

@@ -5,17 +5,7 @@ import sys
 
 import pyodbc
 
-SKIP = 77
-
-try:
-    connection = pyodbc.connect("DSN=QvDemo", autocommit=True)
-except pyodbc.Error as error:
-    # Connecting by connection string is another part of the driver; until
-    # it answers, there is nothing to ask.
-    if "IM001" in str(error):
-        print("skipped: the driver does not connect by connection string yet:", error)
-        sys.exit(SKIP)
-    raise
+connection = pyodbc.connect("DSN=QvDemo", autocommit=True)
 
 expected = {
     "SQL_DBMS_NAME": "H2",
