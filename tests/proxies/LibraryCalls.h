@@ -41,6 +41,16 @@ inline void runCalls(const std::vector<Call> &calls) {
     }
 }
 
+// What `call` throws, as the tables show it: "threw <its Java class>".
+inline std::string thrownBy(const std::function<void()> &call) {
+    try {
+        call();
+    } catch (const J_java_lang_Throwable &e) {
+        return "threw " + javaClassOf(e);
+    }
+    return "nothing thrown";
+}
+
 // Every test runs in a local frame of its own, so the local references of
 // array results and of the JNI set-up are released when it ends.
 class LibraryCalls : public testing::Test {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryTestSupport.h"
+#include "LibraryCalls.h"
 #include "java/io/J_java_io_File.h"
 #include "java/lang/J_java_lang_CharSequence.h"
 #include "java/lang/J_java_lang_Class.h"
@@ -56,7 +56,11 @@ namespace {
 using proxytest::env;
 using proxytest::show;
 using proxytest::text;
-using namespace librarytest;
+using proxytest::Call;
+using proxytest::javaArray;
+using proxytest::newJava;
+using proxytest::runCalls;
+using proxytest::thrownBy;
 
 using ByteBuffer = J_java_nio_ByteBuffer;
 using CharBuffer = J_java_nio_CharBuffer;
@@ -70,9 +74,35 @@ using TimeUnit = J_java_util_concurrent_TimeUnit;
 const char kOpenOption[] = "java/nio/file/OpenOption";
 const char kStandardOpenOption[] = "java/nio/file/StandardOpenOption";
 
+// Two proxies (or references) stand for the same Java object.
+bool same(jobject a, jobject b) { return env()->IsSameObject(a, b); }
+
+// The value of a static object field, as a local reference.
+jobject staticField(const char *jniClass, const char *name, const char *signature) {
+    jclass cls = env()->FindClass(jniClass);
+    return env()->GetStaticObjectField(cls, env()->GetStaticFieldID(cls, name, signature));
+}
+
+jbyteArray byteArray(std::initializer_list<jbyte> bytes) {
+    jbyteArray array = env()->NewByteArray(static_cast<jsize>(bytes.size()));
+    env()->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes.size()), bytes.begin());
+    return array;
+}
+
+// An array of the named standard open options, as FileChannel.open takes it.
+jobjectArray openOptions(std::initializer_list<const char *> names) {
+    jobjectArray array = env()->NewObjectArray(static_cast<jsize>(names.size()),
+                                               env()->FindClass(kOpenOption), nullptr);
+    jsize i = 0;
+    for (const char *name : names)
+        env()->SetObjectArrayElement(array, i++, staticField(kStandardOpenOption, name,
+                                                             "Ljava/nio/file/StandardOpenOption;"));
+    return array;
+}
+
 // --- Buffers -----------------------------------------------------------
 
-using Buffers = LocalFrameTest;
+using Buffers = proxytest::LibraryCalls;
 
 TEST_F(Buffers, ByteBufferIsFilledAndReadBack) {
     ByteBuffer buffer = ByteBuffer::allocate(32);
@@ -90,7 +120,8 @@ TEST_F(Buffers, ByteBufferIsFilledAndReadBack) {
     EXPECT_EQ(buffer.hasRemaining(), 0);
     EXPECT_EQ(show(buffer.order().toString()), "BIG_ENDIAN");
     EXPECT_EQ(buffer.getInt(0), 0x01020304);  // absolute read moves nothing
-    EXPECT_EQ(thrownClass([&] { buffer.get(); }), "java.nio.BufferUnderflowException");
+    EXPECT_EQ(thrownBy([&] { buffer.get(); }),
+              "threw java.nio.BufferUnderflowException");
 }
 
 TEST_F(Buffers, WrappedArrayIsTheBackingArray) {
@@ -106,19 +137,15 @@ TEST_F(Buffers, WrappedArrayIsTheBackingArray) {
     EXPECT_TRUE(same(buffer.array(), bytes));
     // A direct buffer has no array: Java's exception, the proxy unchanged.
     ByteBuffer direct = ByteBuffer::allocateDirect(8);
-    EXPECT_EQ(thrownClass([&] { direct.array(); }), "java.lang.UnsupportedOperationException");
+    EXPECT_EQ(thrownBy([&] { direct.array(); }),
+              "threw java.lang.UnsupportedOperationException");
     EXPECT_EQ(direct.capacity(), 8);
 }
 
 // The five typed buffers: an element put at an index and at the position,
 // read back, and the view of a byte buffer.
 TEST_F(Buffers, TypedBuffersKeepTheirElements) {
-    struct Case {
-        const char *name;
-        std::function<std::string()> run;
-        const char *expected;
-    };
-    const Case cases[] = {
+    runCalls({
         {"int put(index, element)", [] {
              J_java_nio_IntBuffer b = J_java_nio_IntBuffer::allocate(4);
              b.put(2, 7);
@@ -163,9 +190,7 @@ TEST_F(Buffers, TypedBuffersKeepTheirElements) {
              return std::to_string(read[0]) + " " + std::to_string(read[1]) + " at " +
                     std::to_string(b.position());
          }, "5 6 at 2"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.run(), c.expected) << c.name;
+    });
 }
 
 TEST_F(Buffers, CharBufferIsACharSequence) {
@@ -180,16 +205,16 @@ TEST_F(Buffers, CharBufferIsACharSequence) {
     written.flip();
     EXPECT_EQ(written.get(), 0xFFFF);
     EXPECT_EQ(show(written.toString()), "ab");
-    EXPECT_EQ(thrownClass([&] { written.put(QOTString(static_cast<jstring>(nullptr))); }),
-              "java.lang.NullPointerException");
+    EXPECT_EQ(thrownBy([&] { written.put(QOTString(static_cast<jstring>(nullptr))); }),
+              "threw java.lang.NullPointerException");
 }
 
 // --- Files: a temporary directory per test -------------------------------
 
-class Files : public LocalFrameTest {
+class Files : public proxytest::LibraryCalls {
 protected:
     void SetUp() override {
-        LocalFrameTest::SetUp();
+        LibraryCalls::SetUp();
         std::string pattern = testing::TempDir() + "qvdbc-nio-XXXXXX";
         ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
         directoryName = pattern;
@@ -200,15 +225,12 @@ protected:
     void TearDown() override {
         std::string command = "rm -rf '" + directoryName + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
-        LocalFrameTest::TearDown();
+        LibraryCalls::TearDown();
     }
 
     // Opens `name` in the directory with the given standard open options.
     FileChannel open(const char *name, std::initializer_list<const char *> options) const {
-        std::vector<jobject> constants;
-        for (const char *option : options)
-            constants.push_back(enumConstant(kStandardOpenOption, option));
-        return FileChannel::open(directory.resolve(text(name)), objectArray(kOpenOption, constants));
+        return FileChannel::open(directory.resolve(text(name)), openOptions(options));
     }
 
     void writeFile(const char *name, const char *content) const {
@@ -257,18 +279,19 @@ TEST_F(Files, ChannelWritesAndReadsBackUnderALock) {
     EXPECT_EQ(asChannel.isOpen(), 1);
     static_cast<const J_java_nio_channels_spi_AbstractInterruptibleChannel &>(channel).close();
     EXPECT_EQ(asChannel.isOpen(), 0);
-    EXPECT_EQ(thrownClass([&] { channel.size(); }), "java.nio.channels.ClosedChannelException");
+    EXPECT_EQ(thrownBy([&] { channel.size(); }),
+              "threw java.nio.channels.ClosedChannelException");
 }
 
 TEST_F(Files, ChannelGathersAndScattersBufferArrays) {
     FileChannel channel = open("parts.bin", {"CREATE", "READ", "WRITE"});
     ByteBuffer first = ByteBuffer::wrap(byteArray({1, 2, 3}));
     ByteBuffer second = ByteBuffer::wrap(byteArray({4, 5}));
-    jobjectArray parts = objectArray("java/nio/ByteBuffer", {first, second});
+    jobjectArray parts = javaArray("java/nio/ByteBuffer", {first, second});
     EXPECT_EQ(channel.write(parts), 5);  // 64-bit count
     channel.position(0);
     ByteBuffer a = ByteBuffer::allocate(2), b = ByteBuffer::allocate(4);
-    jobjectArray targets = objectArray("java/nio/ByteBuffer", {a, b});
+    jobjectArray targets = javaArray("java/nio/ByteBuffer", {a, b});
     EXPECT_EQ(channel.read(targets), 5);
     EXPECT_EQ(a.get(1), 2);
     EXPECT_EQ(b.get(2), 5);
@@ -277,15 +300,15 @@ TEST_F(Files, ChannelGathersAndScattersBufferArrays) {
 
 // --- Character sets -----------------------------------------------------
 
-using Charsets = LocalFrameTest;
+using Charsets = proxytest::LibraryCalls;
 
 TEST_F(Charsets, EncodeAndDecodeRoundTrip) {
     Charset utf8 = Charset::forName(text("UTF-8"));
     EXPECT_EQ(show(utf8.name()), "UTF-8");
     EXPECT_EQ(Charset::isSupported(text("UTF-8")), 1);
     EXPECT_EQ(Charset::isSupported(text("no-such-charset")), 0);
-    EXPECT_EQ(thrownClass([] { Charset::forName(text("no-such-charset")); }),
-              "java.nio.charset.UnsupportedCharsetException");
+    EXPECT_EQ(thrownBy([] { Charset::forName(text("no-such-charset")); }),
+              "threw java.nio.charset.UnsupportedCharsetException");
 
     ByteBuffer bytes = utf8.encode(text("gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac"));
     EXPECT_EQ(bytes.remaining(), 11);  // two 2-byte letters, one 3-byte sign
@@ -312,11 +335,11 @@ TEST_F(Charsets, CodersReportTheirResults) {
     EXPECT_EQ(result.isMalformed(), 1);
     EXPECT_EQ(result.length(), 1);
     EXPECT_EQ(into.position(), 2);
-    EXPECT_EQ(thrownClass([&] { result.throwException(); }),
-              "java.nio.charset.MalformedInputException");
+    EXPECT_EQ(thrownBy([&] { result.throwException(); }),
+              "threw java.nio.charset.MalformedInputException");
     // ...and as Java's exception by the one-call form.
-    EXPECT_EQ(thrownClass([&] { ascii.newDecoder().decode(ByteBuffer::wrap(byteArray({-1}))); }),
-              "java.nio.charset.MalformedInputException");
+    EXPECT_EQ(thrownBy([&] { ascii.newDecoder().decode(ByteBuffer::wrap(byteArray({-1}))); }),
+              "threw java.nio.charset.MalformedInputException");
     EXPECT_EQ(J_java_nio_charset_CoderResult::unmappableForLength(3).isUnmappable(), 1);
 }
 
@@ -328,7 +351,8 @@ TEST_F(Files, PathIsResolvedAndTheDirectoryListed) {
     EXPECT_EQ(file.getParent().compareTo(directory), 0);
     EXPECT_EQ(file.isAbsolute(), 1);
     EXPECT_EQ(file.startsWith(directory), 1);
-    EXPECT_EQ(show(directory.relativize(file.resolveSibling(text("b/../c.txt")).normalize()).toString()),
+    Path sibling = file.resolveSibling(text("b/../c.txt")).normalize();
+    EXPECT_EQ(show(directory.relativize(sibling).toString()),
               "c.txt");
     EXPECT_EQ(file.getNameCount(), directory.getNameCount() + 1);
     EXPECT_EQ(show(file.getRoot().toString()), "/");
@@ -337,9 +361,12 @@ TEST_F(Files, PathIsResolvedAndTheDirectoryListed) {
     writeFile("a.txt", "x");
     writeFile("b.txt", "y");
     writeFile("c.log", "z");
-    provider.createDirectory(directory.resolve(text("sub.txt")), objectArray("java/nio/file/attribute/FileAttribute", {}));
+    provider.createDirectory(directory.resolve(text("sub.txt")),
+                             javaArray("java/nio/file/attribute/FileAttribute", {}));
 
-    J_java_nio_file_DirectoryStream$Filter filter(newWithText("qvtest/library/SuffixFilter", ".txt"));
+    // Java gives the filter: native code cannot implement a Java interface.
+    J_java_nio_file_DirectoryStream$Filter filter(
+        newJava("qvtest/library/SuffixFilter", "(Ljava/lang/String;)V", text(".txt").getJstring()));
     J_java_nio_file_DirectoryStream listing = provider.newDirectoryStream(directory, filter);
     std::vector<std::string> names;
     J_java_util_Iterator entries = listing.iterator();
@@ -351,7 +378,8 @@ TEST_F(Files, PathIsResolvedAndTheDirectoryListed) {
 
     EXPECT_EQ(provider.deleteIfExists(file), 1);
     EXPECT_EQ(provider.deleteIfExists(file), 0);
-    EXPECT_EQ(thrownClass([&] { provider._delete(file); }), "java.nio.file.NoSuchFileException");
+    EXPECT_EQ(thrownBy([&] { provider._delete(file); }),
+              "threw java.nio.file.NoSuchFileException");
 }
 
 TEST_F(Files, WatchKeyIsPolled) {
@@ -359,7 +387,7 @@ TEST_F(Files, WatchKeyIsPolled) {
     jobject created = staticField("java/nio/file/StandardWatchEventKinds", "ENTRY_CREATE",
                                   "Ljava/nio/file/WatchEvent$Kind;");
     J_java_nio_file_WatchKey key =
-        directory._register(service, objectArray("java/nio/file/WatchEvent$Kind", {created}));
+        directory._register(service, javaArray("java/nio/file/WatchEvent$Kind", {created}));
     EXPECT_EQ(key.isValid(), 1);
     EXPECT_EQ(static_cast<jobject>(service.poll()), nullptr);  // nothing happened yet
 
@@ -375,14 +403,15 @@ TEST_F(Files, WatchKeyIsPolled) {
     EXPECT_EQ(key.isValid(), 0);
     // Closed through the Closeable it also is.
     static_cast<const J_java_io_Closeable &>(service).close();
-    EXPECT_EQ(thrownClass([&] { service.poll(); }), "java.nio.file.ClosedWatchServiceException");
+    EXPECT_EQ(thrownBy([&] { service.poll(); }),
+              "threw java.nio.file.ClosedWatchServiceException");
 }
 
 TEST_F(Files, AttributesAreRead) {
     writeFile("five.txt", "12345");
     Path file = directory.resolve(text("five.txt"));
     jclass basic = env()->FindClass("java/nio/file/attribute/BasicFileAttributes");
-    jobjectArray noOptions = objectArray("java/nio/file/LinkOption", {});
+    jobjectArray noOptions = javaArray("java/nio/file/LinkOption", {});
     J_java_nio_file_attribute_BasicFileAttributes attributes =
         provider.readAttributes(file, J_java_lang_Class(basic), noOptions);
     EXPECT_EQ(attributes.size(), 5);
@@ -399,7 +428,8 @@ TEST_F(Files, AttributesAreRead) {
     // Time stamps beyond 32 bits, in other units, and compared.
     FileTime early = FileTime::fromMillis(1234567890123LL);
     EXPECT_EQ(early.toMillis(), 1234567890123LL);
-    EXPECT_EQ(FileTime::from(3, TimeUnit::valueOf(text("DAYS"))).to(TimeUnit::valueOf(text("HOURS"))), 72);
+    FileTime threeDays = FileTime::from(3, TimeUnit::valueOf(text("DAYS")));
+    EXPECT_EQ(threeDays.to(TimeUnit::valueOf(text("HOURS"))), 72);
     EXPECT_LT(early.compareTo(modified), 0);
 
     J_java_nio_file_FileStore store = provider.getFileStore(file);
