@@ -1,5 +1,7 @@
 #include "connect/ConnectionString.h"
 
+#include <string>
+
 #include "connect/PassScrambler.h"
 #include "diag/Diagnostics.h"
 #include "support/Trace.h"
@@ -109,7 +111,7 @@ void readConnectionString(const char16_t *text, std::size_t length, ConnectionVa
     forEachItem(text, length, [&](const char16_t *key, std::size_t keyLength,
                                   const char16_t *value, std::size_t valueLength) {
         // The test console sends "(null)" for what it was not given.
-        if (JString(value, (int32_t)valueLength) == u"(null)")
+        if (valueLength == 6 && std::char_traits<char16_t>::compare(value, u"(null)", 6) == 0)
             return true;
         const ConnectionKey *known = findConnectionKey(key, keyLength);
         if (!known)
@@ -134,9 +136,11 @@ BrowseReading readBrowseString(const char16_t *text, std::size_t length,
         const ConnectionKey *known = findConnectionKey(key, keyLength);
         if (!known || isFileKey(*known)) {
             if (flowTraceEnabled()) {
+                // An unknown key may be a misspelt pass phrase: its value is masked.
                 const JString name(key, (int32_t)keyLength);
+                const JString given(value, (int32_t)valueLength);
                 traceFlow(u"Ignore connection property %s with value %s", name.getString(),
-                          traceableValue(name.getString(), u""));
+                          traceableValue(name.getString(), given.getString()));
             }
             return true;
         }

@@ -407,12 +407,14 @@ TEST_F(DriverConnectTest, TraceShowsNoPassPhrase)
     ASSERT_EQ(SQL_NEED_DATA, request.code);
     const std::string pass = valueOf(request.out, "*ZEV_OSPASSWORD");
     ASSERT_EQ(SQL_SUCCESS,
-              browse(dbc, "ZEV_PORT=0;PWD=pwd4711;PASSWORD=UnknownKey4711;*ZEV_OSPASSWORD=" + pass).code);
+              browse(dbc, "ZEV_PORT=0;PWD=pwd4711;PASSWORD=UnknownKey4711;FILEDSN=/x.dsn;"
+                          "*ZEV_OSPASSWORD=" + pass).code);
     SQLDisconnect(dbc);
     ASSERT_EQ(SQL_SUCCESS, driverConnect(dbc, "DSN=QvLong;PWD=pwd4711").code);
 
     const std::string trace = readFile(tracePath);
     EXPECT_TRUE(contains(trace, "Ignore connection property PASSWORD with value ****")) << trace;
+    EXPECT_TRUE(contains(trace, "Ignore connection property FILEDSN with value /x.dsn")) << trace;
     EXPECT_TRUE(contains(trace, "Out ConnectionString=ZEV_HOSTNAME=localhost;*UID=?;*PWD=****;"))
         << trace;
     EXPECT_TRUE(contains(trace, "*ZEV_OSPASSWORD=****")) << trace;
