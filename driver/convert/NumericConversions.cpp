@@ -560,9 +560,11 @@ SQLRETURN convBigIntToString(ConversionContext &context, DescRecord &source, Des
     return integerToText(context, source, target, 8);
 }
 
-// The structure's value brought to the parameter's SCALE and sent as an
-// integer, without a decimal point: value 12, scale 1, negative, for SCALE 2
-// is sent as -120.
+// For an integer parameter the structure's value is brought to the
+// parameter's SCALE and sent as an integer, without a decimal point (value 12,
+// scale 1, negative, for SCALE 2 is sent as -120): the scaled integer columns
+// take their unscaled number. Any other parameter takes the value itself as
+// decimal text (-1.2).
 SQLRETURN convNumericToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
     SQLRETURN answer;
@@ -578,6 +580,22 @@ SQLRETURN convNumericToString(ConversionContext &context, DescRecord &source, De
     Magnitude magnitude = 0;
     for (int i = SQL_MAX_NUMERIC_LEN - 1; i >= 0; --i)
         magnitude = (magnitude << 8) | numeric.val[i];
+    if (target.type != SQL_INTEGER && target.type != SQL_SMALLINT) {
+        std::string digits = decimalDigits(magnitude);
+        std::string text;
+        if (magnitude == 0)
+            text = "0";
+        else if (numeric.scale <= 0)
+            text = digits + std::string(size_t(-numeric.scale), '0');
+        else if (digits.size() <= size_t(numeric.scale))
+            text = "0." + std::string(numeric.scale - digits.size(), '0') + digits;
+        else
+            text = digits.substr(0, digits.size() - numeric.scale) + "." +
+                   digits.substr(digits.size() - numeric.scale);
+        if (numeric.sign == 0 && magnitude != 0)
+            text.insert(text.begin(), '-');
+        return writeParameterText(context, target, text);
+    }
     bool fractionLost = false;
     const Magnitude largest = ~Magnitude(0);
     for (int scale = numeric.scale; scale < target.scale; ++scale) {

@@ -96,6 +96,13 @@ JString text(QOTString value)
     return toJString(value);
 }
 
+// A number of the metadata in a 16-bit field: a text column's precision can
+// be far larger, and wrapping would make it small or negative.
+SQLSMALLINT small(jint value)
+{
+    return static_cast<SQLSMALLINT>(value > SHRT_MAX ? SHRT_MAX : value < SHRT_MIN ? SHRT_MIN : value);
+}
+
 }  // namespace
 
 void OdbcDesc::setMetaData(ResultSetMetaData &resultSet, ParameterMetaData &parameters)
@@ -150,16 +157,16 @@ void OdbcDesc::describeColumn(int n, DescRecord &record)
         record.localTypeName = text(meta.getColumnTypeName(n));
         record.name = text(meta.getColumnName(n));
         record.baseColumnName = record.name;
-        record.nullable = static_cast<SQLSMALLINT>(meta.isNullable(n));
+        record.nullable = small(meta.isNullable(n));
         jint precision = meta.getPrecision(n);
         record.octetLength = 2 * static_cast<SQLLEN>(precision);
-        record.precision = static_cast<SQLSMALLINT>(precision);
-        record.scale = static_cast<SQLSMALLINT>(meta.getScale(n));
+        record.precision = small(precision);
+        record.scale = small(meta.getScale(n));
         record.schemaName = u"";
         record.searchable = 0;
         record.tableName = text(meta.getTableName(n));
         record.baseTableName = record.tableName;
-        record.type = static_cast<SQLSMALLINT>(meta.getColumnType(n));
+        record.type = small(meta.getColumnType(n));
         record.conciseType = conciseCType(record.type);
         record.typeName = text(meta.getColumnTypeName(n));
         record.isUnsigned = 0;
@@ -194,13 +201,13 @@ void OdbcDesc::describeParameter(int n, DescRecord &record)
         record.literalPrefix = quotationMark;
         record.literalSuffix = quotationMark;
         record.localTypeName = text(meta.getParameterTypeName(n));
-        record.nullable = static_cast<SQLSMALLINT>(meta.isNullable(n));
+        record.nullable = small(meta.isNullable(n));
         jint precision = meta.getPrecision(n);
         record.octetLength = 2 * static_cast<SQLLEN>(precision);
-        record.precision = static_cast<SQLSMALLINT>(precision);
-        record.scale = static_cast<SQLSMALLINT>(meta.getScale(n));
+        record.precision = small(precision);
+        record.scale = small(meta.getScale(n));
         record.searchable = 0;
-        record.type = static_cast<SQLSMALLINT>(meta.getParameterType(n));
+        record.type = small(meta.getParameterType(n));
         record.conciseType = conciseCType(record.type);
         record.typeName = text(meta.getParameterTypeName(n));
         record.isUnsigned = 0;

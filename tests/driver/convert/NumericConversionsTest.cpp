@@ -364,6 +364,26 @@ const ParameterCase numericParameterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, NumericParameter, ::testing::ValuesIn(numericParameterCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(NumericParameterDecimal, OtherParametersTakeTheValueItself)
+{
+    struct Case {
+        SQL_NUMERIC_STRUCT value;
+        SQLSMALLINT sqlType;
+        const char *text;
+    } cases[] = {
+        {numeric(5, 2, 0, 12345), SQL_DOUBLE, "-123.45"},
+        {numeric(5, 2, 1, 5), SQL_VARCHAR, "0.05"},
+        {numeric(5, -2, 1, 5), SQL_DOUBLE, "500"},
+        {numeric(5, 3, 0, 0), SQL_DOUBLE, "0"},
+        {numeric(5, 2, 0, 12345), SQL_INTEGER, "-123"},
+    };
+    for (const Case &c : cases) {
+        Bench bench;
+        ParameterOutcome out = convertParameter(bench, &c.value, SQL_C_NUMERIC, c.sqlType, 3092);
+        EXPECT_EQ(c.text, out.text);
+    }
+}
+
 TEST(NumericParameterNull, GivesNoText)
 {
     Bench bench;
