@@ -115,6 +115,7 @@ void OdbcDesc::setMetaData(ResultSetMetaData &resultSet, ParameterMetaData &para
         if (kind == ipdKind) {
             if (static_cast<_jobject *>(*parameterMetaData)) {
                 int parameterCount = parameterMetaData->getParameterCount();
+                count = small(parameterCount > 0 ? parameterCount : 0);
                 if (parameterCount > 0)
                     getRecord(parameterCount, true);
             }
