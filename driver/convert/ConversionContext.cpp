@@ -63,18 +63,14 @@ void ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
 
 void ConversionContext::warn(const SqlStateText &text)
 {
-    ErrorRecord &record = statement->addWarning(text);
-    record.rowNumber = rowNumber;
-    record.columnNumber = columnNumber;
+    statement->addWarning(text, rowNumber, columnNumber);
 }
 
 void ConversionContext::warn(const SqlStateText &text, const char16_t *argument)
 {
     JString message;
     message.Format(text.message, argument);
-    ErrorRecord &record = statement->addWarning(text.state, message);
-    record.rowNumber = rowNumber;
-    record.columnNumber = columnNumber;
+    statement->addWarning(text.state, message, rowNumber, columnNumber);
 }
 
 SQLRETURN ConversionContext::fail(const SqlStateText &text)

@@ -69,16 +69,26 @@ extern const SqlStateText FileDsnNotWritten;        // 01000, %s reason
 }  // namespace diag
 
 // What driver code throws to end a handle method with a diagnostic record;
-// the handle's funnel records it and answers SQL_ERROR.
+// the handle's funnel records it and answers SQL_ERROR. A failure about one
+// value names its row and column: throw OdbcError(text).at(row, column).
 class OdbcError {
 public:
     OdbcError(const SqlStateText &text) : state(text.state), message(text.message) {}
     OdbcError(const char16_t *state, JString message, SQLINTEGER nativeError = 0)
         : state(state), message(message), nativeError(nativeError) {}
 
-    const char16_t *state;
+    OdbcError &at(SQLLEN row, SQLINTEGER column)
+    {
+        rowNumber = row;
+        columnNumber = column;
+        return *this;
+    }
+
+    JString state;  // owned: the text it came from may not outlive the throw
     JString message;
     SQLINTEGER nativeError = 0;
+    SQLLEN rowNumber = 0;
+    SQLINTEGER columnNumber = 0;
 };
 
 // Name of a return code ("SQL_SUCCESS", ...) or null for a code without one.

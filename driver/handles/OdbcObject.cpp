@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "diag/JavaErrors.h"
 #include "support/Trace.h"
@@ -41,36 +42,47 @@ void OdbcObject::clearErrors()
     rowCount = 0;
 }
 
-ErrorRecord &OdbcObject::record(const char16_t *state, const JString &message,
-                                SQLINTEGER nativeError)
+void OdbcObject::appendRecord(ErrorRecord entry)
 {
-    traceFlow(u"Create Error Info: state = %s, message = %s", state, message.getString());
-    ErrorRecord entry;
     // A state is five characters; anything longer is cut where the record ends.
-    entry.sqlState = JString(state, std::min<SQLLEN>(textLength(state), 126));
+    if (entry.sqlState.length() > 126)
+        entry.sqlState = JString(entry.sqlState.getString(), 126);
+    traceFlow(u"Create Error Info: state = %s, message = %s", entry.sqlState.getString(),
+              entry.message.getString());
+    errors.push_back(std::move(entry));
+    hasInfo = true;
+}
+
+static ErrorRecord makeRecord(const char16_t *state, const JString &message,
+                              SQLINTEGER nativeError, SQLLEN rowNumber, SQLINTEGER columnNumber)
+{
+    ErrorRecord entry;
+    entry.sqlState = JString(state ? state : u"HY000");
     entry.message = message;
     entry.nativeError = nativeError;
-    errors.push_back(entry);
-    hasInfo = true;
-    return errors.back();
+    entry.rowNumber = rowNumber;
+    entry.columnNumber = columnNumber;
+    return entry;
 }
 
 SQLRETURN OdbcObject::postError(SQLRETURN code, const char16_t *state, const JString &message,
-                                SQLINTEGER nativeError)
+                                SQLINTEGER nativeError, SQLLEN rowNumber, SQLINTEGER columnNumber)
 {
+    ErrorRecord entry = makeRecord(state, message, nativeError, rowNumber, columnNumber);
     if (const char16_t *name = returnCodeName(code))
-        traceFlow(u"Return %s, native code %d (%s) %s", name, (int)nativeError, state,
-                  message.getString());
+        traceFlow(u"Return %s, native code %d (%s) %s", name, (int)nativeError,
+                  entry.sqlState.getString(), message.getString());
     else
         traceFlow(u"Return unknown code %d, native code %d (%s) %s", (int)code, (int)nativeError,
-                  state, message.getString());
-    record(state, message, nativeError);
+                  entry.sqlState.getString(), message.getString());
+    appendRecord(std::move(entry));
     return code;
 }
 
-ErrorRecord &OdbcObject::addWarning(const char16_t *state, const JString &message)
+void OdbcObject::addWarning(const char16_t *state, const JString &message, SQLLEN rowNumber,
+                            SQLINTEGER columnNumber)
 {
-    return record(state, message, 0);
+    appendRecord(makeRecord(state, message, 0, rowNumber, columnNumber));
 }
 
 SQLRETURN OdbcObject::returnSuccess()
@@ -104,7 +116,8 @@ SQLRETURN OdbcObject::recordCaughtException() noexcept
         try {
             throw;
         } catch (const OdbcError &error) {
-            return postError(SQL_ERROR, error.state, error.message, error.nativeError);
+            return postError(SQL_ERROR, error.state.getString(), error.message, error.nativeError,
+                             error.rowNumber, error.columnNumber);
         } catch (const std::bad_alloc &) {
             return postError(diag::MemoryAllocationError);
         } catch (...) {

@@ -13,11 +13,16 @@
 
 class J_java_lang_Throwable;
 
-// One diagnostic record.
+// One diagnostic record, built whole and then appended: nothing keeps a
+// reference into a handle's list, which moves its records as it grows. The
+// state is the record's own text (a state read from a Java exception dies
+// with that exception's strings).
 struct ErrorRecord {
     JString sqlState;  // at most 126 characters
     JString message;
     SQLINTEGER nativeError = 0;
+    // Where in a rowset or parameter set the record belongs: the row (from 1)
+    // and the column or parameter (from 1); 0 when it belongs to none.
     SQLLEN rowNumber = 0;
     SQLINTEGER columnNumber = 0;
 };
@@ -57,13 +62,27 @@ public:
     // Makes a child handle; only environments and connections have children.
     virtual SQLRETURN allocHandle(SQLSMALLINT handleType, SQLHANDLE *outputHandle);
 
-    // Reporting routines of every handle method.
+    // Reporting routines of every handle method. A record about one value of
+    // a rowset or parameter set names its row and column (both from 1);
+    // SQLGetDiagField answers them as SQL_DIAG_ROW_NUMBER and
+    // SQL_DIAG_COLUMN_NUMBER.
     void clearErrors();
     SQLRETURN postError(SQLRETURN code, const char16_t *state, const JString &message,
-                        SQLINTEGER nativeError);
-    SQLRETURN postError(const SqlStateText &text) { return postError(SQL_ERROR, text.state, text.message, 0); }
-    ErrorRecord &addWarning(const char16_t *state, const JString &message);
-    ErrorRecord &addWarning(const SqlStateText &text) { return addWarning(text.state, text.message); }
+                        SQLINTEGER nativeError, SQLLEN rowNumber = 0, SQLINTEGER columnNumber = 0);
+    SQLRETURN postError(const SqlStateText &text, SQLLEN rowNumber = 0, SQLINTEGER columnNumber = 0)
+    {
+        return postError(SQL_ERROR, text.state, text.message, 0, rowNumber, columnNumber);
+    }
+    // A warning: recorded with native code 0; the caller decides the answer
+    // (returnSuccess then answers SQL_SUCCESS_WITH_INFO).
+    void addWarning(const char16_t *state, const JString &message, SQLLEN rowNumber = 0,
+                    SQLINTEGER columnNumber = 0);
+    void addWarning(const SqlStateText &text, SQLLEN rowNumber = 0, SQLINTEGER columnNumber = 0)
+    {
+        addWarning(text.state, text.message, rowNumber, columnNumber);
+    }
+    // Appends a record built whole by the caller, the one way into the list.
+    void appendRecord(ErrorRecord record);
     SQLRETURN returnSuccess();
     static SQLRETURN traceReturn(SQLRETURN code);
     SQLRETURN handleException(J_java_lang_Throwable &exception);
@@ -121,7 +140,6 @@ protected:
     ~OdbcObject() = default;
 
 private:
-    ErrorRecord &record(const char16_t *state, const JString &message, SQLINTEGER nativeError);
     SQLRETURN copyRecord(const ErrorRecord &record, SQLWCHAR *sqlState, SQLINTEGER *nativeError,
                          SQLWCHAR *messageText, SQLSMALLINT bufferLength,
                          SQLSMALLINT *textLength);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -166,6 +167,51 @@ TEST_F(DiagnosticsTest, RecordFields)
               handle.sqlGetDiagField(1, SQL_DIAG_SERVER_NAME, text, sizeof text, &bytes));
     EXPECT_EQ("", narrow(text));
     EXPECT_EQ(0, bytes);
+}
+
+// Records about one value of a rowset or parameter set name its row and
+// column, whichever way they are made.
+TEST_F(DiagnosticsTest, RowAndColumnNumbersOfEachRecord)
+{
+    // A failure thrown from inside a handle method's work.
+    handle.run([]() -> SQLRETURN { throw OdbcError(diag::InvalidDatetimeFormat).at(8, 3); });
+    handle.postError(SQL_ERROR, u"22003", JString(u"out of range"), 0, 3, 2);
+    handle.postError(diag::RestrictedDataType, 4, 1);
+    handle.addWarning(diag::DataTruncated, 5, 7);
+    handle.addWarning(u"01S07", JString(u"fraction"), 6, 9);
+    handle.addWarning(diag::StringTruncated);
+    const struct {
+        SQLLEN row;
+        SQLINTEGER column;
+    } expected[] = {{8, 3}, {3, 2}, {4, 1}, {5, 7}, {6, 9}, {0, 0}};
+    ASSERT_EQ(6u, handle.records().size());
+    for (SQLSMALLINT i = 0; i < 6; ++i) {
+        SQLLEN row = -99;
+        SQLINTEGER column = -99;
+        EXPECT_EQ(SQL_SUCCESS, handle.sqlGetDiagField(i + 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr));
+        EXPECT_EQ(SQL_SUCCESS,
+                  handle.sqlGetDiagField(i + 1, SQL_DIAG_COLUMN_NUMBER, &column, 0, nullptr));
+        EXPECT_EQ(expected[i].row, row) << "record " << i + 1;
+        EXPECT_EQ(expected[i].column, column) << "record " << i + 1;
+    }
+}
+
+// A state read from somewhere short-lived (a Java exception's strings) is
+// the record's own once recorded, also when it was thrown.
+TEST_F(DiagnosticsTest, RecordOwnsItsState)
+{
+    handle.run([]() -> SQLRETURN {
+        auto state = std::make_unique<std::u16string>(u"42S02");
+        throw OdbcError(state->c_str(), JString(u"gone"));
+    });
+    auto state = std::make_unique<std::u16string>(u"28000");
+    handle.postError(SQL_ERROR, state->c_str(), JString(u"kept"), 0);
+    state.reset();
+    SQLWCHAR text[6];
+    handle.sqlGetDiagRec(SQL_HANDLE_STMT, 1, text, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ("42S02", narrow(text));
+    handle.sqlGetDiagRec(SQL_HANDLE_STMT, 2, text, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ("28000", narrow(text));
 }
 
 TEST_F(DiagnosticsTest, MessageTextFieldCountsBytesAndCutsWholeCharacters)
