@@ -306,11 +306,13 @@ TEST_F(Util, LongAndDoubleStreamsIteratorsAndSpliterators) {
 TEST_F(Util, CollectorGathersAStream) {
     jclass collectors = env()->FindClass("java/util/stream/Collectors");
     jstring comma = env()->NewStringUTF(", ");
-    J_java_util_stream_Collector joining(env()->CallStaticObjectMethod(
+    jobject made = env()->CallStaticObjectMethod(
         collectors,
         env()->GetStaticMethodID(collectors, "joining",
                                  "(Ljava/lang/CharSequence;)Ljava/util/stream/Collector;"),
-        comma));
+        comma);
+    ASSERT_FALSE(env()->ExceptionCheck());
+    J_java_util_stream_Collector joining(made);
     jobjectArray words =
         javaArray("java/lang/Object", {javaString("b"), javaString("a"), javaString("c")});
     Object joined = J_java_util_stream_Stream::of(words).sorted().collect(joining);
