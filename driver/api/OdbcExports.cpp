@@ -473,7 +473,8 @@ SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC hdbc, SQLINTEGER fAttribute, SQLPOI
 
 SQLRETURN SQL_API SQLSetConnectOptionW(SQLHDBC hdbc, SQLUSMALLINT fOption, SQLULEN vParam)
 {
-    traceFlow(u"->SQLSetConnectOption option=%d value=%lu", (int)fOption, (unsigned long)vParam);
+    // Values are traced signed: an option set to -1 reads -1.
+    traceFlow(u"->SQLSetConnectOption option=%d value=%ld", (int)fOption, (long)vParam);
     return onConnection(hdbc, [&](OdbcConnection &c) {
         return c.sqlSetConnectAttr(fOption, (SQLPOINTER)vParam, 0);
     });
@@ -795,7 +796,7 @@ SQLRETURN SQL_API SQLParamData(SQLHSTMT StatementHandle, SQLPOINTER *Value)
 
 SQLRETURN SQL_API SQLParamOptions(SQLHSTMT hstmt, SQLULEN crow, SQLULEN *pirow)
 {
-    traceFlow(u"->SQLParamOptions rows=%lu", (unsigned long)crow);
+    traceFlow(u"->SQLParamOptions rows=%ld", (long)crow);
     return onStatement(hstmt, [&](OdbcStatement &s) {
         // ODBC 2 applications check nothing here; the attributes answer for themselves.
         s.sqlSetStmtAttr(SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)crow, 0);
@@ -885,7 +886,7 @@ SQLRETURN SQL_API SQLSetParam(SQLHSTMT StatementHandle, SQLUSMALLINT ParameterNu
 SQLRETURN SQL_API SQLSetPos(SQLHSTMT hstmt, SQLSETPOSIROW irow, SQLUSMALLINT fOption,
                             SQLUSMALLINT fLock)
 {
-    traceFlow(u"->SQLSetPos row=%lu option=%d lock=%d", (unsigned long)irow, (int)fOption,
+    traceFlow(u"->SQLSetPos row=%ld option=%d lock=%d", (long)irow, (int)fOption,
               (int)fLock);
     return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlSetPos(irow, fOption, fLock); });
 }
@@ -911,7 +912,7 @@ SQLRETURN SQL_API SQLSetStmtAttrW(SQLHSTMT hstmt, SQLINTEGER fAttribute, SQLPOIN
 
 SQLRETURN SQL_API SQLSetStmtOption(SQLHSTMT StatementHandle, SQLUSMALLINT Option, SQLULEN Value)
 {
-    traceFlow(u"->SQLSetStmtOption option=%d value=%lu", (int)Option, (unsigned long)Value);
+    traceFlow(u"->SQLSetStmtOption option=%d value=%ld", (int)Option, (long)Value);
     return onStatement(StatementHandle, [&](OdbcStatement &s) {
         return s.sqlSetStmtAttr(Option, (SQLPOINTER)Value, 0);
     });

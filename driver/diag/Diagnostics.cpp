@@ -6,6 +6,7 @@
 
 namespace diag {
 const SqlStateText StringTruncated{u"01004", u"String data, right truncated"};
+const SqlStateText OptionValueChanged{u"01S02", u"Option value changed"};
 const SqlStateText DataTruncatedForColumn{u"01004", u"Data truncated for column %s"};
 const SqlStateText DataTruncated{u"01004", u"Data truncated"};
 const SqlStateText CountFieldIncorrect{u"07002", u"COUNT field incorrect"};
@@ -31,6 +32,7 @@ const SqlStateText DescribeColSequence{u"HY010", u"Function sequence error :: Od
 const SqlStateText CannotModifyIrd{u"HY016", u"Cannot modify an implementation row descriptor"};
 const SqlStateText ImplicitDescriptorUse{u"HY017", u"Invalid use of an automatically allocated descriptor handle"};
 const SqlStateText InconsistentDescriptor{u"HY021", u"Inconsistent descriptor information"};
+const SqlStateText InvalidAttributeValue{u"HY024", u"Invalid attribute value"};
 const SqlStateText InvalidStringLength{u"HY090", u"Invalid string or buffer length"};
 const SqlStateText InvalidDescriptorField{u"HY091", u"Invalid descriptor field identifier"};
 const SqlStateText FieldIdOutOfRange{u"HY091", u"field id (%d) out of range"};

@@ -16,6 +16,7 @@ struct SqlStateText {
 // is formatted by the code that records it.
 namespace diag {
 extern const SqlStateText StringTruncated;          // 01004
+extern const SqlStateText OptionValueChanged;       // 01S02
 extern const SqlStateText DataTruncatedForColumn;   // 01004, %s column
 extern const SqlStateText DataTruncated;            // 01004
 extern const SqlStateText CountFieldIncorrect;      // 07002
@@ -41,6 +42,7 @@ extern const SqlStateText DescribeColSequence;      // HY010
 extern const SqlStateText CannotModifyIrd;          // HY016
 extern const SqlStateText ImplicitDescriptorUse;    // HY017
 extern const SqlStateText InconsistentDescriptor;   // HY021
+extern const SqlStateText InvalidAttributeValue;    // HY024
 extern const SqlStateText InvalidStringLength;      // HY090
 extern const SqlStateText InvalidDescriptorField;   // HY091
 extern const SqlStateText FieldIdOutOfRange;        // HY091, %d field

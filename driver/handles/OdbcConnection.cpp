@@ -219,8 +219,10 @@ SQLRETURN OdbcConnection::sqlNativeSql(SQLWCHAR *inText, SQLINTEGER inLength, SQ
 
 SQLRETURN OdbcConnection::sqlEndTran(SQLSMALLINT)
 {
-    // The database client offers no transaction control.
-    return run([&] { return postError(diag::NotSupported); });
+    // The database client commits every statement as it runs, so there is
+    // never work to commit or roll back: ODBC's answer for a connection in
+    // autocommit mode.
+    return run([&] { return returnSuccess(); });
 }
 
 // --- attributes -------------------------------------------------------------
@@ -298,8 +300,11 @@ SQLRETURN OdbcConnection::sqlSetConnectAttr(SQLINTEGER attribute, SQLPOINTER val
             stored = accessMode = (SQLUINTEGER)number;
             break;
         case SQL_ATTR_AUTOCOMMIT:
+            // Every statement is committed as it runs (capabilities::txnCapable);
+            // a request to turn that off is answered, not silently ignored.
             name = u"SQL_ATTR_AUTOCOMMIT";
-            autoCommit = number == 1;
+            if (number != SQL_AUTOCOMMIT_ON)
+                addWarning(diag::OptionValueChanged);
             stored = autoCommit ? 1 : 0;
             break;
         case SQL_ATTR_LOGIN_TIMEOUT:

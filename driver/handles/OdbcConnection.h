@@ -84,7 +84,7 @@ private:
 
     std::atomic<J_com_orvex_qv_dbc_base_database_IConnection *> javaConnection{nullptr};
     SQLULEN asyncEnable = 0;
-    bool autoCommit = true;
+    const bool autoCommit = true;  // the database client commits every statement
     SQLUINTEGER accessMode = 0;
     SQLUINTEGER txnIsolation = 2;
     SQLULEN odbcCursors = 2;

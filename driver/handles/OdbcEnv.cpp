@@ -65,17 +65,12 @@ void OdbcEnv::removeConnection(OdbcConnection *connection)
     }
 }
 
-SQLRETURN OdbcEnv::sqlEndTran(SQLSMALLINT completionType)
+SQLRETURN OdbcEnv::sqlEndTran(SQLSMALLINT)
 {
-    return run([&]() -> SQLRETURN {
-        SQLRETURN answer = SQL_SUCCESS;
-        for (OdbcObject *c = connections; c; c = c->next) {
-            SQLRETURN code = static_cast<OdbcConnection *>(c)->sqlEndTran(completionType);
-            if (code != SQL_SUCCESS)
-                answer = code;
-        }
-        return traceReturn(answer);
-    });
+    // Every connection commits each statement as it runs, so no connection
+    // has work to end: nothing to visit (and no connection's lock to wait
+    // for behind a long query).
+    return run([&] { return returnSuccess(); });
 }
 
 SQLRETURN OdbcEnv::sqlGetEnvAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER,
@@ -85,8 +80,8 @@ SQLRETURN OdbcEnv::sqlGetEnvAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTE
         SQLINTEGER answer;
         switch (attribute) {
         case SQL_ATTR_ODBC_VERSION:
-            // The driver speaks ODBC 3 whatever the application declared.
-            answer = SQL_OV_ODBC3;
+            // What the application declared: the Driver Manager reads it back.
+            answer = odbcVersion;
             break;
         case SQL_ATTR_OUTPUT_NTS:
             answer = SQL_TRUE;
@@ -108,6 +103,8 @@ SQLRETURN OdbcEnv::sqlSetEnvAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTE
         auto number = (SQLINTEGER)(intptr_t)value;
         switch (attribute) {
         case SQL_ATTR_ODBC_VERSION:
+            if (number != SQL_OV_ODBC2 && number != SQL_OV_ODBC3 && number != SQL_OV_ODBC3_80)
+                return postError(diag::InvalidAttributeValue);
             odbcVersion = number;
             return returnSuccess();
         case SQL_ATTR_OUTPUT_NTS:

@@ -150,10 +150,12 @@ SQLRETURN OdbcObject::copyRecord(const ErrorRecord &entry, SQLWCHAR *sqlState,
     SQLLEN length = entry.message.length();
     if (textLength)
         *textLength = (SQLSMALLINT)std::min<SQLLEN>(length, SHRT_MAX);
-    if (bufferLength - 1 < 1 || !messageText)
-        return SQL_SUCCESS_WITH_INFO;
+    // Without a buffer the application asks for the length alone; a buffer
+    // of one character still receives its terminator.
+    if (!messageText)
+        return SQL_SUCCESS;
     TextCopy copy = copyText(entry.message.getString(), length, wide(messageText), bufferLength);
-    traceFlow(u"\tmessage = %s", wide(messageText));
+    traceFlow(u"\tmessage = %s", bufferLength > 0 ? wide(messageText) : u"");
     return copy.truncated ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
@@ -172,6 +174,9 @@ SQLRETURN OdbcObject::sqlError(SQLWCHAR *sqlState, SQLINTEGER *nativeError, SQLW
                                SQLSMALLINT bufferLength, SQLSMALLINT *textLength)
 {
     return guarded([&]() -> SQLRETURN {
+        // The diagnostic functions record nothing about themselves.
+        if (bufferLength < 0)
+            return SQL_ERROR;
         if (errors.empty()) {
             writeNoRecord(sqlState, messageText, bufferLength, textLength);
             return SQL_NO_DATA;
@@ -187,6 +192,9 @@ SQLRETURN OdbcObject::sqlGetDiagRec(SQLSMALLINT, SQLSMALLINT recNumber, SQLWCHAR
                                     SQLSMALLINT bufferLength, SQLSMALLINT *textLength)
 {
     return guarded([&]() -> SQLRETURN {
+        // The diagnostic functions record nothing about themselves.
+        if (bufferLength < 0)
+            return traceReturn(SQL_ERROR);
         if (recNumber < 1 || (size_t)recNumber > errors.size()) {
             writeNoRecord(sqlState, messageText, bufferLength, textLength);
             return traceReturn(SQL_NO_DATA);
@@ -241,26 +249,33 @@ SQLRETURN OdbcObject::sqlGetDiagField(SQLSMALLINT recNumber, SQLSMALLINT diagIde
                 writeNumber<SQLINTEGER>(diagInfo, u"SQL_DIAG_NUMBER", recordCount);
             }
             return returnSuccess();
+        // A value written is a success like any other field: the warnings of
+        // the call it describes are no truncation of this answer.
         case SQL_DIAG_ROW_COUNT:
-            if (diagInfo)
-                writeNumber<SQLLEN>(diagInfo, u"SQL_DIAG_ROW_COUNT", rowCount);
-            return returnSuccess();
+            if (!diagInfo)
+                return returnSuccess();
+            writeNumber<SQLLEN>(diagInfo, u"SQL_DIAG_ROW_COUNT", rowCount);
+            return traceReturn(SQL_SUCCESS);
         case SQL_DIAG_CURSOR_ROW_COUNT:
-            if (diagInfo)
-                writeNumber<SQLLEN>(diagInfo, u"SQL_DIAG_CURSOR_ROW_COUNT", cursorRowCount);
-            return returnSuccess();
+            if (!diagInfo)
+                return returnSuccess();
+            writeNumber<SQLLEN>(diagInfo, u"SQL_DIAG_CURSOR_ROW_COUNT", cursorRowCount);
+            return traceReturn(SQL_SUCCESS);
         case SQL_DIAG_DYNAMIC_FUNCTION:
-            // An empty text; written only where the terminator fits.
+            // An empty text, its length 0; written only where the terminator fits.
+            if (stringLength)
+                *stringLength = 0;
             if (diagInfo && bufferLength >= (SQLSMALLINT)sizeof(char16_t)) {
                 *static_cast<char16_t *>(diagInfo) = 0;
                 traceFlow(u"\t%s = %d = 0x%x", u"SQL_DIAG_DYNAMIC_FUNCTION", 0, 0);
             }
             return returnSuccess();
         case SQL_DIAG_DYNAMIC_FUNCTION_CODE:
-            if (diagInfo)
-                writeNumber<SQLINTEGER>(diagInfo, u"SQL_DIAG_DYNAMIC_FUNCTION_CODE",
-                                        dynamicFunctionCode);
-            return returnSuccess();
+            if (!diagInfo)
+                return returnSuccess();
+            writeNumber<SQLINTEGER>(diagInfo, u"SQL_DIAG_DYNAMIC_FUNCTION_CODE",
+                                    dynamicFunctionCode);
+            return traceReturn(SQL_SUCCESS);
         default:
             break;
         }

@@ -107,10 +107,11 @@ public:
     {
         clearErrors();
         try {
-            return work();
+            returnCode = work();
         } catch (...) {
-            return recordCaughtException();
+            returnCode = recordCaughtException();
         }
+        return returnCode;
     }
     // The same without clearing (the diagnostic functions, SQLCancel).
     template <class Work>

@@ -97,11 +97,12 @@ TEST_F(DirectTest, EndTranAndTransact)
 {
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLEndTran(SQL_HANDLE_STMT, dbc, SQL_COMMIT));
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLEndTran(SQL_HANDLE_ENV, nullptr, SQL_COMMIT));
-    EXPECT_EQ(SQL_ERROR, SQLEndTran(SQL_HANDLE_ENV, env, SQL_COMMIT));
+    EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_ENV, env, SQL_COMMIT));
+    EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK));
+    EXPECT_EQ(SQL_SUCCESS, SQLTransact(env, nullptr, SQL_COMMIT));
+    EXPECT_EQ(SQL_SUCCESS, SQLTransact(nullptr, dbc, SQL_ROLLBACK));
     EXPECT_EQ("(none)", firstState(SQL_HANDLE_ENV, env));
-    EXPECT_EQ("IM001", firstState(SQL_HANDLE_DBC, dbc));
-    EXPECT_EQ(SQL_ERROR, SQLTransact(nullptr, dbc, SQL_ROLLBACK));
-    EXPECT_EQ("IM001", firstState(SQL_HANDLE_DBC, dbc));
+    EXPECT_EQ("(none)", firstState(SQL_HANDLE_DBC, dbc));
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLTransact(nullptr, nullptr, SQL_ROLLBACK));
 }
 

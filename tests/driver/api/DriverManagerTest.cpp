@@ -80,6 +80,38 @@ TEST_F(DriverManagerTest, ConnectsToTheDemoDatabaseAndDisconnects)
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 
+// What an application with autocommit off does (pyodbc by default): the
+// driver keeps committing each statement, says so once, and commit and
+// rollback succeed.
+TEST_F(DriverManagerTest, AutocommitOffThenCommitAndRollback)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+              SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0));
+    EXPECT_EQ("01S02", firstRecord(SQL_HANDLE_DBC, dbc).state);
+    EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT));
+    EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK));
+    EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_ENV, env, SQL_COMMIT));
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// unixODBC reads the version back from the driver and warns on every
+// connect when the two differ.
+TEST_F(DriverManagerTest, Odbc2ApplicationConnectsWithoutAWarning)
+{
+    SQLHENV env2 = nullptr;
+    SQLHDBC dbc2 = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env2));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetEnvAttr(env2, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC2, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env2, &dbc2));
+    EXPECT_EQ(SQL_SUCCESS, SQLConnect(dbc2, (SQLCHAR *)"QvDemo", SQL_NTS, nullptr, 0, nullptr, 0))
+        << firstRecord(SQL_HANDLE_DBC, dbc2).state << " " << firstRecord(SQL_HANDLE_DBC, dbc2).message;
+    EXPECT_EQ(SQL_SUCCESS, SQLTransact(env2, dbc2, SQL_COMMIT));
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc2));
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc2);
+    SQLFreeHandle(SQL_HANDLE_ENV, env2);
+}
+
 TEST_F(DriverManagerTest, ConnectsWithTheLoginProtocol)
 {
     SQLRETURN rc = connect("QvLogin");

@@ -100,7 +100,7 @@ TEST_F(DiagnosticsTest, MessageCutToTheBufferWithoutANewRecord)
     } cases[] = {{5, SQL_SUCCESS_WITH_INFO, "0123"},
                  {11, SQL_SUCCESS, "0123456789"},
                  {10, SQL_SUCCESS_WITH_INFO, "012345678"},
-                 {1, SQL_SUCCESS_WITH_INFO, "untouched"},
+                 {1, SQL_SUCCESS_WITH_INFO, ""},
                  {0, SQL_SUCCESS_WITH_INFO, "untouched"}};
     for (auto &c : cases) {
         SQLWCHAR message[16];
@@ -113,6 +113,63 @@ TEST_F(DiagnosticsTest, MessageCutToTheBufferWithoutANewRecord)
         EXPECT_EQ(10, length);
     }
     EXPECT_EQ(1u, handle.records().size());
+}
+
+// The length alone: a null buffer is no truncation.
+TEST_F(DiagnosticsTest, NullMessageBufferAnswersTheLength)
+{
+    handle.postError(SQL_ERROR, u"HY000", JString(u"0123456789"), 0);
+    SQLSMALLINT length = 0;
+    SQLWCHAR state[6];
+    EXPECT_EQ(SQL_SUCCESS,
+              handle.sqlGetDiagRec(SQL_HANDLE_DBC, 1, state, nullptr, nullptr, 0, &length));
+    EXPECT_EQ(10, length);
+    EXPECT_EQ(SQL_SUCCESS, handle.sqlError(state, nullptr, nullptr, 0, &length));
+    EXPECT_EQ(10, length);
+}
+
+// The diagnostic functions record nothing about themselves: a negative
+// buffer length is refused and the records stay as they were.
+TEST_F(DiagnosticsTest, NegativeBufferLengthIsRefusedWithoutARecord)
+{
+    recordThree();
+    SQLWCHAR message[16];
+    EXPECT_EQ(SQL_ERROR, handle.sqlGetDiagRec(SQL_HANDLE_DBC, 1, nullptr, nullptr, message, -1,
+                                              nullptr));
+    EXPECT_EQ(SQL_ERROR, handle.sqlError(nullptr, nullptr, message, -1, nullptr));
+    EXPECT_EQ(3u, handle.records().size());
+}
+
+TEST_F(DiagnosticsTest, ReturnCodeIsTheLastCallsAnswer)
+{
+    SQLRETURN code = 77;
+    for (SQLRETURN answer : {SQL_ERROR, SQL_SUCCESS_WITH_INFO, SQL_NO_DATA, SQL_SUCCESS}) {
+        handle.run([&] { return answer; });
+        EXPECT_EQ(SQL_SUCCESS, handle.sqlGetDiagField(0, SQL_DIAG_RETURNCODE, &code, 0, nullptr));
+        EXPECT_EQ(answer, code);
+    }
+    handle.run([]() -> SQLRETURN { throw OdbcError(diag::FunctionSequence); });
+    handle.sqlGetDiagField(0, SQL_DIAG_RETURNCODE, &code, 0, nullptr);
+    EXPECT_EQ(SQL_ERROR, code);
+}
+
+// After a call that recorded something, a header value written is still a
+// plain success; the empty dynamic function text reports its length.
+TEST_F(DiagnosticsTest, HeaderValuesWrittenAnswerSuccessAfterAFailedCall)
+{
+    recordThree();
+    SQLLEN count = 77;
+    SQLINTEGER functionCode = 77;
+    EXPECT_EQ(SQL_SUCCESS, handle.sqlGetDiagField(0, SQL_DIAG_ROW_COUNT, &count, 0, nullptr));
+    EXPECT_EQ(SQL_SUCCESS,
+              handle.sqlGetDiagField(0, SQL_DIAG_CURSOR_ROW_COUNT, &count, 0, nullptr));
+    EXPECT_EQ(SQL_SUCCESS,
+              handle.sqlGetDiagField(0, SQL_DIAG_DYNAMIC_FUNCTION_CODE, &functionCode, 0, nullptr));
+    SQLWCHAR text[4];
+    SQLSMALLINT length = 77;
+    handle.sqlGetDiagField(0, SQL_DIAG_DYNAMIC_FUNCTION, text, sizeof text, &length);
+    EXPECT_EQ(0, length);
+    EXPECT_EQ("", narrow(text));
 }
 
 TEST_F(DiagnosticsTest, HeaderFields)

@@ -260,8 +260,6 @@ TEST(Environment, Attributes)
 {
     OdbcEnv env;
     SQLINTEGER value = 0, length = 0;
-    EXPECT_EQ(SQL_SUCCESS, env.sqlSetEnvAttr(SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC2, 0));
-    EXPECT_EQ(SQL_OV_ODBC2, env.getOdbcVersion());
     EXPECT_EQ(SQL_SUCCESS, env.sqlGetEnvAttr(SQL_ATTR_ODBC_VERSION, &value, 0, &length));
     EXPECT_EQ(SQL_OV_ODBC3, value);
     EXPECT_EQ(4, length);
@@ -277,6 +275,28 @@ TEST(Environment, Attributes)
     EXPECT_EQ("HYC00", stateOf(env));
 }
 
+// The version reads back as set: the Driver Manager compares it with what
+// the application declared.
+TEST(Environment, OdbcVersionReadsBackAsSetAndOnlyKnownVersionsAreTaken)
+{
+    OdbcEnv env;
+    for (SQLINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3_80, SQL_OV_ODBC3}) {
+        EXPECT_EQ(SQL_SUCCESS,
+                  env.sqlSetEnvAttr(SQL_ATTR_ODBC_VERSION, (SQLPOINTER)(intptr_t)version, 0));
+        SQLINTEGER value = 0;
+        EXPECT_EQ(SQL_SUCCESS, env.sqlGetEnvAttr(SQL_ATTR_ODBC_VERSION, &value, 0, nullptr));
+        EXPECT_EQ(version, value);
+        EXPECT_EQ(version, env.getOdbcVersion());
+    }
+    for (SQLINTEGER version : {0, 1, 4, 300, -1}) {
+        EXPECT_EQ(SQL_ERROR,
+                  env.sqlSetEnvAttr(SQL_ATTR_ODBC_VERSION, (SQLPOINTER)(intptr_t)version, 0))
+            << version;
+        EXPECT_EQ("HY024", stateOf(env));
+        EXPECT_EQ(SQL_OV_ODBC3, env.getOdbcVersion());
+    }
+}
+
 TEST(Environment, ChildrenAreConnectionsOnly)
 {
     OdbcEnv env;
@@ -288,22 +308,24 @@ TEST(Environment, ChildrenAreConnectionsOnly)
     EXPECT_EQ("HY009", stateOf(env));
 }
 
-TEST(Environment, EndTranRecordsOnEachConnectionNotOnTheEnvironment)
+// Every statement is committed as it runs: ending a transaction has nothing
+// to do and succeeds, on the environment and on each connection.
+TEST(Environment, EndTranSucceedsWithAndWithoutConnections)
 {
     OdbcEnv env;
     EXPECT_EQ(SQL_SUCCESS, env.sqlEndTran(SQL_COMMIT));
     SQLHANDLE first = nullptr, second = nullptr;
     ASSERT_EQ(SQL_SUCCESS, env.allocHandle(SQL_HANDLE_DBC, &first));
     ASSERT_EQ(SQL_SUCCESS, env.allocHandle(SQL_HANDLE_DBC, &second));
-    EXPECT_EQ(SQL_ERROR, env.sqlEndTran(SQL_COMMIT));
+    for (SQLSMALLINT completion : {SQL_COMMIT, SQL_ROLLBACK})
+        EXPECT_EQ(SQL_SUCCESS, env.sqlEndTran(completion));
     EXPECT_TRUE(env.records().empty());
     for (SQLHANDLE h : {first, second}) {
         auto *connection = static_cast<OdbcConnection *>(h);
-        EXPECT_EQ("IM001", stateOf(*connection));
-        EXPECT_EQ(1u, connection->records().size());
+        EXPECT_EQ(SQL_SUCCESS, connection->sqlEndTran(SQL_ROLLBACK));
+        EXPECT_TRUE(connection->records().empty());
         delete connection;
     }
-    EXPECT_EQ(SQL_SUCCESS, env.sqlEndTran(SQL_COMMIT));
 }
 
 // --- connection ------------------------------------------------------------------
@@ -318,9 +340,17 @@ TEST_F(ConnectionTest, AttributesAsStored)
 {
     SQLUINTEGER number = 99;
     SQLULEN wide = 99;
-    EXPECT_EQ(SQL_SUCCESS, connection.sqlSetConnectAttr(SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)5, 0));
-    EXPECT_EQ(SQL_SUCCESS, connection.sqlGetConnectAttr(SQL_ATTR_AUTOCOMMIT, &number, 0, nullptr));
-    EXPECT_EQ(0u, number);
+    // Autocommit stays on; asking for anything else says so with 01S02.
+    for (SQLULEN value : {SQL_AUTOCOMMIT_OFF, (SQLULEN)5}) {
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+                  connection.sqlSetConnectAttr(SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)value, 0));
+        EXPECT_EQ("01S02", stateOf(connection));
+        EXPECT_EQ(SQL_SUCCESS,
+                  connection.sqlGetConnectAttr(SQL_ATTR_AUTOCOMMIT, &number, 0, nullptr));
+        EXPECT_EQ(SQL_AUTOCOMMIT_ON, number);
+    }
+    EXPECT_EQ(SQL_SUCCESS,
+              connection.sqlSetConnectAttr(SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0));
 
     connection.sqlSetConnectAttr(SQL_ATTR_LOGIN_TIMEOUT, (SQLPOINTER)30, 0);
     EXPECT_EQ(SQL_ERROR, connection.sqlGetConnectAttr(SQL_ATTR_LOGIN_TIMEOUT, &number, 0, nullptr));
@@ -365,8 +395,6 @@ TEST_F(ConnectionTest, CurrentCatalogIsEmptyAndStaysInItsBuffer)
 
 TEST_F(ConnectionTest, UnsupportedCallsAnswerWithADiagnostic)
 {
-    EXPECT_EQ(SQL_ERROR, connection.sqlEndTran(SQL_ROLLBACK));
-    EXPECT_EQ("IM001", stateOf(connection));
     WideArg sql("select 1");
     SQLWCHAR out[16];
     EXPECT_EQ(SQL_ERROR, connection.sqlNativeSql(nullptr, SQL_NTS, out, 16, nullptr));

@@ -26,6 +26,8 @@ int main()
     std::printf("connect QvDemo: %d\n", (int)rc);
     if (SQL_SUCCEEDED(rc))
         SQLDisconnect(dbc);
+    // A signed option value traces as the number the application passed.
+    SQLSetConnectOptionW(dbc, 12345, (SQLULEN)-1);
     rc = SQLConnectW(dbc, login.get(), SQL_NTS, nullptr, 0, nullptr, 0);
     std::printf("connect QvProbeLogin: %d\n", (int)rc);
     if (SQL_SUCCEEDED(rc))

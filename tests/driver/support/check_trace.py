@@ -39,6 +39,8 @@ def main():
         failures.append("flow on: no Return line")
     if not any(message.startswith("->SQLConnect") for message in flow):
         failures.append("flow on: no SQLConnect line")
+    if "->SQLSetConnectOption option=12345 value=-1" not in flow:
+        failures.append("flow on: a value of -1 is not traced as -1")
     text = "\n".join(" ".join(parts) for parts in lines)
     for secret in PASS_PHRASES:
         if secret in text:
