@@ -6,7 +6,9 @@
 #
 # In any build:
 #   qvdbc_sanitize_programs(<target>...)  puts test programs into
-#       sanitize_tests; their tests carry the label "sanitize"
+#       sanitize_tests (a labelled test whose program is not there fails in
+#       the sanitizer build: it was never built); their tests carry the label
+#       "sanitize"
 #       (set_tests_properties(... LABELS sanitize), or
 #       gtest_discover_tests(... PROPERTIES LABELS sanitize)).
 #
