@@ -1,47 +1,162 @@
+// Preparing, executing and the parameters of a statement. Every statement
+// runs as IPreparedStatement.executeQuery, whatever it is; every parameter
+// value goes to Java as text.
 #include "handles/OdbcStatement.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "convert/CTypes.h"
+#include "convert/ConversionContext.h"
+#include "convert/Converters.h"
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
+#include "support/Trace.h"
+#include "QOTString.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IConnection.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IParameterMetaData.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IPreparedStatement.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSet.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSetMetaData.h"
+
+using ParameterMetaData = J_com_orvex_qv_dbc_base_database_IParameterMetaData;
+using ResultSetMetaData = J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
+
+namespace {
+
+// The text of an SQL statement argument: the first `length` characters, or
+// up to the terminator for SQL_NTS.
+std::u16string statementText(const SQLWCHAR *text, SQLINTEGER length)
+{
+    if (!text)
+        throw OdbcError(diag::InvalidNullPointer);
+    if (length == SQL_NTS)
+        return wide(text);
+    if (length < 0)
+        throw OdbcError(diag::InvalidStringLength);
+    return std::u16string(wide(text), length);
+}
+
+// The C type that SQL_C_DEFAULT stands for with a parameter of this SQL type.
+SQLSMALLINT defaultParameterCType(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_BIGINT:
+    case SQL_LONGVARCHAR:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_VARCHAR:
+        return SQL_C_WCHAR;
+    case SQL_BIT: return SQL_C_BIT;
+    case SQL_TINYINT: return SQL_C_STINYINT;
+    case SQL_LONGVARBINARY:
+    case SQL_VARBINARY:
+    case SQL_BINARY:
+        return SQL_C_BINARY;
+    case SQL_CHAR: return SQL_C_CHAR;
+    case SQL_INTEGER: return SQL_C_SLONG;
+    case SQL_SMALLINT: return SQL_C_SSHORT;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return SQL_C_DOUBLE;
+    case SQL_REAL: return SQL_C_FLOAT;
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+        return sqlType;
+    default:
+        return SQL_C_DEFAULT;
+    }
+}
+
+// Characters a character value will need as text; 0 for other C types,
+// whose text is short.
+SQLLEN sourceCharacters(SQLSMALLINT cType, const void *data, const SQLLEN *indicator)
+{
+    if (!data)
+        return 0;
+    bool terminated = !indicator || *indicator == SQL_NTS;
+    if (cType == SQL_C_WCHAR)
+        return terminated ? textLength(static_cast<const char16_t *>(data)) : *indicator / 2;
+    if (cType == SQL_C_CHAR)
+        return terminated ? (SQLLEN)std::strlen(static_cast<const char *>(data)) : *indicator;
+    return 0;
+}
+
+QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
+
+}  // namespace
+
+// Gives an application record bound with SQL_C_DEFAULT the description of
+// its implementation record and the C type that goes with it; the buffer
+// and its length stay the application's.
+void adoptDescription(const DescRecord &implementation, DescRecord &application,
+                      SQLLEN bufferLength)
+{
+    SQLULEN length = application.length;
+    SQLLEN *octetLengthPtr = application.octetLengthPtr;
+    SQLSMALLINT parameterType = application.parameterType;
+    implementation.copyDescriptionTo(application);
+    application.length = length;
+    application.octetLengthPtr = octetLengthPtr;
+    application.parameterType = parameterType;
+    application.conciseType = application.type = defaultCType(implementation.type, bufferLength);
+}
 
 OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
     : connection(connection), number(number)
 {
-    implicitRowDescriptor = connection->allocDescriptor(OdbcDesc::ardKind);
-    applicationRowDescriptor = implicitRowDescriptor;
-    implicitParamDescriptor = connection->allocDescriptor(OdbcDesc::apdKind);
-    applicationParamDescriptor = implicitParamDescriptor;
+    cursorName.Format(u"cursor%d", (int)number);
+    implicitRowDescriptor = applicationRowDescriptor =
+        connection->allocDescriptor(OdbcDesc::ardKind);
+    implicitParamDescriptor = applicationParamDescriptor =
+        connection->allocDescriptor(OdbcDesc::apdKind);
     implementationRowDescriptor = connection->allocDescriptor(OdbcDesc::irdKind);
     implementationParamDescriptor = connection->allocDescriptor(OdbcDesc::ipdKind);
+    conversionContext.rowsFetched = &rowGeneration;
 }
 
 OdbcStatement::~OdbcStatement()
 {
-    // Only the statement's own descriptors: a current one that the
-    // application allocated stays with the connection, usable by its handle.
+    closeStatement();
+    dropGetData();
+    // An application's descriptor that is current stays with the connection.
     delete implicitRowDescriptor;
     delete implicitParamDescriptor;
     delete implementationRowDescriptor;
     delete implementationParamDescriptor;
-    delete getDataDescriptor;
     connection->removeStatement(this);
 }
 
-// --- descriptors --------------------------------------------------------------
-
 void OdbcStatement::setApplicationRowDescriptor(OdbcDesc *descriptor)
 {
-    OdbcDesc *former = applicationRowDescriptor;
-    applicationRowDescriptor = descriptor ? descriptor : implicitRowDescriptor;
-    if (former != applicationRowDescriptor)
-        applicationDescriptorChanged(former);
+    OdbcDesc *chosen = descriptor ? descriptor : implicitRowDescriptor;
+    if (chosen == applicationRowDescriptor)
+        return;
+    // The bindings were made through the former descriptor's records; the
+    // new one's records are paired anew.
+    applicationRowDescriptor = chosen;
+    columnBindings.clear();
+    chosen->clearBindingFlags();
+    dropGetData();
+    bindApplicationColumns();
 }
 
 void OdbcStatement::setApplicationParamDescriptor(OdbcDesc *descriptor)
 {
-    OdbcDesc *former = applicationParamDescriptor;
-    applicationParamDescriptor = descriptor ? descriptor : implicitParamDescriptor;
-    if (former != applicationParamDescriptor)
-        applicationDescriptorChanged(former);
+    OdbcDesc *chosen = descriptor ? descriptor : implicitParamDescriptor;
+    if (chosen == applicationParamDescriptor)
+        return;
+    applicationParamDescriptor = chosen;
+    parameterBindings.clear();
+    parameterBindingsCurrent = false;
+    chosen->clearBindingFlags();
 }
 
 void OdbcStatement::releaseDescriptor(OdbcDesc *descriptor)
@@ -52,16 +167,545 @@ void OdbcStatement::releaseDescriptor(OdbcDesc *descriptor)
         setApplicationParamDescriptor(nullptr);
 }
 
-void OdbcStatement::applicationDescriptorChanged(OdbcDesc *)
+// --- preparing and executing ------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlPrepare(SQLWCHAR *text, SQLINTEGER textLength)
 {
-    // The binding lists, once they exist, hold records of the former
-    // descriptor: they must be dropped here, so that no transfer reaches a
-    // record of a freed descriptor and the new one's records are bound anew.
+    return run([&]() -> SQLRETURN {
+        std::u16string sql = statementText(text, textLength);
+        return prepare(sql.c_str());
+    });
 }
 
+// Bindings made before preparing stay: they are paired with the new
+// statement's columns and parameters when it runs.
+SQLRETURN OdbcStatement::prepare(const char16_t *text)
+{
+    closeStatement();
+    dropGetData();
+    columnBindings.clear();
+    parameterBindings.clear();
+    parameterBindingsCurrent = false;
+    applicationRowDescriptor->clearBindingFlags();
+    applicationParamDescriptor->clearBindingFlags();
+    implementationParamDescriptor->clearBindingFlags();
+    enFetch = 0;
+    dataAtExecParam = 0;
+    needData = false;
+    parameterCount = 0;
+    traceFlow(u"query=[%s]", text);
+    if (!connection->isConnected())
+        return postError(diag::ConnectionDoesNotExist);
+
+    preparedStatement =
+        new PreparedStatement(connection->getJavaConnection()->prepareStatement(QOTString(text)));
+    preparedStatement->setQueryTimeout((jint)queryTimeout);
+    ResultSetMetaData columns = preparedStatement->getMetaData();
+    ParameterMetaData parameters = preparedStatement->getParameterMetaData();
+    implementationRowDescriptor->setMetaData(columns, parameters);
+    implementationParamDescriptor->setMetaData(columns, parameters);
+    columnCount = (SQLSMALLINT)columns.getColumnCount();
+    parameterCount = parameters.getParameterCount();
+    implementationParamDescriptor->describeAllParameters();
+    return returnSuccess();
+}
+
+SQLRETURN OdbcStatement::sqlExecDirect(SQLWCHAR *text, SQLINTEGER textLength)
+{
+    return run([&]() -> SQLRETURN {
+        std::u16string sql = statementText(text, textLength);
+        SQLRETURN code = prepare(sql.c_str());
+        if (!SQL_SUCCEEDED(code))
+            return code;
+        code = execute();
+        return code == SQL_SUCCESS ? returnSuccess() : traceReturn(code);
+    });
+}
+
+SQLRETURN OdbcStatement::sqlExecute()
+{
+    return run([&]() -> SQLRETURN {
+        enFetch = 0;
+        closeCursor();
+        dataAtExecParam = 0;
+        needData = false;
+        SQLRETURN code = execute();
+        return code == SQL_SUCCESS ? returnSuccess() : traceReturn(code);
+    });
+}
+
+SQLRETURN OdbcStatement::execute()
+{
+    if (!preparedStatement)
+        return postError(diag::FunctionSequence);
+    SQLULEN sets = applicationParamDescriptor->arraySize;
+    if (sets > 1 && parameterCount > 0)
+        return executeArray(sets);
+    SQLRETURN code;
+    try {
+        code = sendParameters(0);
+        if (code == SQL_NEED_DATA)
+            return code;
+    } catch (...) {
+        dataAtExecParam = 0;
+        needData = false;
+        throw;
+    }
+    dataAtExecParam = 0;
+    needData = false;
+    if (code != SQL_SUCCESS)
+        return code;
+    ResultSet result = preparedStatement->executeQuery();
+    setResultSet(result, false);
+    return SQL_SUCCESS;
+}
+
+// Every set of a parameter array runs as its own execution and gets its
+// entry in the status array; a failing set does not stop the others.
+SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
+{
+    // Several results cannot be one cursor.
+    if (columnCount > 0)
+        return postError(SQL_ERROR, diag::OptionalFeature.state,
+                         u"Optional feature not implemented: parameter arrays with a statement "
+                         u"that returns rows",
+                         0);
+    if (!parameterBindingsCurrent) {
+        bindApplicationParameters();
+        parameterBindingsCurrent = true;
+    }
+    for (const Binding &binding : parameterBindings) {
+        SQLLEN *indicator = binding.application->indicatorPtr;
+        if (indicator && (*indicator == SQL_DATA_AT_EXEC || *indicator <= SQL_LEN_DATA_AT_EXEC_OFFSET))
+            return postError(SQL_ERROR, diag::OptionalFeature.state,
+                             u"Optional feature not implemented: data at execution in a "
+                             u"parameter array",
+                             0);
+    }
+    OdbcDesc &ipd = *implementationParamDescriptor;
+    SQLUSMALLINT *status = ipd.arrayStatusPtr;
+    SQLULEN *processed = ipd.rowsProcessedPtr;
+    SQLUSMALLINT *operations = applicationParamDescriptor->arrayStatusPtr;
+    if (processed)
+        *processed = 0;
+    SQLULEN ran = 0, failed = 0;
+    for (SQLULEN set = 0; set < sets; ++set) {
+        if (operations && operations[set] == SQL_PARAM_IGNORE) {
+            if (status)
+                status[set] = SQL_PARAM_UNUSED;
+            continue;
+        }
+        std::size_t before = records().size();
+        SQLRETURN code;
+        try {
+            dataAtExecParam = 0;
+            code = sendParameters(set);
+            if (code == SQL_SUCCESS)
+                preparedStatement->executeQuery().close();
+        } catch (...) {
+            code = recordCaughtException();
+        }
+        ++ran;
+        if (processed)
+            *processed = set + 1;
+        if (code == SQL_ERROR)
+            ++failed;
+        if (status)
+            status[set] = code == SQL_ERROR             ? SQL_PARAM_ERROR
+                          : records().size() > before ? SQL_PARAM_SUCCESS_WITH_INFO
+                                                      : SQL_PARAM_SUCCESS;
+    }
+    dataAtExecParam = 0;
+    if (ran > 0 && failed == ran)
+        return SQL_ERROR;
+    return failed ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+
+SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
+{
+    int n = parameterCount;
+    if (n == 0)
+        return SQL_SUCCESS;
+    OdbcDesc &apd = *applicationParamDescriptor;
+    if (dataAtExecParam == 0) {
+        // A new execution.
+        if (!parameterBindingsCurrent) {
+            bindApplicationParameters();
+            parameterBindingsCurrent = true;
+        }
+        for (int i = 1; i <= n; ++i)
+            if (!parameterBindings.find(i))
+                return postError(diag::CountFieldIncorrect);
+        // Which parameters come with SQLPutData is read from their indicators
+        // at every execution: the application may change them in between.
+        RowOffsets offsets = rowOffsets(apd.bindOffsetPtr, apd.bindType, 0, set);
+        for (const Binding &binding : parameterBindings) {
+            DescRecord &record = *binding.application;
+            SQLLEN *indicator =
+                record.indicatorPtr
+                    ? reinterpret_cast<SQLLEN *>(reinterpret_cast<char *>(record.indicatorPtr) +
+                                                 offsets.indicator)
+                    : nullptr;
+            record.dataAtExecution =
+                indicator &&
+                (*indicator == SQL_DATA_AT_EXEC || *indicator <= SQL_LEN_DATA_AT_EXEC_OFFSET);
+            record.dataSupplied = false;
+        }
+        putDataValues.assign(n + 1, PutDataValue{});
+        dataAtExecParam = 1;
+    }
+    for (int i = dataAtExecParam; i <= n; ++i) {
+        const Binding &binding = *parameterBindings.find(i);
+        DescRecord &record = *binding.application;
+        if (record.dataAtExecution) {
+            dataAtExecParam = (SQLUSMALLINT)i;
+            if (!record.dataSupplied) {
+                needData = true;
+                return SQL_NEED_DATA;
+            }
+            record.dataSupplied = false;
+            PutDataValue &value = putDataValues[i];
+            if (value.isNull)
+                preparedStatement->setParameter(i, nullText());
+            else
+                preparedStatement->setParameter(
+                    i, QOTString(reinterpret_cast<const unsigned short *>(value.text.data()),
+                                 (int)value.text.size()));
+            value = PutDataValue{};
+            continue;
+        }
+        SQLRETURN code = sendParameter(binding, set);
+        if (code == SQL_ERROR)
+            return code;
+    }
+    return SQL_SUCCESS;
+}
+
+// Converts one parameter of a set into text and sends it. A value whose
+// conversion fails is not sent: the execution answers the conversion's
+// diagnostic.
+SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set)
+{
+    DescRecord &application = *binding.application;
+    OdbcDesc &apd = *applicationParamDescriptor;
+    RowOffsets offsets = rowOffsets(apd.bindOffsetPtr, apd.bindType, application.elementSize, set);
+    conversionContext.setSourceOffsets(&offsets.data, &offsets.indicator);
+    conversionContext.setTargetOffsets(nullptr, nullptr);
+    conversionContext.rowNumber = (SQLLEN)set + 1;
+    conversionContext.columnNumber = binding.number;
+    void *data = conversionContext.sourceData(application);
+    SQLLEN *indicator = conversionContext.sourceIndicator(application);
+    if (!data && !(indicator && *indicator == SQL_NULL_DATA))
+        return SQL_SUCCESS;  // nothing bound to send
+
+    SQLLEN length = 0;
+    SQLRETURN code = convertParameter(application, *binding.implementation,
+                                      sourceCharacters(application.conciseType, data, indicator),
+                                      length);
+    conversionContext.setSourceOffsets(nullptr, nullptr);
+    if (code == SQL_ERROR)
+        return code;
+    if (length == SQL_NULL_DATA)
+        preparedStatement->setParameter(binding.number, nullText());
+    else
+        preparedStatement->setParameter(
+            binding.number,
+            QOTString(reinterpret_cast<const unsigned short *>(parameterBuffer.data()),
+                      (int)length));
+    return SQL_SUCCESS;
+}
+
+// Runs the parameter's converter into the statement's text buffer, made
+// large enough for the whole value; `length` receives the characters written
+// or SQL_NULL_DATA.
+SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &implementation,
+                                          SQLLEN sourceChars, SQLLEN &length)
+{
+    SQLULEN capacity = std::max<SQLULEN>(implementation.length, (SQLULEN)std::max<SQLLEN>(sourceChars, 0));
+    if (parameterBuffer.size() < capacity + 1)
+        parameterBuffer.resize(capacity + 1);
+    SQLULEN keptLength = implementation.length;
+    SQLPOINTER keptData = implementation.dataPtr;
+    SQLLEN *keptIndicator = implementation.indicatorPtr;
+    implementation.length = capacity;
+    implementation.dataPtr = parameterBuffer.data();
+    implementation.indicatorPtr = &length;
+    length = 0;
+    SQLRETURN code = SQL_ERROR;
+    try {
+        Converter converter = application.converter ? application.converter : convUnsupported;
+        code = converter(conversionContext, application, implementation);
+    } catch (...) {
+        implementation.length = keptLength;
+        implementation.dataPtr = keptData;
+        implementation.indicatorPtr = keptIndicator;
+        throw;
+    }
+    implementation.length = keptLength;
+    implementation.dataPtr = keptData;
+    implementation.indicatorPtr = keptIndicator;
+    if (length != SQL_NULL_DATA)
+        length = std::min<SQLLEN>(std::max<SQLLEN>(length, 0), (SQLLEN)capacity);
+    return code;
+}
+
+void OdbcStatement::bindApplicationParameters()
+{
+    OdbcDesc &apd = *applicationParamDescriptor;
+    int last = std::min<int>(parameterCount, apd.count);
+    for (int i = 1; i <= last; ++i) {
+        DescRecord *record = apd.findRecord(i);
+        if (record && record->ready && !record->inBindingList)
+            bindParameterRecord(i, *record);
+    }
+}
+
+void OdbcStatement::bindParameterRecord(int number, DescRecord &application)
+{
+    OdbcDesc &ipd = *implementationParamDescriptor;
+    if (!ipd.hasParameterMetaData() || number > parameterCount)
+        return;
+    DescRecord &implementation = *ipd.getRecord(number);
+    // Output parameters are not sent; the statements this client runs have none.
+    if (implementation.parameterType == SQL_PARAM_OUTPUT)
+        return;
+    if (!implementation.ready)
+        ipd.describeParameter(number, implementation);
+    if (application.conciseType == SQL_C_DEFAULT)
+        adoptDescription(implementation, application, 0);
+    application.converter = selectConverter(application, implementation);
+    application.elementSize = elementSize(application.conciseType, application.bufferLength());
+    parameterBindings.findOrInsert(number) = Binding{number, &implementation, &application};
+    implementation.inBindingList = application.inBindingList = true;
+}
+
+SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT inputOutputType,
+                                          SQLSMALLINT valueType, SQLSMALLINT parameterType,
+                                          SQLULEN columnSize, SQLSMALLINT decimalDigits,
+                                          SQLPOINTER value, SQLLEN bufferLength,
+                                          SQLLEN *indicator)
+{
+    return run([&]() -> SQLRETURN {
+        if (parameter < 1)
+            return postError(diag::InvalidParameterNumber);
+        SQLSMALLINT cType =
+            valueType == SQL_C_DEFAULT ? defaultParameterCType(parameterType) : valueType;
+        if (!acceptedForParameter(cType))
+            return postError(diag::DriverNotCapable);
+
+        DescRecord &application = *applicationParamDescriptor->getRecord(parameter);
+        // TYPE is the C type: the counted text layout is never taken for an
+        // application's character buffer.
+        application.type = application.conciseType = cType;
+        application.dataPtr = value;
+        application.length = (SQLULEN)bufferLength;
+        application.octetLength = bufferLength;
+        application.octetLengthPtr = application.indicatorPtr = indicator;
+        application.dataAtExecution = application.dataSupplied = false;
+        application.ready = true;
+        application.inBindingList = false;
+
+        DescRecord &implementation = *implementationParamDescriptor->getRecord(parameter);
+        implementation.type = implementation.conciseType = parameterType;
+        implementation.parameterType = inputOutputType;
+        implementation.ready = implementation.inBindingList = false;
+        switch (parameterType) {
+        case SQL_WCHAR: case SQL_LONGVARBINARY: case SQL_VARBINARY: case SQL_BINARY:
+        case SQL_LONGVARCHAR: case SQL_CHAR: case SQL_DATETIME: case SQL_VARCHAR:
+        case SQL_TYPE_DATE:
+            implementation.length = columnSize;
+            break;
+        case SQL_NUMERIC: case SQL_DECIMAL:
+            implementation.scale = decimalDigits;
+            implementation.precision = (SQLSMALLINT)columnSize;
+            break;
+        case SQL_FLOAT: case SQL_REAL: case SQL_DOUBLE:
+            implementation.precision = (SQLSMALLINT)columnSize;
+            break;
+        case SQL_TIME: case SQL_TIMESTAMP: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP:
+            implementation.precision = decimalDigits;
+            implementation.length = columnSize;
+            break;
+        default:
+            break;
+        }
+        parameterBindings.remove(parameter);
+        parameterBindingsCurrent = false;
+        return returnSuccess();
+    });
+}
+
+SQLRETURN OdbcStatement::sqlSetParam(SQLUSMALLINT parameter, SQLSMALLINT valueType,
+                                     SQLSMALLINT parameterType, SQLULEN columnSize,
+                                     SQLSMALLINT decimalDigits, SQLPOINTER value,
+                                     SQLLEN *indicator)
+{
+    return sqlBindParameter(parameter, SQL_PARAM_INPUT_OUTPUT, valueType, parameterType,
+                            columnSize, decimalDigits, value, SQL_SETPARAM_VALUE_MAX, indicator);
+}
+
+// --- data at execution --------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlParamData(SQLPOINTER *value)
+{
+    return run([&]() -> SQLRETURN {
+        if (!needData)
+            return postError(diag::ParamDataSequence);
+        DescRecord *record = applicationParamDescriptor->findRecord(dataAtExecParam);
+        if (!record || dataAtExecParam > parameterCount)
+            return postError(diag::ParamDataGeneralError);
+        if (!valueAsked) {
+            // The application learns which parameter wants its data.
+            valueAsked = true;
+            if (value)
+                *value = record->dataPtr;
+            return traceReturn(SQL_NEED_DATA);
+        }
+        if (!record->dataSupplied) {
+            // No SQLPutData for this parameter: its value is SQL NULL.
+            putDataValues[dataAtExecParam].isNull = true;
+            record->dataSupplied = true;
+        }
+        valueAsked = false;
+        SQLRETURN code = execute();
+        if (code == SQL_NEED_DATA) {
+            valueAsked = true;
+            if (value)
+                *value = applicationParamDescriptor->findRecord(dataAtExecParam)->dataPtr;
+            return traceReturn(code);
+        }
+        return code == SQL_SUCCESS ? returnSuccess() : traceReturn(code);
+    });
+}
+
+// Every piece is converted as the parameter's value and added to the text
+// of the pieces before it; the joined text is sent.
+SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
+{
+    return run([&]() -> SQLRETURN {
+        if (!needData || !valueAsked)
+            return postError(diag::PutDataSequence);
+        const Binding *binding = parameterBindings.find(dataAtExecParam);
+        if (!binding || dataAtExecParam > parameterCount)
+            return postError(diag::PutDataGeneralError);
+        DescRecord &application = *binding->application;
+        PutDataValue &value = putDataValues[dataAtExecParam];
+        application.dataSupplied = true;
+        if (length == SQL_NULL_DATA) {
+            value.isNull = true;
+            return returnSuccess();
+        }
+        // The piece stands for the bound buffer and its indicator.
+        DescRecord piece = application;
+        SQLLEN pieceLength = length;
+        piece.dataPtr = data;
+        piece.indicatorPtr = piece.octetLengthPtr = &pieceLength;
+        if (length >= 0)
+            piece.length = (SQLULEN)length;
+        conversionContext.setSourceOffsets(nullptr, nullptr);
+        conversionContext.setTargetOffsets(nullptr, nullptr);
+        conversionContext.rowNumber = 1;
+        conversionContext.columnNumber = dataAtExecParam;
+        SQLLEN written = 0;
+        SQLRETURN code = convertParameter(piece, *binding->implementation,
+                                          sourceCharacters(piece.conciseType, data, &pieceLength),
+                                          written);
+        if (code == SQL_ERROR)
+            return traceReturn(code);
+        if (written == SQL_NULL_DATA)
+            value.isNull = true;
+        else
+            value.text.append(parameterBuffer.data(), (std::size_t)written);
+        return returnSuccess();
+    });
+}
+
+// --- parameter description --------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlNumParams(SQLSMALLINT *count)
+{
+    return run([&]() -> SQLRETURN {
+        if (count)
+            *count = (SQLSMALLINT)(preparedStatement ? parameterCount : 0);
+        return returnSuccess();
+    });
+}
+
+SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT *dataType,
+                                          SQLULEN *parameterSize, SQLSMALLINT *decimalDigits,
+                                          SQLSMALLINT *nullable)
+{
+    return run([&]() -> SQLRETURN {
+        ParameterMetaData *parameters = implementationParamDescriptor->parameterMeta();
+        if (!preparedStatement || !parameters)
+            return postError(diag::FunctionSequence);
+        if (parameter < 1 || parameter > parameters->getParameterCount())
+            return postError(diag::InvalidDescriptorIndex);
+        if (dataType)
+            *dataType = (SQLSMALLINT)parameters->getParameterType(parameter);
+        if (parameterSize)
+            *parameterSize = (SQLULEN)std::max(0, (int)parameters->getPrecision(parameter));
+        if (decimalDigits)
+            *decimalDigits = (SQLSMALLINT)parameters->getScale(parameter);
+        if (nullable)
+            *nullable = parameters->isNullable(parameter) ? SQL_NULLABLE : SQL_NO_NULLS;
+        return returnSuccess();
+    });
+}
+
+// --- the result set -----------------------------------------------------------------
+
+void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
+{
+    resultSet = new ResultSet(result);
+    nextMethod = rawDataMethod = nullptr;
+    ResultSetMetaData columns = resultSet->getMetaData();
+    if (fromCatalog || !preparedStatement) {
+        columnBindings.clear();
+        ParameterMetaData noParameters(static_cast<_jobject *>(nullptr));
+        implementationRowDescriptor->setMetaData(columns, noParameters);
+        applicationRowDescriptor->clearBindingFlags();
+        bindApplicationColumns();
+    } else {
+        implementationRowDescriptor->describeAllColumns();
+    }
+    conversionContext.setSourceOffsets(nullptr, nullptr);
+    columnCount = (SQLSMALLINT)columns.getColumnCount();
+    enFetch = 0;
+    endOfResult = false;
+    canceled = false;
+    rowsFetched = 0;
+    ++rowGeneration;
+    rowsetFirst = 0;
+    rowsetRows = 0;
+    currentRow = 0;
+    javaRow = 0;
+}
+
+void OdbcStatement::dropGetData()
+{
+    delete getDataDescriptor;
+    getDataDescriptor = nullptr;
+    getDataBindings.clear();
+}
+
+// --- the rest ---------------------------------------------------------------------------
+
+// Reaches the statement without the connection's lock: a fetch loop on
+// another thread stops at its next fetch. During data at execution it ends
+// the execution.
 SQLRETURN OdbcStatement::sqlCancel()
 {
-    return guarded([&] { return traceReturn(SQL_SUCCESS); });
+    return guarded([&]() -> SQLRETURN {
+        if (needData) {
+            needData = valueAsked = false;
+            dataAtExecParam = 0;
+            putDataValues.clear();
+        } else {
+            canceled = true;
+        }
+        return traceReturn(SQL_SUCCESS);
+    });
 }
 
 SQLRETURN OdbcStatement::sqlBulkOperations(SQLSMALLINT)
@@ -69,209 +713,17 @@ SQLRETURN OdbcStatement::sqlBulkOperations(SQLSMALLINT)
     return run([&] { return postError(diag::OptionalFeature); });
 }
 
-SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN *)
+SQLRETURN OdbcStatement::sqlRowCount(SQLLEN *rowCount)
 {
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT,
-                                          SQLULEN, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlCloseCursor()
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT,
-                                         SQLSMALLINT *, SQLLEN *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlColumnPrivileges(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                             SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlColumns(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
-                                    SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLSMALLINT *,
-                                        SQLSMALLINT *, SQLULEN *, SQLSMALLINT *, SQLSMALLINT *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT, SQLSMALLINT *, SQLULEN *, SQLSMALLINT *,
-                                          SQLSMALLINT *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlExecDirect(SQLWCHAR *, SQLINTEGER)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlExecute()
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlExtendedFetch(SQLUSMALLINT, SQLLEN, SQLULEN *, SQLUSMALLINT *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlFetch()
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlFetchScroll(SQLSMALLINT, SQLLEN)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlForeignKeys(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                        SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                        SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlFreeStmt(SQLUSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlGetCursorName(SQLWCHAR *, SQLSMALLINT, SQLSMALLINT *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlGetStmtAttr(SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlGetTypeInfo(SQLSMALLINT)
-{
-    return notSupported();
+    return run([&]() -> SQLRETURN {
+        // The database client answers no counts.
+        if (rowCount)
+            *rowCount = -1;
+        return returnSuccess();
+    });
 }
 
 SQLRETURN OdbcStatement::sqlMoreResults()
 {
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlNumParams(SQLSMALLINT *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlNumResultCols(SQLSMALLINT *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlParamData(SQLPOINTER *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlPrepare(SQLWCHAR *, SQLINTEGER)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlPrimaryKeys(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                        SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlProcedureColumns(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                             SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlProcedures(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                       SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER, SQLLEN)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlRowCount(SQLLEN *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlSetCursorName(SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlSetParam(SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,
-                                     SQLPOINTER, SQLLEN *)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW, SQLUSMALLINT, SQLUSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlSetScrollOptions(SQLUSMALLINT, SQLLEN, SQLUSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER, SQLPOINTER, SQLINTEGER)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlSpecialColumns(SQLUSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
-                                           SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLUSMALLINT,
-                                           SQLUSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlStatistics(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                       SQLWCHAR *, SQLSMALLINT, SQLUSMALLINT, SQLUSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlTablePrivileges(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                            SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
-}
-
-SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
-                                   SQLSMALLINT, SQLWCHAR *, SQLSMALLINT)
-{
-    return notSupported();
+    return run([&] { return traceReturn(SQL_NO_DATA); });
 }

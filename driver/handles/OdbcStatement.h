@@ -1,17 +1,31 @@
-// The statement handle. Preparing, executing, fetching, catalogs and
-// statement attributes come with their own work; for now a statement can be
-// allocated and freed, carries diagnostics, and answers every statement
-// function with IM001 so that nothing fails silently.
+// The statement handle: preparing and executing through the database
+// client's prepared statement, parameters sent as text, rows fetched from
+// its result set into the application's bound buffers or read with
+// SQLGetData, catalog results, statement attributes and cursor names.
+//
+// The cursor reads forward only and is read-only (info/Capabilities.h).
 #pragma once
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "convert/ConversionContext.h"
+#include "handles/BindingList.h"
 #include "handles/OdbcObject.h"
 
 class OdbcConnection;
 class OdbcDesc;
+struct DescRecord;
+struct JNIEnv_;
+struct _jmethodID;
+class J_com_orvex_qv_dbc_base_database_IDatabaseMetaData;
+class J_com_orvex_qv_dbc_base_database_IPreparedStatement;
+class J_com_orvex_qv_dbc_base_database_IResultSet;
 
 class OdbcStatement final : public OdbcObject {
 public:
@@ -128,10 +142,63 @@ public:
     ConversionContext conversionContext{this};
 
 private:
-    // The current ARD or APD changed from `former`: bindings made through its
-    // records no longer hold.
-    void applicationDescriptorChanged(OdbcDesc *former);
+    using ResultSet = J_com_orvex_qv_dbc_base_database_IResultSet;
+    using PreparedStatement = J_com_orvex_qv_dbc_base_database_IPreparedStatement;
+    using DatabaseMetaData = J_com_orvex_qv_dbc_base_database_IDatabaseMetaData;
 
+    // --- preparing and executing (OdbcStatement.cpp) ---------------------------
+    SQLRETURN prepare(const char16_t *text);
+    // Sends the parameters and runs the query: SQL_SUCCESS, SQL_NEED_DATA or
+    // SQL_ERROR; parameter arrays run every set.
+    SQLRETURN execute();
+    SQLRETURN executeArray(SQLULEN sets);
+    SQLRETURN sendParameters(SQLULEN set);
+    SQLRETURN sendParameter(const Binding &binding, SQLULEN set);
+    SQLRETURN convertParameter(DescRecord &application, DescRecord &implementation,
+                               SQLLEN sourceChars, SQLLEN &length);
+    void bindApplicationParameters();
+    void bindParameterRecord(int number, DescRecord &application);
+    void setResultSet(ResultSet &result, bool fromCatalog);
+    void dropGetData();
+
+    // --- fetching (StatementFetch.cpp) -----------------------------------------
+    SQLRETURN fetchRowset();
+    SQLRETURN deliverRow(JNIEnv_ *env, SQLULEN row);
+    // The thread's JNI environment, with the result set's methods looked up.
+    JNIEnv_ *javaRows();
+    bool nextRow(JNIEnv_ *env);
+    // Points an implementation record at the text of a result column.
+    void readColumn(JNIEnv_ *env, int column, DescRecord &implementation);
+    void bindColumn(int column, DescRecord &application);
+    void bindApplicationColumns();
+    void bindGetDataColumn(int column, DescRecord &record);
+    // Puts the Java cursor on the row the application is on.
+    void moveJavaCursorTo(SQLLEN row);
+    SQLRETURN startFetch(SQLUSMALLINT orientation);
+
+    // --- catalogs (catalog/CatalogFunctions.cpp) -------------------------------
+    // The frame of every catalog function: clears, closes what the statement
+    // held, runs `work` (arguments, trace, then catalogResult).
+    template <class Work>
+    SQLRETURN catalogCall(Work &&work);
+    // Connected?, the Java call on fresh database metadata, the result
+    // attached as the statement's cursor.
+    template <class JavaCall>
+    SQLRETURN catalogResult(JavaCall &&javaCall);
+
+    // --- clean-up (StatementAttributes.cpp) ------------------------------------
+    void closeCursor();
+    void closeStatement();
+    void unbindColumns();
+    void resetParameters();
+
+    // The Java side.
+    PreparedStatement *preparedStatement = nullptr;
+    ResultSet *resultSet = nullptr;
+    SQLSMALLINT columnCount = 0;
+    int parameterCount = 0;
+
+    // Descriptors: the current ARD and APD may be the application's own.
     OdbcDesc *applicationRowDescriptor;
     OdbcDesc *implicitRowDescriptor;
     OdbcDesc *applicationParamDescriptor;
@@ -139,4 +206,58 @@ private:
     OdbcDesc *implementationRowDescriptor;
     OdbcDesc *implementationParamDescriptor;
     OdbcDesc *getDataDescriptor = nullptr;
+
+    BindingList columnBindings;
+    BindingList parameterBindings;
+    std::vector<Binding> getDataBindings;  // indexed by column number
+    bool parameterBindingsCurrent = false;
+
+    // Execution with data at execution: the parameter reached, and the text
+    // each SQLPutData piece added, joined.
+    SQLUSMALLINT dataAtExecParam = 0;
+    bool needData = false;
+    bool valueAsked = false;  // SQLParamData has named the parameter
+    struct PutDataValue {
+        std::u16string text;
+        bool isNull = false;
+    };
+    std::vector<PutDataValue> putDataValues;  // indexed by parameter number
+    std::vector<char16_t> parameterBuffer;
+
+    // The cursor.
+    bool endOfResult = false;
+    std::atomic<bool> canceled{false};
+    int enFetch = 0;                 // 0 none yet, 1 SQLFetch, 2 SQLExtendedFetch, 3 SQLFetchScroll
+    SQLULEN rowsFetched = 0;         // rows read from the result so far
+    SQLULEN rowGeneration = 0;       // changes with every row the cursor is on
+    SQLLEN rowsetFirst = 0;          // result row (from 1) of the rowset's first row
+    SQLULEN rowsetRows = 0;          // rows in the current rowset
+    SQLLEN currentRow = 0;           // result row the application is on (SQLSetPos)
+    SQLLEN javaRow = 0;              // result row the Java cursor is on
+    // The result set's next and getRawData, looked up once per result.
+    _jmethodID *nextMethod = nullptr;
+    _jmethodID *rawDataMethod = nullptr;
+    // Text of the column being converted; grows to the longest value.
+    std::vector<char16_t> columnText;
+    SQLLEN valueLength = 0;
+
+    // Attributes.
+    SQLULEN queryTimeout = 0;
+    SQLULEN rowsetSize = 1;          // SQL_ROWSET_SIZE, read by SQLExtendedFetch
+    SQLULEN retrieveData = SQL_RD_ON;
+    SQLULEN maxRows = 0;
+    SQLULEN maxLength = 0;
+    SQLULEN noScan = SQL_NOSCAN_OFF;
+    SQLULEN useBookmarks = SQL_UB_OFF;
+    SQLULEN cursorSensitivity = SQL_INSENSITIVE;
+    SQLULEN enableAutoIpd = SQL_TRUE;
+    SQLULEN asyncEnable = SQL_ASYNC_ENABLE_OFF;
+    SQLPOINTER fetchBookmarkPtr = nullptr;
+    JString cursorName;
 };
+
+// Gives an application record bound with SQL_C_DEFAULT the description of its
+// implementation record and the C type that goes with it (bufferLength: the
+// application's buffer length, 0 for parameters); its buffer stays its own.
+void adoptDescription(const DescRecord &implementation, DescRecord &application,
+                      SQLLEN bufferLength);

@@ -1,0 +1,493 @@
+// Statement attributes, cursor names, the description of result columns,
+// SQLFreeStmt and the statement's clean-up steps.
+#include <algorithm>
+#include <climits>
+
+#include "convert/ConversionContext.h"
+#include "handles/OdbcConnection.h"
+#include "handles/OdbcDesc.h"
+#include "handles/OdbcStatement.h"
+#include "info/Capabilities.h"
+#include "support/Trace.h"
+#include "QOTString.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IPreparedStatement.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSet.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSetMetaData.h"
+
+using ResultSetMetaData = J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
+
+namespace {
+
+// 01S02: the driver keeps its own value for an attribute it cannot honour.
+SQLRETURN optionChanged(OdbcObject &statement)
+{
+    statement.addWarning(u"01S02", u"Option value changed");
+    return statement.returnSuccess();
+}
+
+template <class T>
+SQLRETURN writeAttribute(OdbcObject &statement, const char16_t *name, T number, SQLPOINTER value,
+                         SQLINTEGER *stringLength)
+{
+    traceFlow(u"\t%s = %d = 0x%x", name, (int)(SQLLEN)number, (unsigned)(SQLULEN)number);
+    if (value)
+        *static_cast<T *>(value) = number;
+    if (stringLength)
+        *stringLength = sizeof(T);
+    return statement.returnSuccess();
+}
+
+// Closes a Java object and releases its proxy; a failure to close is
+// recorded on the handle and never stops the clean-up.
+template <class Proxy>
+void closeAndRelease(OdbcObject &handle, Proxy *&proxy)
+{
+    if (!proxy)
+        return;
+    try {
+        proxy->close();
+    } catch (...) {
+        handle.recordCaughtException();
+    }
+    try {
+        delete proxy;
+    } catch (...) {
+        handle.recordCaughtException();
+    }
+    proxy = nullptr;
+}
+
+}  // namespace
+
+// --- attributes ----------------------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlGetStmtAttr(SQLINTEGER attribute, SQLPOINTER value, SQLINTEGER,
+                                        SQLINTEGER *stringLength)
+{
+    return run([&]() -> SQLRETURN {
+        OdbcDesc &ard = *applicationRowDescriptor;
+        OdbcDesc &apd = *applicationParamDescriptor;
+        OdbcDesc &ird = *implementationRowDescriptor;
+        OdbcDesc &ipd = *implementationParamDescriptor;
+        auto numeric = [&](const char16_t *name, SQLULEN n) {
+            return writeAttribute<SQLULEN>(*this, name, n, value, stringLength);
+        };
+        auto pointer = [&](const char16_t *name, const void *p) {
+            return writeAttribute<SQLPOINTER>(*this, name, const_cast<void *>(p), value,
+                                              stringLength);
+        };
+        switch (attribute) {
+        case SQL_ATTR_CURSOR_SENSITIVITY: return numeric(u"SQL_ATTR_CURSOR_SENSITIVITY", cursorSensitivity);
+        case SQL_ATTR_CURSOR_SCROLLABLE: return numeric(u"SQL_ATTR_CURSOR_SCROLLABLE", SQL_NONSCROLLABLE);
+        case SQL_ATTR_QUERY_TIMEOUT: return numeric(u"SQL_ATTR_QUERY_TIMEOUT", queryTimeout);
+        case SQL_ATTR_MAX_ROWS: return numeric(u"SQL_ATTR_MAX_ROWS", maxRows);
+        case SQL_ATTR_NOSCAN: return numeric(u"SQL_ATTR_NOSCAN", noScan);
+        case SQL_ATTR_MAX_LENGTH: return numeric(u"SQL_ATTR_MAX_LENGTH", maxLength);
+        case SQL_ATTR_ASYNC_ENABLE: return numeric(u"SQL_ATTR_ASYNC_ENABLE", SQL_ASYNC_ENABLE_OFF);
+        case SQL_ATTR_ROW_BIND_TYPE: return numeric(u"SQL_ATTR_ROW_BIND_TYPE", (SQLULEN)ard.bindType);
+        case SQL_ATTR_CURSOR_TYPE: return numeric(u"SQL_ATTR_CURSOR_TYPE", capabilities::cursorType);
+        case SQL_ATTR_CONCURRENCY: return numeric(u"SQL_ATTR_CONCURRENCY", capabilities::concurrency);
+        case SQL_ROWSET_SIZE: return numeric(u"SQL_ROWSET_SIZE", rowsetSize);
+        case SQL_ATTR_RETRIEVE_DATA: return numeric(u"SQL_ATTR_RETRIEVE_DATA", retrieveData);
+        case SQL_ATTR_USE_BOOKMARKS: return numeric(u"SQL_ATTR_USE_BOOKMARKS", useBookmarks);
+        case SQL_ATTR_ROW_NUMBER: return numeric(u"SQL_ATTR_ROW_NUMBER", (SQLULEN)currentRow);
+        case SQL_ATTR_ENABLE_AUTO_IPD:
+            return writeAttribute<SQLUINTEGER>(*this, u"SQL_ATTR_ENABLE_AUTO_IPD",
+                                               (SQLUINTEGER)enableAutoIpd, value, stringLength);
+        case SQL_ATTR_FETCH_BOOKMARK_PTR: return pointer(u"SQL_ATTR_FETCH_BOOKMARK_PTR", fetchBookmarkPtr);
+        case SQL_ATTR_PARAM_BIND_OFFSET_PTR: return pointer(u"SQL_ATTR_PARAM_BIND_OFFSET_PTR", apd.bindOffsetPtr);
+        case SQL_ATTR_PARAM_BIND_TYPE: return numeric(u"SQL_ATTR_PARAM_BIND_TYPE", (SQLULEN)apd.bindType);
+        case SQL_ATTR_PARAM_OPERATION_PTR: return pointer(u"SQL_ATTR_PARAM_OPERATION_PTR", apd.arrayStatusPtr);
+        case SQL_ATTR_PARAM_STATUS_PTR: return pointer(u"SQL_ATTR_PARAM_STATUS_PTR", ipd.arrayStatusPtr);
+        case SQL_ATTR_PARAMS_PROCESSED_PTR: return pointer(u"SQL_ATTR_PARAMS_PROCESSED_PTR", ipd.rowsProcessedPtr);
+        case SQL_ATTR_PARAMSET_SIZE: return numeric(u"SQL_ATTR_PARAMSET_SIZE", apd.arraySize);
+        case SQL_ATTR_ROW_BIND_OFFSET_PTR: return pointer(u"SQL_ATTR_ROW_BIND_OFFSET_PTR", ard.bindOffsetPtr);
+        case SQL_ATTR_ROW_OPERATION_PTR: return pointer(u"SQL_ATTR_ROW_OPERATION_PTR", ard.arrayStatusPtr);
+        case SQL_ATTR_ROW_STATUS_PTR: return pointer(u"SQL_ATTR_ROW_STATUS_PTR", ird.arrayStatusPtr);
+        case SQL_ATTR_ROWS_FETCHED_PTR: return pointer(u"SQL_ATTR_ROWS_FETCHED_PTR", ird.rowsProcessedPtr);
+        case SQL_ATTR_ROW_ARRAY_SIZE: return numeric(u"SQL_ATTR_ROW_ARRAY_SIZE", ard.arraySize);
+        case SQL_ATTR_APP_ROW_DESC: return pointer(u"SQL_ATTR_APP_ROW_DESC", applicationRowDescriptor);
+        case SQL_ATTR_APP_PARAM_DESC: return pointer(u"SQL_ATTR_APP_PARAM_DESC", applicationParamDescriptor);
+        case SQL_ATTR_IMP_ROW_DESC: return pointer(u"SQL_ATTR_IMP_ROW_DESC", implementationRowDescriptor);
+        case SQL_ATTR_IMP_PARAM_DESC: return pointer(u"SQL_ATTR_IMP_PARAM_DESC", implementationParamDescriptor);
+        default:
+            return postError(diag::OptionalFeature);
+        }
+    });
+}
+
+SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
+                                        SQLINTEGER stringLength)
+{
+    return run([&]() -> SQLRETURN {
+        // Integer attributes arrive in the pointer itself, in the ODBC
+        // headers' widths.
+        auto given = (SQLULEN)(uintptr_t)value;
+        OdbcDesc &ard = *applicationRowDescriptor;
+        OdbcDesc &apd = *applicationParamDescriptor;
+        auto stored = [&](const char16_t *name, SQLULEN n) {
+            traceFlow(u"\t%s = %d = 0x%x", name, (int)n, (unsigned)n);
+            return returnSuccess();
+        };
+        switch (attribute) {
+        case SQL_ATTR_CURSOR_SENSITIVITY:
+            // The cursor cannot see changes made after it was opened.
+            if (given == SQL_SENSITIVE)
+                return optionChanged(*this);
+            cursorSensitivity = given;
+            return stored(u"SQL_ATTR_CURSOR_SENSITIVITY", given);
+        case SQL_ATTR_CURSOR_SCROLLABLE:
+            if (given != SQL_NONSCROLLABLE)
+                return optionChanged(*this);
+            return stored(u"SQL_ATTR_CURSOR_SCROLLABLE", given);
+        case SQL_ATTR_CURSOR_TYPE:
+            if (given != capabilities::cursorType)
+                return optionChanged(*this);
+            return stored(u"SQL_ATTR_CURSOR_TYPE", given);
+        case SQL_ATTR_CONCURRENCY:
+            if (given != capabilities::concurrency)
+                return optionChanged(*this);
+            return stored(u"SQL_ATTR_CONCURRENCY", given);
+        case SQL_ATTR_QUERY_TIMEOUT:
+            queryTimeout = given;
+            if (preparedStatement)
+                preparedStatement->setQueryTimeout((jint)std::min<SQLULEN>(given, INT_MAX));
+            return stored(u"SQL_ATTR_QUERY_TIMEOUT", given);
+        case SQL_ATTR_MAX_ROWS:
+            maxRows = given;
+            return stored(u"SQL_ATTR_MAX_ROWS", given);
+        case SQL_ATTR_NOSCAN:
+            noScan = given;
+            return stored(u"SQL_ATTR_NOSCAN", given);
+        case SQL_ATTR_MAX_LENGTH:
+            // A value, never a pointer to one.
+            maxLength = given;
+            return stored(u"SQL_ATTR_MAX_LENGTH", given);
+        case SQL_ATTR_ASYNC_ENABLE:
+            if (given != SQL_ASYNC_ENABLE_OFF)
+                return optionChanged(*this);
+            return stored(u"SQL_ATTR_ASYNC_ENABLE", given);
+        case SQL_ATTR_ROW_BIND_TYPE:
+            ard.bindType = (SQLINTEGER)given;
+            return stored(u"SQL_ATTR_ROW_BIND_TYPE", given);
+        case SQL_ROWSET_SIZE:
+            if (given == 0)
+                return postError(diag::InvalidAttribute);
+            rowsetSize = given;
+            return stored(u"SQL_ROWSET_SIZE", given);
+        case SQL_ATTR_RETRIEVE_DATA:
+            retrieveData = given;
+            return stored(u"SQL_ATTR_RETRIEVE_DATA", given);
+        case SQL_ATTR_USE_BOOKMARKS:
+            // There are no bookmarks on a forward-only cursor.
+            if (given != SQL_UB_OFF)
+                return optionChanged(*this);
+            return stored(u"SQL_ATTR_USE_BOOKMARKS", given);
+        case SQL_ATTR_ENABLE_AUTO_IPD:
+            enableAutoIpd = given;
+            return stored(u"SQL_ATTR_ENABLE_AUTO_IPD", given);
+        case SQL_ATTR_FETCH_BOOKMARK_PTR:
+            fetchBookmarkPtr = value;
+            return stored(u"SQL_ATTR_FETCH_BOOKMARK_PTR", given);
+        case SQL_ATTR_PARAM_BIND_OFFSET_PTR:
+            apd.bindOffsetPtr = static_cast<SQLLEN *>(value);
+            return stored(u"SQL_ATTR_PARAM_BIND_OFFSET_PTR", given);
+        case SQL_ATTR_PARAM_BIND_TYPE:
+            apd.bindType = (SQLINTEGER)given;
+            return stored(u"SQL_ATTR_PARAM_BIND_TYPE", given);
+        case SQL_ATTR_PARAM_OPERATION_PTR:
+            apd.arrayStatusPtr = static_cast<SQLUSMALLINT *>(value);
+            return stored(u"SQL_ATTR_PARAM_OPERATION_PTR", given);
+        case SQL_ATTR_PARAM_STATUS_PTR:
+            implementationParamDescriptor->arrayStatusPtr = static_cast<SQLUSMALLINT *>(value);
+            return stored(u"SQL_ATTR_PARAM_STATUS_PTR", given);
+        case SQL_ATTR_PARAMS_PROCESSED_PTR:
+            implementationParamDescriptor->rowsProcessedPtr = static_cast<SQLULEN *>(value);
+            return stored(u"SQL_ATTR_PARAMS_PROCESSED_PTR", given);
+        case SQL_ATTR_PARAMSET_SIZE:
+            if (given == 0)
+                return postError(diag::InvalidAttribute);
+            apd.arraySize = given;
+            return stored(u"SQL_ATTR_PARAMSET_SIZE", given);
+        case SQL_ATTR_ROW_BIND_OFFSET_PTR:
+            ard.bindOffsetPtr = static_cast<SQLLEN *>(value);
+            return stored(u"SQL_ATTR_ROW_BIND_OFFSET_PTR", given);
+        case SQL_ATTR_ROW_OPERATION_PTR:
+            ard.arrayStatusPtr = static_cast<SQLUSMALLINT *>(value);
+            return stored(u"SQL_ATTR_ROW_OPERATION_PTR", given);
+        case SQL_ATTR_ROW_STATUS_PTR:
+            implementationRowDescriptor->arrayStatusPtr = static_cast<SQLUSMALLINT *>(value);
+            return stored(u"SQL_ATTR_ROW_STATUS_PTR", given);
+        case SQL_ATTR_ROWS_FETCHED_PTR:
+            implementationRowDescriptor->rowsProcessedPtr = static_cast<SQLULEN *>(value);
+            return stored(u"SQL_ATTR_ROWS_FETCHED_PTR", given);
+        case SQL_ATTR_ROW_ARRAY_SIZE:
+            if (given == 0)
+                return postError(diag::InvalidAttribute);
+            ard.arraySize = given;
+            return stored(u"SQL_ATTR_ROW_ARRAY_SIZE", given);
+        case SQL_ATTR_APP_ROW_DESC:
+        case SQL_ATTR_APP_PARAM_DESC: {
+            bool rows = attribute == SQL_ATTR_APP_ROW_DESC;
+            auto *descriptor = static_cast<OdbcDesc *>(value);
+            if (descriptor && descriptor->allocType == SQL_DESC_ALLOC_AUTO &&
+                descriptor != (rows ? implicitRowDescriptor : implicitParamDescriptor))
+                return postError(diag::ImplicitDescriptorUse);
+            if (rows)
+                setApplicationRowDescriptor(descriptor);
+            else
+                setApplicationParamDescriptor(descriptor);
+            return stored(rows ? u"SQL_ATTR_APP_ROW_DESC" : u"SQL_ATTR_APP_PARAM_DESC", given);
+        }
+        default:
+            (void)stringLength;
+            return postError(diag::OptionalFeature);
+        }
+    });
+}
+
+// The ODBC 2 scroll options: only the forward-only, read-only cursor.
+SQLRETURN OdbcStatement::sqlSetScrollOptions(SQLUSMALLINT concurrency, SQLLEN keysetSize,
+                                             SQLUSMALLINT rows)
+{
+    return run([&]() -> SQLRETURN {
+        if (concurrency < SQL_CONCUR_READ_ONLY || concurrency > SQL_CONCUR_VALUES)
+            return postError(diag::ConcurrencyOutOfRange);
+        if (keysetSize > 0 && keysetSize < (SQLLEN)rows)
+            return postError(diag::RowValueOutOfRange);
+        if (keysetSize != SQL_SCROLL_FORWARD_ONLY || concurrency != capabilities::concurrency)
+            return postError(diag::DriverNotCapable);
+        if (rows == 0)
+            return postError(diag::InvalidAttribute);
+        rowsetSize = rows;
+        return returnSuccess();
+    });
+}
+
+// --- cursor names ---------------------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlSetCursorName(SQLWCHAR *name, SQLSMALLINT nameLength)
+{
+    return run([&]() -> SQLRETURN {
+        if (!name)
+            cursorName = u"";
+        else if (nameLength == SQL_NTS)
+            cursorName = wide(name);
+        else if (nameLength < 0)
+            return postError(diag::InvalidStringLength);
+        else
+            cursorName.setString(wide(name), nameLength);
+        return returnSuccess();
+    });
+}
+
+SQLRETURN OdbcStatement::sqlGetCursorName(SQLWCHAR *name, SQLSMALLINT bufferLength,
+                                          SQLSMALLINT *nameLength)
+{
+    return run([&]() -> SQLRETURN {
+        return returnStringShort(name, bufferLength, nameLength, cursorName.getString());
+    });
+}
+
+// --- column description ------------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlNumResultCols(SQLSMALLINT *count)
+{
+    return run([&]() -> SQLRETURN {
+        if (count)
+            *count = preparedStatement || resultSet ? columnCount : 0;
+        return returnSuccess();
+    });
+}
+
+SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT column, SQLWCHAR *name,
+                                        SQLSMALLINT bufferLength, SQLSMALLINT *nameLength,
+                                        SQLSMALLINT *dataType, SQLULEN *columnSize,
+                                        SQLSMALLINT *decimalDigits, SQLSMALLINT *nullable)
+{
+    return run([&]() -> SQLRETURN {
+        if (!preparedStatement && !resultSet)
+            return postError(diag::DescribeColSequence);
+        ResultSetMetaData columns =
+            resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
+        if (column < 1 || column > columns.getColumnCount())
+            return postError(diag::InvalidDescriptorIndex);
+        QOTString columnName = columns.getColumnName(column);
+        const char16_t *text = columnName.getNativeW();
+        traceFlow(u"  column name = %s", text);
+        if (dataType) {
+            *dataType = (SQLSMALLINT)columns.getColumnType(column);
+            traceFlow(u"\ttype = %d", (int)*dataType);
+        }
+        if (columnSize) {
+            *columnSize = (SQLULEN)std::max(0, (int)columns.getPrecision(column));
+            traceFlow(u"\tprecision = %d", (int)*columnSize);
+        }
+        if (decimalDigits) {
+            *decimalDigits = (SQLSMALLINT)columns.getScale(column);
+            traceFlow(u"\tscale = %d", (int)*decimalDigits);
+        }
+        if (nullable) {
+            *nullable = columns.isNullable(column) ? SQL_NULLABLE : SQL_NO_NULLS;
+            traceFlow(u"\tnullable = %d", (int)*nullable);
+        }
+        // The name's buffer counts characters, as SQLDescribeColW defines it.
+        return returnStringShort(name, bufferLength, nameLength, text ? text : u"");
+    });
+}
+
+SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT fieldId,
+                                         SQLPOINTER characterAttribute, SQLSMALLINT bufferLength,
+                                         SQLSMALLINT *stringLength, SQLLEN *numericAttribute)
+{
+    return run([&]() -> SQLRETURN {
+        if (!preparedStatement && !resultSet)
+            return postError(diag::ColAttributeSequence);
+        ResultSetMetaData columns =
+            resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
+        int count = columns.getColumnCount();
+        // The column count is a header field: no column is needed for it.
+        bool countField = fieldId == SQL_COLUMN_COUNT || fieldId == SQL_DESC_COUNT;
+        if (!countField && (column < 1 || column > count))
+            return postError(diag::InvalidDescriptorIndex);
+        auto numeric = [&](const char16_t *name, SQLLEN n) {
+            traceFlow(u"\t%s = %d = 0x%x", name, (int)n, (unsigned)n);
+            if (numericAttribute)
+                *numericAttribute = n;
+            return returnSuccess();
+        };
+        auto text = [&](const char16_t *name, QOTString value) {
+            const char16_t *chars = value.getNativeW();
+            if (!chars)
+                chars = u"";
+            traceFlow(u"\t%s = %s", name, chars);
+            copyStringBytes(chars, characterAttribute, bufferLength, stringLength);
+            return returnSuccess();
+        };
+        switch (fieldId) {
+        case SQL_COLUMN_COUNT:
+        case SQL_DESC_COUNT:
+            return numeric(u"SQL_COLUMN_COUNT", count);
+        case SQL_COLUMN_NAME:
+        case SQL_DESC_BASE_COLUMN_NAME:
+        case SQL_DESC_NAME:
+            return text(u"SQL_COLUMN_NAME", columns.getColumnName(column));
+        case SQL_DESC_CONCISE_TYPE:
+        case SQL_DESC_TYPE:
+            return numeric(u"SQL_DESC_TYPE", columns.getColumnType(column));
+        case SQL_COLUMN_LENGTH:
+        case SQL_DESC_DISPLAY_SIZE:
+        case SQL_DESC_LENGTH:
+            return numeric(u"SQL_COLUMN_LENGTH", columns.getColumnDisplaySize(column));
+        case SQL_COLUMN_PRECISION:
+        case SQL_DESC_PRECISION:
+            return numeric(u"SQL_COLUMN_PRECISION", columns.getPrecision(column));
+        case SQL_COLUMN_SCALE:
+        case SQL_DESC_SCALE:
+            return numeric(u"SQL_COLUMN_SCALE", columns.getScale(column));
+        case SQL_COLUMN_NULLABLE:
+        case SQL_DESC_NULLABLE:
+            return numeric(u"SQL_COLUMN_NULLABLE", columns.isNullable(column) ? 1 : 0);
+        case SQL_DESC_UNSIGNED:
+            return numeric(u"SQL_DESC_UNSIGNED", columns.isSigned(column) ? 0 : 1);
+        case SQL_DESC_FIXED_PREC_SCALE:
+            return numeric(u"SQL_DESC_FIXED_PREC_SCALE", columns.isCurrency(column) ? 1 : 0);
+        case SQL_DESC_UPDATABLE:
+            return numeric(u"SQL_DESC_UPDATABLE",
+                          columns.isWritable(column) ? SQL_ATTR_WRITE : SQL_ATTR_READONLY);
+        case SQL_DESC_AUTO_UNIQUE_VALUE:
+            return numeric(u"SQL_DESC_AUTO_UNIQUE_VALUE", columns.isAutoIncrement(column) ? 1 : 0);
+        case SQL_DESC_CASE_SENSITIVE:
+            return numeric(u"SQL_DESC_CASE_SENSITIVE", columns.isCaseSensitive(column) ? 1 : 0);
+        case SQL_DESC_SEARCHABLE:
+            return numeric(u"SQL_DESC_SEARCHABLE",
+                          columns.isSearchable(column) ? SQL_PRED_SEARCHABLE : SQL_PRED_NONE);
+        case SQL_DESC_TYPE_NAME:
+            return text(u"SQL_DESC_TYPE_NAME", columns.getColumnTypeName(column));
+        case SQL_DESC_TABLE_NAME:
+        case SQL_DESC_BASE_TABLE_NAME:
+            return text(u"SQL_DESC_TABLE_NAME", columns.getTableName(column));
+        case SQL_DESC_SCHEMA_NAME:
+            return text(u"SQL_DESC_SCHEMA_NAME", columns.getSchemaName(column));
+        case SQL_DESC_CATALOG_NAME:
+            return text(u"SQL_DESC_CATALOG_NAME", columns.getCatalogName(column));
+        case SQL_DESC_LABEL:
+            return text(u"SQL_DESC_LABEL", columns.getColumnLabel(column));
+        case SQL_DESC_UNNAMED: {
+            QOTString name = columns.getColumnName(column);
+            return numeric(u"SQL_DESC_UNNAMED", name.getSize() == 0 ? SQL_UNNAMED : SQL_NAMED);
+        }
+        default: {
+            JString message;
+            message.Format(diag::FieldIdOutOfRange.message, (int)fieldId);
+            return postError(SQL_ERROR, diag::FieldIdOutOfRange.state, message, 0);
+        }
+        }
+    });
+}
+
+// --- freeing and closing ------------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlFreeStmt(SQLUSMALLINT option)
+{
+    return run([&]() -> SQLRETURN {
+        conversionContext.setSourceOffsets(nullptr, nullptr);
+        conversionContext.setTargetOffsets(nullptr, nullptr);
+        switch (option) {
+        case SQL_CLOSE:
+            closeCursor();
+            parameterBindingsCurrent = false;
+            break;
+        case SQL_UNBIND:
+            unbindColumns();
+            break;
+        case SQL_RESET_PARAMS:
+            resetParameters();
+            break;
+        default:
+            break;
+        }
+        return returnSuccess();
+    });
+}
+
+// The column bindings stay: executing again fills the same buffers.
+void OdbcStatement::closeCursor()
+{
+    if (resultSet) {
+        closeAndRelease(*this, resultSet);
+        implementationRowDescriptor->invalidateRecords();
+    }
+    rowsFetched = 0;
+    rowsetFirst = 0;
+    rowsetRows = 0;
+    currentRow = 0;
+    javaRow = 0;
+    endOfResult = false;
+    dropGetData();
+}
+
+void OdbcStatement::closeStatement()
+{
+    endOfResult = false;
+    canceled = false;
+    columnCount = 0;
+    closeCursor();
+    closeAndRelease(*this, preparedStatement);
+}
+
+void OdbcStatement::unbindColumns()
+{
+    applicationRowDescriptor->freeRecords();
+    columnBindings.clear();
+    enFetch = 0;
+    dropGetData();
+}
+
+void OdbcStatement::resetParameters()
+{
+    parameterBindings.clear();
+    parameterBindingsCurrent = false;
+    implementationParamDescriptor->clearBindingFlags();
+    applicationParamDescriptor->freeRecords();
+}

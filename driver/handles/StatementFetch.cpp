@@ -1,0 +1,452 @@
+// Column binding and fetching: rows move from the Java result set into the
+// application's buffers, one next() per row and one getRawData per bound
+// column and row, each value converted by the routine chosen when the column
+// was bound. The cursor reads forward only.
+#include <algorithm>
+
+#include "convert/CTypes.h"
+#include "convert/ConversionContext.h"
+#include "convert/Converters.h"
+#include "handles/OdbcConnection.h"
+#include "handles/OdbcDesc.h"
+#include "handles/OdbcStatement.h"
+#include "info/Capabilities.h"
+#include "support/Trace.h"
+#include "Environment.h"
+#include "QOTString.h"
+#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSet.h"
+#include "java/lang/J_java_lang_Throwable.h"
+
+namespace {
+
+// A row's status from the worst answer of its columns.
+SQLUSMALLINT rowStatus(SQLRETURN code)
+{
+    switch (code) {
+    case SQL_SUCCESS: return SQL_ROW_SUCCESS;
+    case SQL_SUCCESS_WITH_INFO: return SQL_ROW_SUCCESS_WITH_INFO;
+    default: return SQL_ROW_ERROR;
+    }
+}
+
+// The worse of two answers of one row: an error beats a warning.
+SQLRETURN worse(SQLRETURN a, SQLRETURN b)
+{
+    if (a == SQL_ERROR || b == SQL_ERROR)
+        return SQL_ERROR;
+    if (a == SQL_SUCCESS_WITH_INFO || b == SQL_SUCCESS_WITH_INFO)
+        return SQL_SUCCESS_WITH_INFO;
+    return SQL_SUCCESS;
+}
+
+// A Java exception left pending by a call of the fetch loop, thrown as the
+// bridge throws every Java exception.
+void throwPending(JNIEnv *env)
+{
+    jthrowable pending = env->ExceptionOccurred();
+    if (!pending)
+        return;
+    env->ExceptionClear();
+    J_java_lang_Throwable thrown(pending);
+    env->DeleteLocalRef(pending);
+    throw thrown;
+}
+
+}  // namespace
+
+// --- the Java calls of the fetch loop -------------------------------------------------
+// IResultSet.next and getRawData are called by hand here rather than through
+// the proxy: a value then costs one local reference, released at once,
+// instead of a global one made and dropped per cell.
+
+JNIEnv *OdbcStatement::javaRows()
+{
+    JNIEnv *env = Environment::getEnvironment();
+    if (!nextMethod) {
+        jobject self = *resultSet;
+        if (!self)
+            resultSet->next();  // the proxy reports a result set of Java null
+        jclass type = env->GetObjectClass(self);
+        nextMethod = env->GetMethodID(type, "next", "()Z");
+        throwPending(env);
+        rawDataMethod = env->GetMethodID(type, "getRawData", "(I)Ljava/lang/String;");
+        env->DeleteLocalRef(type);
+        throwPending(env);
+    }
+    return env;
+}
+
+bool OdbcStatement::nextRow(JNIEnv *env)
+{
+    jboolean found = env->CallBooleanMethod(*resultSet, nextMethod);
+    throwPending(env);
+    return found;
+}
+
+// --- binding ----------------------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
+                                    SQLPOINTER targetValue, SQLLEN bufferLength,
+                                    SQLLEN *indicator)
+{
+    return run([&]() -> SQLRETURN {
+        if (!targetValue && !indicator) {
+            // Both pointers null unbind the column.
+            columnBindings.remove(column);
+            if (DescRecord *record = applicationRowDescriptor->findRecord(column))
+                record->ready = record->inBindingList = false;
+            return returnSuccess();
+        }
+        if (!acceptedForColumn(targetType)) {
+            JString message;
+            message.Format(diag::InvalidApplicationType.message, (int)targetType);
+            return postError(SQL_ERROR, diag::InvalidApplicationType.state, message, 0);
+        }
+        if (bufferLength < 0)
+            return postError(diag::InvalidStringLength);
+        DescRecord &record = *applicationRowDescriptor->getRecord(column);
+        record.parameterType = SQL_PARAM_OUTPUT;
+        record.type = record.conciseType = targetType;
+        record.indicatorPtr = record.octetLengthPtr = indicator;
+        record.dataPtr = targetValue;
+        record.length = (SQLULEN)bufferLength;
+        record.octetLength = bufferLength;
+        record.ready = true;
+        record.inBindingList = false;
+        if (implementationRowDescriptor->hasResultMetaData())
+            bindColumn(column, record);
+        return returnSuccess();
+    });
+}
+
+// Pairs an application record with its result column: the converter and the
+// element size are chosen here, once, for every row to come.
+void OdbcStatement::bindColumn(int column, DescRecord &application)
+{
+    OdbcDesc &ird = *implementationRowDescriptor;
+    if (!ird.hasResultMetaData() || column < 1 || column > columnCount)
+        return;  // the bookmark column and columns the result lacks stay unbound
+    DescRecord &implementation = *ird.getRecord(column);
+    if (!implementation.ready)
+        ird.describeColumn(column, implementation);
+    if (application.conciseType == SQL_C_DEFAULT)
+        adoptDescription(implementation, application, application.bufferLength());
+    implementation.converter = selectConverter(implementation, application);
+    application.elementSize = elementSize(application.conciseType, application.bufferLength());
+    columnBindings.findOrInsert(column) = Binding{column, &implementation, &application};
+    implementation.inBindingList = application.inBindingList = true;
+}
+
+// Enters the application's bound records that are not paired yet: records
+// bound before the result existed, or set through the descriptor.
+void OdbcStatement::bindApplicationColumns()
+{
+    OdbcDesc &ard = *applicationRowDescriptor;
+    int last = std::min<int>(columnCount, ard.count);
+    for (int n = 1; n <= last; ++n) {
+        DescRecord *record = ard.findRecord(n);
+        if (record && record->ready && !record->inBindingList)
+            bindColumn(n, *record);
+    }
+}
+
+// --- fetching ----------------------------------------------------------------------------
+
+// The checks every fetch function makes before it reads.
+SQLRETURN OdbcStatement::startFetch(SQLUSMALLINT orientation)
+{
+    if (!resultSet)
+        return postError(diag::InvalidCursorState);
+    if (canceled) {
+        closeCursor();
+        canceled = false;
+        return postError(diag::OperationCanceled);
+    }
+    // The cursor reads forward only: any other orientation would deliver
+    // the next rowset as if it were the one asked for.
+    if (orientation != SQL_FETCH_NEXT)
+        return postError(diag::FetchTypeOutOfRange);
+    if (enFetch == 0)
+        conversionContext.setSourceOffsets(nullptr, nullptr);
+    bindApplicationColumns();
+    return SQL_SUCCESS;
+}
+
+SQLRETURN OdbcStatement::sqlFetch()
+{
+    return run([&]() -> SQLRETURN {
+        SQLRETURN code = startFetch(SQL_FETCH_NEXT);
+        if (code != SQL_SUCCESS)
+            return code;
+        if (enFetch == 0)
+            enFetch = 1;
+        return fetchRowset();
+    });
+}
+
+SQLRETURN OdbcStatement::sqlFetchScroll(SQLSMALLINT orientation, SQLLEN offset)
+{
+    return run([&]() -> SQLRETURN {
+        traceFlow(u"->sqlFetchScroll orientation=%d offset=%d", (int)orientation, (int)offset);
+        SQLRETURN code = startFetch(orientation);
+        if (code != SQL_SUCCESS)
+            return code;
+        if (enFetch == 0)
+            enFetch = 3;
+        return fetchRowset();
+    });
+}
+
+// The ODBC 2 form: its row count, status array and rowset size stand in
+// for the descriptors' for this call only.
+SQLRETURN OdbcStatement::sqlExtendedFetch(SQLUSMALLINT orientation, SQLLEN offset,
+                                          SQLULEN *rowCount, SQLUSMALLINT *rowStatus)
+{
+    return run([&]() -> SQLRETURN {
+        traceFlow(u"->sqlExtendedFetch orientation=%d offset=%d", (int)orientation, (int)offset);
+        SQLRETURN code = startFetch(orientation);
+        if (code != SQL_SUCCESS)
+            return code;
+        if (enFetch == 0)
+            enFetch = 2;
+        OdbcDesc &ird = *implementationRowDescriptor;
+        OdbcDesc &ard = *applicationRowDescriptor;
+        SQLULEN *keptCount = ird.rowsProcessedPtr;
+        SQLUSMALLINT *keptStatus = ird.arrayStatusPtr;
+        SQLULEN keptSize = ard.arraySize;
+        ird.rowsProcessedPtr = rowCount;
+        ird.arrayStatusPtr = rowStatus;
+        ard.arraySize = rowsetSize ? rowsetSize : 1;
+        try {
+            code = fetchRowset();
+        } catch (...) {
+            ird.rowsProcessedPtr = keptCount;
+            ird.arrayStatusPtr = keptStatus;
+            ard.arraySize = keptSize;
+            throw;
+        }
+        ird.rowsProcessedPtr = keptCount;
+        ird.arrayStatusPtr = keptStatus;
+        ard.arraySize = keptSize;
+        return code;
+    });
+}
+
+// Reads the next rowset. Each row's status tells what its columns gave: a
+// column that could not be converted makes the row SQL_ROW_ERROR (its other
+// columns are still delivered), a truncation SQL_ROW_SUCCESS_WITH_INFO.
+SQLRETURN OdbcStatement::fetchRowset()
+{
+    OdbcDesc &ard = *applicationRowDescriptor;
+    OdbcDesc &ird = *implementationRowDescriptor;
+    SQLULEN asked = std::max<SQLULEN>(ard.arraySize, 1);
+    SQLULEN *processed = ird.rowsProcessedPtr;
+    SQLUSMALLINT *status = ird.arrayStatusPtr;
+    if (processed)
+        *processed = 0;
+    if (endOfResult)
+        return traceReturn(SQL_NO_DATA);
+
+    // After SQLSetPos or SQLGetData in a rowset, the Java cursor goes back
+    // to the rowset's last row before reading on.
+    if (rowsetRows > 0)
+        moveJavaCursorTo(rowsetFirst + (SQLLEN)rowsetRows - 1);
+    SQLULEN n = 0, failed = 0;
+    rowsetFirst = (SQLLEN)rowsFetched + 1;
+    rowsetRows = 0;
+    JNIEnv *env = javaRows();
+    try {
+        while (n < asked) {
+            if (maxRows && rowsFetched >= maxRows)
+                break;
+            if (!nextRow(env))
+                break;
+            ++rowsFetched;
+            ++rowGeneration;
+            javaRow = (SQLLEN)rowsFetched;
+            SQLRETURN code = deliverRow(env, n);
+            if (code == SQL_ERROR)
+                ++failed;
+            if (status)
+                status[n] = rowStatus(code);
+            ++n;
+            rowsetRows = n;
+            if (processed)
+                *processed = n;
+        }
+    } catch (...) {
+        conversionContext.inTransfer = false;
+        throw;
+    }
+    currentRow = n ? rowsetFirst : 0;
+    if (n < asked) {
+        endOfResult = true;
+        if (status)
+            for (SQLULEN row = n; row < asked; ++row)
+                status[row] = SQL_ROW_NOROW;
+    }
+    if (n == 0) {
+        rowsetRows = 0;
+        return traceReturn(SQL_NO_DATA);
+    }
+    if (failed == n)
+        return traceReturn(SQL_ERROR);
+    return returnSuccess();
+}
+
+// Delivers the bound columns of the current row into element `row` of the
+// bound arrays; answers the worst code of its columns.
+SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, SQLULEN row)
+{
+    OdbcDesc &ard = *applicationRowDescriptor;
+    ConversionContext &context = conversionContext;
+    SQLRETURN worst = SQL_SUCCESS;
+    context.inTransfer = true;
+    context.rowNumber = (SQLLEN)row + 1;
+    for (const Binding &binding : columnBindings) {
+        DescRecord &application = *binding.application;
+        DescRecord &implementation = *binding.implementation;
+        RowOffsets offsets = rowOffsets(ard.bindOffsetPtr, ard.bindType, application.elementSize, row);
+        context.setTargetOffsets(&offsets.data, &offsets.indicator);
+        context.columnNumber = binding.number;
+        readColumn(env, binding.number, implementation);
+        worst = worse(worst, implementation.converter(context, implementation, application));
+    }
+    context.inTransfer = false;
+    context.setTargetOffsets(nullptr, nullptr);
+    return worst;
+}
+
+// One getRawData, its characters copied into the statement's own buffer
+// (which grows to the longest value), so that a value costs no allocation
+// but the Java string, whose reference dies here.
+void OdbcStatement::readColumn(JNIEnv *env, int column, DescRecord &implementation)
+{
+    jstring text = static_cast<jstring>(env->CallObjectMethod(*resultSet, rawDataMethod, (jint)column));
+    throwPending(env);
+    if (!text) {
+        valueLength = SQL_NULL_DATA;
+        implementation.dataPtr = nullptr;
+    } else {
+        jsize length = env->GetStringLength(text);
+        if (columnText.size() < (std::size_t)length + 1)
+            columnText.resize((std::size_t)length + 1);
+        env->GetStringRegion(text, 0, length, reinterpret_cast<jchar *>(columnText.data()));
+        env->DeleteLocalRef(text);
+        columnText[length] = 0;
+        valueLength = length;
+        implementation.dataPtr = columnText.data();
+    }
+    implementation.indicatorPtr = &valueLength;
+}
+
+void OdbcStatement::moveJavaCursorTo(SQLLEN row)
+{
+    if (row > 0 && javaRow != row) {
+        resultSet->absolute((jlong)row);
+        javaRow = row;
+    }
+}
+
+// --- SQLGetData ----------------------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
+                                    SQLPOINTER targetValue, SQLLEN bufferLength,
+                                    SQLLEN *indicator)
+{
+    return run([&]() -> SQLRETURN {
+        if (!resultSet || currentRow == 0)
+            return postError(diag::InvalidCursorState);
+        if (column < 1 || column > columnCount)
+            return postError(diag::InvalidDescriptorIndex);
+        if (bufferLength < 0)
+            return postError(diag::InvalidStringLength);
+        if (!getDataDescriptor) {
+            getDataBindings.clear();
+            getDataDescriptor = connection->allocDescriptor(OdbcDesc::getDataKind);
+        }
+        DescRecord &record = *getDataDescriptor->getRecord(column);
+        if (record.lastGetDataType != targetType) {
+            record.parameterType = SQL_PARAM_OUTPUT;
+            if (targetType == SQL_ARD_TYPE) {
+                record.copyFrom(applicationRowDescriptor->findRecord(column));
+            } else {
+                record.type = record.conciseType = targetType;
+                record.length = (SQLULEN)bufferLength;
+            }
+            record.lastGetDataType = targetType;
+            bindGetDataColumn(column, record);
+        } else if (!record.inBindingList) {
+            bindGetDataColumn(column, record);
+        }
+        record.dataPtr = targetValue;
+        record.length = (SQLULEN)bufferLength;
+        record.indicatorPtr = record.octetLengthPtr = indicator;
+        if (retrieveData != SQL_RD_ON)
+            return returnSuccess();
+
+        moveJavaCursorTo(currentRow);
+        DescRecord &implementation = *getDataBindings[column].implementation;
+        ConversionContext &context = conversionContext;
+        context.setTargetOffsets(nullptr, nullptr);
+        context.rowNumber = 1;
+        context.columnNumber = column;
+        readColumn(javaRows(), column, implementation);
+        SQLRETURN code = record.converter(context, implementation, record);
+        if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)
+            return traceReturn(code);
+        return returnSuccess();
+    });
+}
+
+void OdbcStatement::bindGetDataColumn(int column, DescRecord &record)
+{
+    OdbcDesc &ird = *implementationRowDescriptor;
+    DescRecord &implementation = *ird.getRecord(column);
+    if (!implementation.ready)
+        ird.describeColumn(column, implementation);
+    if (record.conciseType == SQL_C_DEFAULT)
+        adoptDescription(implementation, record, record.bufferLength());
+    record.converter = selectConverter(implementation, record);
+    record.inBindingList = true;
+    if (getDataBindings.size() < (std::size_t)column + 1)
+        getDataBindings.resize((std::size_t)column + 1);
+    getDataBindings[column] = Binding{column, &implementation, &record};
+}
+
+// --- positioning and closing --------------------------------------------------------------
+
+SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT)
+{
+    return run([&]() -> SQLRETURN {
+        switch (operation) {
+        case SQL_POSITION:
+            if (!resultSet || rowsetRows == 0)
+                return postError(diag::InvalidCursorState);
+            if (row == 0 || row > rowsetRows)
+                return postError(diag::RowValueOutOfRange);
+            currentRow = rowsetFirst + (SQLLEN)row - 1;
+            ++rowGeneration;  // SQLGetData starts each column again
+            return returnSuccess();
+        case SQL_REFRESH:
+            // A read-only cursor's rowset is as current as it gets.
+            if (!resultSet)
+                return postError(diag::InvalidCursorState);
+            return returnSuccess();
+        case SQL_UPDATE:
+        case SQL_DELETE:
+        case SQL_ADD:
+            return postError(diag::OptionalFeature);
+        default:
+            return postError(diag::InvalidAttribute);
+        }
+    });
+}
+
+SQLRETURN OdbcStatement::sqlCloseCursor()
+{
+    return run([&]() -> SQLRETURN {
+        closeCursor();
+        return returnSuccess();
+    });
+}

@@ -1,0 +1,474 @@
+// Statements through the driver's own exports on the demo database:
+// rowsets with their status arrays, SQLGetData in pieces, data at execution,
+// parameter arrays, cancelling, closing cursors, positioning, attributes
+// and catalogs, where the Driver Manager would hide what the driver answers.
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "OdbcIni.h"
+#include "TestText.h"
+
+namespace {
+
+std::string stateOf(SQLHSTMT statement, int record = 1)
+{
+    SQLWCHAR state[6] = {0}, text[512] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &native, text, 512,
+                                  &length);
+    return rc == SQL_NO_DATA ? "(none)" : narrow(state);
+}
+
+std::string text16(const SQLWCHAR *text, SQLLEN bytes)
+{
+    std::string out;
+    for (SQLLEN i = 0; i < bytes / 2 && text[i]; ++i)
+        out += text[i] < 128 ? (char)text[i] : '?';
+    return out;
+}
+
+class StatementTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ini = new OdbcIni; }
+    static void TearDownTestSuite() { delete ini; }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env));
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc));
+        WideArg dsn("QvDemo");
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLConnectW(dbc, dsn.get(), SQL_NTS, nullptr, 0, nullptr, 0)));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    }
+    void TearDown() override
+    {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+
+    SQLRETURN exec(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
+    }
+    SQLRETURN prepare(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLPrepareW(stmt, text.get(), SQL_NTS);
+    }
+    long count(const std::string &sql)
+    {
+        SQLHSTMT other;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other);
+        WideArg text(sql);
+        SQLINTEGER value = -1;
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(other, text.get(), SQL_NTS)) << sql;
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(other)) << sql;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(other, 1, SQL_C_SLONG, &value, 0, &indicator));
+        SQLFreeHandle(SQL_HANDLE_STMT, other);
+        return value;
+    }
+
+    static OdbcIni *ini;
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLHSTMT stmt = nullptr;
+};
+
+OdbcIni *StatementTest::ini = nullptr;
+
+TEST_F(StatementTest, RowsetReportsRowsAndStatus)
+{
+    SQLULEN fetched = 99;
+    SQLUSMALLINT status[5];
+    SQLINTEGER comp[5] = {0};
+    SQLLEN indicators[5] = {0};
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp from zzent171 where comp <= 200 order by comp"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)5, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, comp, 0, indicators));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(2u, fetched);
+    EXPECT_EQ(100, comp[0]);
+    EXPECT_EQ(200, comp[1]);
+    std::vector<SQLUSMALLINT> expected{SQL_ROW_SUCCESS, SQL_ROW_SUCCESS, SQL_ROW_NOROW,
+                                       SQL_ROW_NOROW, SQL_ROW_NOROW};
+    EXPECT_EQ(expected, std::vector<SQLUSMALLINT>(status, status + 5));
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+    EXPECT_EQ(0u, fetched);
+}
+
+// Columns of a rowset bound column-wise: a truncated value warns and marks
+// its row, and the columns after it are still filled.
+TEST_F(StatementTest, TruncationMarksTheRowAndLaterColumnsAreFilled)
+{
+    SQLWCHAR names[3][5];
+    SQLLEN nameLengths[3];
+    SQLINTEGER comps[3];
+    SQLLEN compIndicators[3];
+    SQLUSMALLINT status[3];
+    ASSERT_EQ(SQL_SUCCESS, exec("select \"desc\", comp from zzent171 where comp in (100, 200, 300) "
+                                "order by comp"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+    SQLBindCol(stmt, 1, SQL_C_WCHAR, names, sizeof names[0], nameLengths);
+    SQLBindCol(stmt, 2, SQL_C_SLONG, comps, 0, compIndicators);
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, SQLFetch(stmt));
+    EXPECT_EQ("01004", stateOf(stmt));
+    EXPECT_EQ("Euro", text16(names[0], sizeof names[0]));
+    EXPECT_EQ(6 * 2, nameLengths[0]);  // "Europe", whole length in bytes
+    EXPECT_EQ("Asia", text16(names[2], sizeof names[2]));
+    EXPECT_EQ(SQL_ROW_SUCCESS_WITH_INFO, status[0]);
+    EXPECT_EQ(SQL_ROW_SUCCESS_WITH_INFO, status[1]);
+    EXPECT_EQ(SQL_ROW_SUCCESS, status[2]);  // "Asia" fits with its terminator
+    EXPECT_EQ((std::vector<SQLINTEGER>{100, 200, 300}), std::vector<SQLINTEGER>(comps, comps + 3));
+}
+
+// A value that cannot be converted makes its row an error row; the rows and
+// columns around it are delivered.
+TEST_F(StatementTest, FailedConversionMarksTheRowAsError)
+{
+    SQLINTEGER numbers[3] = {0}, comps[3] = {0};
+    SQLLEN numberIndicators[3], compIndicators[3];
+    SQLUSMALLINT status[3];
+    ASSERT_EQ(SQL_SUCCESS, exec("select case when comp = 200 then 'two hundred' else cast(comp as "
+                                "varchar(10)) end, comp from zzent171 where comp <= 300 order by comp"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+    SQLBindCol(stmt, 1, SQL_C_SLONG, numbers, 0, numberIndicators);
+    SQLBindCol(stmt, 2, SQL_C_SLONG, comps, 0, compIndicators);
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, SQLFetch(stmt));
+    EXPECT_EQ(SQL_ROW_SUCCESS, status[0]);
+    EXPECT_EQ(SQL_ROW_ERROR, status[1]);
+    EXPECT_EQ(SQL_ROW_SUCCESS, status[2]);
+    EXPECT_EQ(100, numbers[0]);
+    EXPECT_EQ(300, numbers[2]);
+    EXPECT_EQ((std::vector<SQLINTEGER>{100, 200, 300}), std::vector<SQLINTEGER>(comps, comps + 3));
+    SQLLEN row = 0;
+    SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+    EXPECT_EQ(2, row);
+}
+
+TEST_F(StatementTest, RowWiseBindingWithOffset)
+{
+    struct Row {
+        SQLINTEGER comp;
+        SQLLEN compIndicator;
+        SQL_TIMESTAMP_STRUCT stamp;
+        SQLLEN stampIndicator;
+    } rows[4] = {};
+    SQLLEN offset = sizeof(Row);  // the first element stays untouched
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp, rcd_utc from zzent171 where comp >= 300 order by comp"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)sizeof(Row), 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_BIND_OFFSET_PTR, &offset, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLBindCol(stmt, 1, SQL_C_SLONG, &rows[0].comp, 0, &rows[0].compIndicator);
+    SQLBindCol(stmt, 2, SQL_C_TYPE_TIMESTAMP, &rows[0].stamp, 0, &rows[0].stampIndicator);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(3u, fetched);
+    EXPECT_EQ(0, rows[0].comp);
+    EXPECT_EQ(300, rows[1].comp);
+    EXPECT_EQ(400, rows[2].comp);
+    EXPECT_EQ(29, rows[2].stamp.day);
+    EXPECT_EQ(500000000u, rows[2].stamp.fraction);
+    EXPECT_EQ(460, rows[3].comp);
+    EXPECT_EQ(SQL_SUCCESS, SQLFetch(stmt));  // 500 and 600
+    EXPECT_EQ(2u, fetched);
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+}
+
+TEST_F(StatementTest, GetDataInPiecesThenNoData)
+{
+    ASSERT_EQ(SQL_SUCCESS, exec("select cnam, comp from kkorg610 where comp = 100"));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    SQLWCHAR piece[8];
+    SQLLEN length = 0;
+    std::string whole;
+    SQLRETURN rc;
+    while ((rc = SQLGetData(stmt, 1, SQL_C_WCHAR, piece, sizeof piece, &length)) ==
+           SQL_SUCCESS_WITH_INFO) {
+        EXPECT_EQ("01004", stateOf(stmt));
+        whole += text16(piece, sizeof piece);
+    }
+    ASSERT_EQ(SQL_SUCCESS, rc);
+    whole += text16(piece, sizeof piece);
+    EXPECT_EQ("Demo Company Europe", whole);
+    EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 1, SQL_C_WCHAR, piece, sizeof piece, &length));
+    SQLINTEGER comp = 0;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_SLONG, &comp, 0, &length));
+        EXPECT_EQ(100, comp);
+    }
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLGetData(stmt, 2, SQL_C_SLONG, &comp, 0, &length));
+    EXPECT_EQ("24000", stateOf(stmt));
+}
+
+// SQLSetPos puts the cursor on a row of the rowset; SQLGetData reads that
+// row, and the next fetch goes on after the rowset.
+TEST_F(StatementTest, PositionInRowsetThenGetData)
+{
+    SQLINTEGER comps[3];
+    SQLLEN indicators[3];
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp, \"desc\" from zzent171 order by comp"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    SQLBindCol(stmt, 1, SQL_C_SLONG, comps, 0, indicators);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    SQLWCHAR name[32];
+    SQLLEN length;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_WCHAR, name, sizeof name, &length));
+    EXPECT_EQ("Europe", text16(name, sizeof name));  // the rowset's first row
+    ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, 3, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_WCHAR, name, sizeof name, &length));
+    EXPECT_EQ("Asia", text16(name, sizeof name));
+    EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 4, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    for (SQLUSMALLINT operation : {SQL_UPDATE, SQL_DELETE, SQL_ADD}) {
+        EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 1, operation, SQL_LOCK_NO_CHANGE));
+        EXPECT_EQ("HYC00", stateOf(stmt));
+    }
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ((std::vector<SQLINTEGER>{400, 460, 500}), std::vector<SQLINTEGER>(comps, comps + 3));
+}
+
+TEST_F(StatementTest, OnlyForwardFetchesAndCursorTypeStays)
+{
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO,
+              SQLSetStmtAttrW(stmt, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)SQL_CURSOR_STATIC, 0));
+    EXPECT_EQ("01S02", stateOf(stmt));
+    SQLULEN value = 99;
+    SQLGetStmtAttrW(stmt, SQL_ATTR_CURSOR_TYPE, &value, 0, nullptr);
+    EXPECT_EQ((SQLULEN)SQL_CURSOR_FORWARD_ONLY, value);
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp from zzent171 order by comp"));
+    EXPECT_EQ(SQL_ERROR, SQLFetchScroll(stmt, SQL_FETCH_PRIOR, 0));
+    EXPECT_EQ("HY106", stateOf(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLFetchScroll(stmt, SQL_FETCH_ABSOLUTE, 3));
+    EXPECT_EQ(SQL_SUCCESS, SQLFetchScroll(stmt, SQL_FETCH_NEXT, 0));
+    SQLINTEGER comp = 0;
+    SQLLEN indicator;
+    SQLGetData(stmt, 1, SQL_C_SLONG, &comp, 0, &indicator);
+    EXPECT_EQ(100, comp);
+}
+
+TEST_F(StatementTest, AttributesTakeTheHeadersWidths)
+{
+    SQLULEN size = 0;
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)(SQLULEN)100000, 0);
+    SQLGetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, &size, 0, nullptr);
+    EXPECT_EQ(100000u, size);
+    // A value, never a pointer to one.
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_MAX_LENGTH, (SQLPOINTER)4096, SQL_IS_POINTER));
+    SQLULEN maxLength = 0;
+    SQLGetStmtAttrW(stmt, SQL_ATTR_MAX_LENGTH, &maxLength, 0, nullptr);
+    EXPECT_EQ(4096u, maxLength);
+    SQLULEN fetched;
+    SQLPOINTER pointer = nullptr;
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLGetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &pointer, 0, nullptr);
+    EXPECT_EQ((void *)&fetched, pointer);
+}
+
+// Two data-at-execution parameters, the first sent in two pieces that are
+// joined.
+TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
+{
+    ASSERT_EQ(SQL_SUCCESS, prepare("select comp from kkorg610 where cnam = ? and ccur = ?"));
+    SQLLEN atExec = SQL_DATA_AT_EXEC;
+    int tokens[2] = {1, 2};
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, &tokens[0], 0, &atExec);
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 3, 0, &tokens[1], 0, &atExec);
+    ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+    SQLPOINTER token = nullptr;
+    ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &token));
+    EXPECT_EQ(&tokens[0], token);
+    char first[] = "Demo Company ", second[] = "Africa", currency[] = "ZAR";
+    ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, first, SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, second, 6));
+    ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &token));
+    EXPECT_EQ(&tokens[1], token);
+    ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, currency, SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &token));
+    SQLINTEGER comp = 0;
+    SQLLEN indicator;
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    SQLGetData(stmt, 1, SQL_C_SLONG, &comp, 0, &indicator);
+    EXPECT_EQ(400, comp);
+    EXPECT_EQ(SQL_ERROR, SQLParamData(stmt, &token));
+    EXPECT_EQ("HY010", stateOf(stmt));
+}
+
+TEST_F(StatementTest, BindingsMadeBeforeExecDirectAreUsed)
+{
+    SQLINTEGER comp = 460;
+    SQLLEN indicator = 0;
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &comp, 0, &indicator);
+    SQLWCHAR name[40];
+    SQLLEN nameLength;
+    SQLBindCol(stmt, 1, SQL_C_WCHAR, name, sizeof name, &nameLength);
+    ASSERT_EQ(SQL_SUCCESS, exec("select \"desc\" from zzent171 where comp = ?"));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ("Benelux", text16(name, sizeof name));
+}
+
+// A parameter whose value cannot be converted is not sent as empty text:
+// the execution fails with the conversion's diagnostic and runs nothing.
+TEST_F(StatementTest, FailedParameterConversionStopsTheExecution)
+{
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_conv (id integer)"));
+    SQL_DATE_STRUCT date{2024, 2, 29};
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_conv values (?)"));
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, &date, 0, &indicator);
+    EXPECT_EQ(SQL_ERROR, SQLExecute(stmt));
+    EXPECT_EQ("07006", stateOf(stmt));
+    EXPECT_EQ(0, count("select count(*) from stmt_conv"));
+    exec("drop table stmt_conv");
+}
+
+// Every set of a parameter array runs; the status array tells each set's
+// fate.
+TEST_F(StatementTest, ParameterArrayRunsEverySet)
+{
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_array (id integer primary key, name varchar(10))"));
+    SQLINTEGER ids[4] = {1, 2, 1, 3};
+    SQLLEN idIndicators[4] = {0, 0, 0, 0};
+    SQLCHAR names[4][10] = {"one", "two", "again", "three"};
+    SQLLEN nameIndicators[4] = {SQL_NTS, SQL_NTS, SQL_NTS, SQL_NTS};
+    SQLUSMALLINT status[4] = {99, 99, 99, 99};
+    SQLULEN processed = 0;
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_array values (?, ?)"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)4, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids, 0, idIndicators);
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, names, 10, nameIndicators);
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLExecute(stmt));
+    EXPECT_EQ(4u, processed);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_PARAM_SUCCESS, SQL_PARAM_SUCCESS, SQL_PARAM_ERROR,
+                                         SQL_PARAM_SUCCESS}),
+              std::vector<SQLUSMALLINT>(status, status + 4));
+    EXPECT_EQ(3, count("select count(*) from stmt_array"));
+    EXPECT_EQ(1, count("select count(*) from stmt_array where name = 'three'"));
+
+    // A query cannot take a parameter array: it would make several results.
+    ASSERT_EQ(SQL_SUCCESS, prepare("select name from stmt_array where id = ?"));
+    EXPECT_EQ(SQL_ERROR, SQLExecute(stmt));
+    EXPECT_EQ("HYC00", stateOf(stmt));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+    exec("drop table stmt_array");
+}
+
+TEST_F(StatementTest, CancelEndsTheCursorAtTheNextFetch)
+{
+    ASSERT_EQ(SQL_SUCCESS, prepare("select comp from zzent171"));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(SQL_SUCCESS, SQLCancel(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("S1008", stateOf(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("24000", stateOf(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    EXPECT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+}
+
+TEST_F(StatementTest, ClosingKeepsBindings)
+{
+    SQLINTEGER comp = 0;
+    SQLLEN indicator;
+    ASSERT_EQ(SQL_SUCCESS, prepare("select comp from zzent171 order by comp"));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    SQLBindCol(stmt, 1, SQL_C_SLONG, &comp, 0, &indicator);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(200, comp);
+    EXPECT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("24000", stateOf(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(100, comp);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(100, comp);
+}
+
+TEST_F(StatementTest, DescriptionOfColumns)
+{
+    SQLSMALLINT columns = -1;
+    ASSERT_EQ(SQL_SUCCESS, prepare("select comp, \"desc\", rcd_utc from zzent171"));
+    SQLNumResultCols(stmt, &columns);
+    EXPECT_EQ(3, columns);
+    SQLWCHAR name[3];
+    SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    // The name's buffer counts characters.
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+              SQLDescribeColW(stmt, 2, name, 3, &nameLength, &type, &size, &digits, &nullable));
+    EXPECT_EQ("de", narrow(name));
+    EXPECT_EQ(SQL_VARCHAR, type);
+    EXPECT_EQ(30u, size);
+    EXPECT_EQ(SQL_NO_NULLS, nullable);
+    SQLLEN count = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 0, SQL_DESC_COUNT, nullptr, 0, nullptr, &count));
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(SQL_ERROR, SQLColAttributeW(stmt, 1, 19, nullptr, 0, nullptr, &count));
+    EXPECT_EQ("HY091", stateOf(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLColAttributeW(stmt, 4, SQL_DESC_TYPE, nullptr, 0, nullptr, &count));
+    EXPECT_EQ("07009", stateOf(stmt));
+}
+
+TEST_F(StatementTest, ErrorsCarryTheirStates)
+{
+    EXPECT_EQ(SQL_ERROR, exec("select * from xyzzy"));
+    EXPECT_EQ("42S02", stateOf(stmt));
+    SQLLEN rows = 0;
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp from zzent171"));
+    SQLRowCount(stmt, &rows);
+    EXPECT_EQ(-1, rows);
+    EXPECT_EQ(SQL_NO_DATA, SQLMoreResults(stmt));
+}
+
+TEST_F(StatementTest, CatalogCalls)
+{
+    WideArg all("%"), table("wwplm310");
+    EXPECT_EQ(SQL_ERROR, SQLTablesW(stmt, all.get(), SQL_NTS, nullptr, 0, nullptr, 0, nullptr, 0));
+    EXPECT_EQ("HYC00", stateOf(stmt));
+    EXPECT_EQ(SQL_SUCCESS, SQLTablesW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, nullptr, 0));
+    SQLWCHAR type[16];
+    SQLLEN length;
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    SQLGetData(stmt, 4, SQL_C_WCHAR, type, sizeof type, &length);
+    EXPECT_EQ("TABLE", narrow(type));
+    EXPECT_EQ(SQL_SUCCESS, SQLForeignKeysW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
+                                           nullptr, 0, nullptr, 0));
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("24000", stateOf(stmt));
+    ASSERT_EQ(SQL_SUCCESS, prepare("select comp from zzent171"));
+    ASSERT_EQ(SQL_SUCCESS, SQLColumnsW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, nullptr, 0));
+    EXPECT_EQ(SQL_ERROR, SQLExecute(stmt));
+    EXPECT_EQ("HY010", stateOf(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLProceduresW(stmt, nullptr, 0, nullptr, 0, nullptr, 0));
+    EXPECT_EQ("IM001", stateOf(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetTypeInfoW(stmt, SQL_ALL_TYPES));
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(stmt, &columns);
+    EXPECT_EQ(19, columns);
+}
+
+}  // namespace
