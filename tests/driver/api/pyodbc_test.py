@@ -1,0 +1,254 @@
+"""A real ODBC application on the driver: Python's pyodbc through unixODBC,
+on the demo database of the stand-in client.
+
+Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
+"""
+import datetime
+import decimal
+import unittest
+
+import pyodbc
+
+CONNECTION = "DSN=QvDemo"
+
+
+def connect():
+    # The database client commits every statement itself.
+    return pyodbc.connect(CONNECTION, autocommit=True)
+
+
+class DemoTables(unittest.TestCase):
+    """Every table of the demo schema arrives with its Python types and values."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.connection = connect()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.connection.close()
+
+    def first_row(self, sql, *parameters):
+        cursor = self.connection.cursor()
+        row = cursor.execute(sql, *parameters).fetchone()
+        return cursor, row
+
+    def test_tables_read_with_their_types_and_values(self):
+        D, T = datetime.date, datetime.datetime
+        cases = [
+            ("select * from kkorg610 order by company_nr, comp",
+             (100, "Demo Company Europe", "EUR", "en", "B61O", 0), (int, str, str, str, str, int)),
+            ("select * from kkorg620 order by company_nr, \"user\"",
+             ("admin", 3, 1, 200, "Administrator", 0), (str, int, int, int, str, int)),
+            ("select * from wwplm310 order by company_nr, strc",
+             (0, 1, "2", 10, "Amsterdam"), (int, int, str, int, str)),
+            ("select * from wwplm320 order by company_nr, strc, hous, seqn",
+             (0, 1, 10, 1, D(1965, 4, 12), "J. Jansen"), (int, int, int, int, D, str)),
+            ("select * from wwplm330 order by ccty", (0, "BE", "Belgium"), (int, str, str)),
+            ("select * from yyord440 order by orno",
+             (1001, D(2024, 1, 2), D(2024, 1, 9), D(2024, 1, 5), "C00001", 0),
+             (int, D, D, D, str, int)),
+            ("select * from zzgds051 order by item",
+             ("         CLOTH", "Cloth, cotton", 1, 0), (str, str, int, int)),
+            ("select * from zzent171 where comp = 400",
+             (400, "Africa", T(2024, 2, 29, 23, 59, 59, 500000)), (int, str, T)),
+            ("select * from vvacc112 where vamt < 0", (-99.95, D(2024, 2, 29)), (float, D)),
+            ("select * from qv_text order by qv_number",
+             (1, "Cotton cloth, 150 cm wide, sold by the metre."), (int, str)),
+            ("select * from qv_enum order by qv_column, qv_value",
+             ("uico", 1, "Small icons"), (str, int, str)),
+        ]
+        for sql, expected, types in cases:
+            with self.subTest(sql=sql):
+                cursor, row = self.first_row(sql)
+                self.assertEqual(tuple(row), expected)
+                self.assertEqual(tuple(column[1] for column in cursor.description), types)
+
+    def test_null_is_none(self):
+        _, row = self.first_row("select city, numb from wwplm310 where strc = 9")
+        self.assertEqual(tuple(row), (None, 1))
+        _, row = self.first_row("select bdat, ownr from wwplm320 where hous = 7")
+        self.assertEqual(tuple(row), (None, "M. Visser"))
+
+    def test_column_description(self):
+        cursor = self.connection.cursor().execute("select comp, \"desc\", rcd_utc from zzent171")
+        names = [column[0] for column in cursor.description]
+        self.assertEqual(names, ["comp", "desc", "rcd_utc"])
+        self.assertEqual(cursor.description[1][3], 30)  # column size of VARCHAR(30)
+        self.assertFalse(cursor.description[0][6])  # comp is not nullable
+        self.assertEqual(cursor.rowcount, -1)
+
+
+class Values(unittest.TestCase):
+    """Values written with parameters of several C types come back unchanged."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.connection = connect()
+        cls.connection.execute(
+            "create table py_values (id integer primary key, amount decimal(12, 2), ratio double,"
+            " note varchar(100), day date, stamp timestamp(6))")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.connection.execute("drop table py_values")
+        cls.connection.close()
+
+    def test_values_round_trip(self):
+        rows = [
+            (1, decimal.Decimal("1234.56"), 0.125, "plain ASCII", datetime.date(2024, 2, 29),
+             datetime.datetime(2024, 2, 29, 23, 59, 59, 123456)),
+            (2, decimal.Decimal("-0.05"), -1e-300, "Grüße, Ελλάδα, 日本語", datetime.date(1, 1, 1),
+             datetime.datetime(1999, 12, 31, 0, 0, 0)),
+            # characters outside the Basic Multilingual Plane travel as surrogate pairs
+            (3, None, None, "clef 𝄞, smile 😀", None, None),
+        ]
+        cursor = self.connection.cursor()
+        for row in rows:
+            cursor.execute("insert into py_values values (?, ?, ?, ?, ?, ?)", *row)
+        read = cursor.execute("select * from py_values order by id").fetchall()
+        self.assertEqual(len(read), 3)
+        for expected, got in zip(rows, read):
+            with self.subTest(id=expected[0]):
+                # the driver describes decimals as doubles
+                amount = None if expected[1] is None else float(expected[1])
+                self.assertEqual(tuple(got), (expected[0], amount) + expected[2:])
+
+    def test_long_text_arrives_whole(self):
+        # longer than pyodbc's first SQLGetData buffer, so it is read in pieces
+        text = "x€𝄞" * 1500
+        self.connection.execute("create table py_long (id integer, body varchar(10000))")
+        try:
+            self.connection.execute("insert into py_long values (1, ?)", text)
+            self.assertEqual(self.connection.execute("select body from py_long").fetchval(), text)
+        finally:
+            self.connection.execute("drop table py_long")
+
+
+class Parameters(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.connection = connect()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.connection.close()
+
+    def test_parameters_of_several_types(self):
+        cases = [
+            ("select \"desc\" from zzent171 where comp = ?", 400, "Africa"),
+            ("select comp from zzent171 where \"desc\" = ?", "Benelux", 460),
+            ("select comp from zzent171 where rcd_utc = ?",
+             datetime.datetime(2024, 2, 29, 23, 59, 59, 500000), 400),
+            ("select count(*) from vvacc112 where vamt < ?", 0.0, 1),
+            ("select count(*) from vvacc112 where vamt > ?", decimal.Decimal("999.99"), 2),
+            ("select orno from yyord440 where odat = ?", datetime.date(2024, 2, 15), 1005),
+            ("select count(*) from yyord440 where orno > ?", 2 ** 40, 0),
+        ]
+        for sql, parameter, expected in cases:
+            with self.subTest(parameter=parameter):
+                self.assertEqual(self.connection.execute(sql, parameter).fetchval(), expected)
+
+    def test_statement_runs_many_times_with_new_parameters(self):
+        cursor = self.connection.cursor()
+        names = {}
+        for comp in (100, 200, 300, 400, 460):
+            names[comp] = cursor.execute("select cnam from kkorg610 where comp = ?", comp).fetchval()
+        self.assertEqual(names[100], "Demo Company Europe")
+        self.assertEqual(names[460], "Other Group Company")
+        self.assertEqual(len(set(names.values())), 5)
+
+    def test_executemany_runs_every_set(self):
+        cursor = self.connection.cursor()
+        cursor.execute("create table py_many (id integer, name varchar(20))")
+        try:
+            cursor.executemany("insert into py_many values (?, ?)",
+                               [(i, "name %d" % i) for i in range(50)])
+            self.assertEqual(cursor.execute("select count(*), sum(id) from py_many").fetchone()[0:2],
+                             (50, sum(range(50))))
+        finally:
+            cursor.execute("drop table py_many")
+
+
+class LargeResult(unittest.TestCase):
+    def test_hundred_thousand_rows(self):
+        with connect() as connection:
+            rows = connection.execute(
+                "select n, 'row ' || n from (select \"X\" n from system_range(1, 100000))").fetchall()
+        self.assertEqual(len(rows), 100000)
+        self.assertEqual(rows[-1][1], "row 100000")
+        self.assertEqual(sum(row[0] for row in rows), 100000 * 100001 // 2)
+
+
+class Catalogs(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.connection = connect()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.connection.close()
+
+    def cursor(self):
+        return self.connection.cursor()
+
+    def test_tables(self):
+        rows = self.cursor().tables(table="wwplm310").fetchall()
+        self.assertEqual([(row.table_name, row.table_type) for row in rows], [("wwplm310", "TABLE")])
+        names = {row.table_name for row in self.cursor().tables(tableType="TABLE")}
+        self.assertTrue({"kkorg610", "wwplm320", "zzent171"} <= names, names)
+
+    def test_columns(self):
+        rows = self.cursor().columns(table="wwplm320").fetchall()
+        self.assertEqual([row.column_name for row in rows],
+                         ["company_nr", "strc", "hous", "seqn", "bdat", "ownr"])
+        self.assertEqual([row.data_type for row in rows][4:], [pyodbc.SQL_TYPE_DATE, pyodbc.SQL_VARCHAR])
+        self.assertEqual(rows[5].column_size, 30)
+
+    def test_keys(self):
+        keys = self.cursor().primaryKeys("wwplm320").fetchall()
+        self.assertEqual(sorted(row.column_name for row in keys), ["company_nr", "hous", "seqn", "strc"])
+        imported = self.cursor().foreignKeys(foreignTable="wwplm320").fetchall()
+        self.assertEqual(sorted((row.pkcolumn_name, row.fkcolumn_name) for row in imported),
+                         [("company_nr", "company_nr"), ("strc", "strc")])
+        exported = self.cursor().foreignKeys(table="wwplm310").fetchall()
+        self.assertEqual({row.fktable_name for row in exported}, {"wwplm320"})
+
+    def test_statistics(self):
+        rows = self.cursor().statistics("wwplm320").fetchall()
+        self.assertTrue(any(row.column_name == "strc" for row in rows))
+
+    def test_type_info(self):
+        rows = self.cursor().getTypeInfo().fetchall()
+        self.assertEqual(len(rows[0]), 19)
+        codes = [row.data_type for row in rows]
+        self.assertEqual(codes, sorted(codes))
+        integer = self.cursor().getTypeInfo(pyodbc.SQL_INTEGER).fetchall()
+        self.assertEqual([row.data_type for row in integer], [pyodbc.SQL_INTEGER])
+
+    def test_procedures_are_not_offered(self):
+        with self.assertRaises(pyodbc.Error) as caught:
+            self.cursor().procedures().fetchall()
+        self.assertEqual(caught.exception.args[0], "IM001")
+
+
+class Errors(unittest.TestCase):
+    def test_errors_arrive_with_state_and_message(self):
+        cases = [
+            ("select * from xyzzy", "42S02", "xyzzy"),
+            ("select nosuchcolumn from wwplm310", "42S22", "nosuchcolumn"),
+            ("select from where", "42000", ""),
+        ]
+        with connect() as connection:
+            for sql, state, text in cases:
+                with self.subTest(sql=sql):
+                    with self.assertRaises(pyodbc.Error) as caught:
+                        connection.execute(sql)
+                    self.assertEqual(caught.exception.args[0], state)
+                    self.assertIn(text, caught.exception.args[1])
+            # the connection goes on after a failure
+            self.assertEqual(connection.execute("select count(*) from wwplm330").fetchval(), 3)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
