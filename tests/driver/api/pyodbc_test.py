@@ -87,7 +87,7 @@ class Values(unittest.TestCase):
         cls.connection = connect()
         cls.connection.execute(
             "create table py_values (id integer primary key, amount decimal(12, 2), ratio double,"
-            " note varchar(100), day date, stamp timestamp(6))")
+            " note varchar(100), noted date, stamp timestamp(6))")
 
     @classmethod
     def tearDownClass(cls):
@@ -164,7 +164,7 @@ class Parameters(unittest.TestCase):
         try:
             cursor.executemany("insert into py_many values (?, ?)",
                                [(i, "name %d" % i) for i in range(50)])
-            self.assertEqual(cursor.execute("select count(*), sum(id) from py_many").fetchone()[0:2],
+            self.assertEqual(tuple(cursor.execute("select count(*), sum(id) from py_many").fetchone()),
                              (50, sum(range(50))))
         finally:
             cursor.execute("drop table py_many")
