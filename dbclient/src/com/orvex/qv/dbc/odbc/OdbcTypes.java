@@ -57,8 +57,8 @@ final class OdbcTypes {
     }
 
     /**
-     * The ODBC column size: digits for numbers, characters of the literal for dates,
-     * the database's own length for text. JDBC databases may count integer precision
+     * The ODBC column size: digits for numbers, characters of the literal for dates
+     * and timestamps (with the fraction's digits), the database's own length for text. JDBC databases may count integer precision
      * in bits, which ODBC applications would take for digits.
      */
     static int columnSize(int sqlType, int jdbcPrecision) {
@@ -72,7 +72,9 @@ final class OdbcTypes {
             case SQL_TYPE_DATE:
                 return 10;
             case SQL_TYPE_TIMESTAMP:
-                return 19;
+                // 19 characters, then a point and the fraction's digits: applications
+                // (pyodbc among them) keep only the fraction that the size leaves room for
+                return Math.max(19, jdbcPrecision);
             default:
                 return jdbcPrecision;
         }

@@ -74,7 +74,7 @@ class ValuesTest {
         assertEquals(3, columns.getColumnCount());
         assertEquals(List.of("comp", "desc", "rcd_utc"),
                 List.of(columns.getColumnName(1), columns.getColumnName(2), columns.getColumnName(3)));
-        assertEquals(List.of(10, 30, 19), List.of(columns.getPrecision(1), columns.getPrecision(2), columns.getPrecision(3)));
+        assertEquals(List.of(10, 30, 26), List.of(columns.getPrecision(1), columns.getPrecision(2), columns.getPrecision(3)));
         assertEquals(0, columns.isNullable(1));
         assertEquals("zzent171", columns.getTableName(1));
         assertEquals("", connection.prepareStatement("select 1 from zzent171").getMetaData().getTableName(1));
