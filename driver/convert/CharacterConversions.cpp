@@ -177,7 +177,10 @@ SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, Des
         return SQL_SUCCESS;
     }
     SQLLEN capacity = std::max<SQLLEN>(bufferLength / 2 - 1, 0);
-    SQLLEN n = wholeCharacters(text.characters + position, std::min(remaining, capacity), remaining);
+    // A cut value fills the buffer: applications that read it in pieces
+    // (pyodbc) take the buffer as full and go on from there, so a pair of
+    // surrogates may be split between two pieces.
+    SQLLEN n = std::min(remaining, capacity);
     if (bufferLength >= 2) {
         const char16_t terminator = 0;
         std::memcpy(buffer, text.characters + position, n * sizeof(char16_t));

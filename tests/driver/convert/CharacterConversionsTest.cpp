@@ -78,8 +78,10 @@ const ColumnCase characterColumnCases[] = {
     {"WideRoomForTerminatorOnly", SQL_C_WCHAR, u"abc", 3, 3, "0000ee", 6,
      SQL_SUCCESS_WITH_INFO, "01004"},
     {"WideOneByte", SQL_C_WCHAR, u"abc", 1, 1, "ee", 6, SQL_SUCCESS_WITH_INFO, "01004"},
-    {"WideKeepsSurrogatePairWhole", SQL_C_WCHAR, u"a\U0001F600b", 6, 6,
-     wideHex(u"a", true) + "eeee", 8, SQL_SUCCESS_WITH_INFO, "01004"},
+    // A cut value fills the buffer, even between the two halves of a pair:
+    // piecewise readers take the buffer as full.
+    {"WideFillsBufferThroughSurrogatePair", SQL_C_WCHAR, u"a\U0001F600b", 6, 6,
+     "61003dd80000", 8, SQL_SUCCESS_WITH_INFO, "01004"},
     {"WideNull", SQL_C_WCHAR, nullptr, 8, 8, "eeeeeeeeeeeeeeee", SQL_NULL_DATA, SQL_SUCCESS, ""},
     {"NarrowWhole", SQL_C_CHAR, u"abcdefghij", 11, 11, narrowHex("abcdefghij", true), 10,
      SQL_SUCCESS, ""},
