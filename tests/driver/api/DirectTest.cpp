@@ -118,7 +118,7 @@ TEST_F(DirectTest, ErrorAnswersFromTheInnermostHandle)
     SQLINTEGER native;
     EXPECT_EQ(SQL_ERROR, SQLErrorW(nullptr, nullptr, nullptr, state, &native, message, 128, nullptr));
     EXPECT_EQ(SQL_SUCCESS, SQLErrorW(env, nullptr, stmt, state, &native, message, 128, nullptr));
-    EXPECT_EQ("IM001", narrow(state));
+    EXPECT_EQ("08003", narrow(state));  // the connection is not connected
     EXPECT_EQ(SQL_NO_DATA, SQLErrorW(env, nullptr, stmt, state, &native, message, 128, nullptr));
     EXPECT_EQ(SQL_SUCCESS, SQLErrorW(env, nullptr, nullptr, state, &native, message, 128, nullptr));
     EXPECT_EQ("HYC00", narrow(state));
@@ -327,13 +327,16 @@ TEST_F(DirectTest, FortyThreadsOnOneConnection)
                     ++failures;
                     return;
                 }
-                WideArg sql("select " + std::to_string(t));
+                // Each thread's statement fails in its own way: a table of its own.
+                std::string table = "missing_" + std::to_string(t);
+                WideArg sql("select * from " + table);
                 SQLRETURN rc = SQLExecDirectW(stmt, sql.get(), SQL_NTS);
                 SQLINTEGER count = -1;
                 SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 0, SQL_DIAG_NUMBER, &count, 0, nullptr);
-                std::string state = firstState(SQL_HANDLE_STMT, stmt);
-                // Until statements execute, every one answers IM001 with one record.
-                if (rc != SQL_ERROR || count != 1 || state != "IM001")
+                std::string message;
+                std::string state = firstState(SQL_HANDLE_STMT, stmt, &message);
+                if (rc != SQL_ERROR || count != 1 || state != "42S02" ||
+                    message.find(table) == std::string::npos)
                     ++failures;
                 if (SQLFreeHandle(SQL_HANDLE_STMT, stmt) != SQL_SUCCESS)
                     ++failures;

@@ -443,17 +443,17 @@ TEST_F(ConnectionTest, StatementsAreNumberedInOrderAndOwnedByTheConnection)
     // The rest goes with the connection (a leak checker would see it otherwise).
 }
 
-TEST_F(ConnectionTest, StatementFunctionsNotBuiltYetSayWhy)
+TEST_F(ConnectionTest, StatementOfAnUnconnectedConnectionSaysWhy)
 {
     SQLHANDLE h;
     ASSERT_EQ(SQL_SUCCESS, connection.allocHandle(SQL_HANDLE_STMT, &h));
     auto *statement = static_cast<OdbcStatement *>(h);
     WideArg sql("select 1");
     EXPECT_EQ(SQL_ERROR, statement->sqlExecDirect(sql.get(), SQL_NTS));
-    EXPECT_EQ("IM001", stateOf(*statement));
+    EXPECT_EQ("08003", stateOf(*statement));
     // Cancelling keeps what the last call recorded.
     EXPECT_EQ(SQL_SUCCESS, statement->sqlCancel());
-    EXPECT_EQ("IM001", stateOf(*statement));
+    EXPECT_EQ("08003", stateOf(*statement));
 }
 
 }  // namespace
