@@ -87,7 +87,8 @@ SQLRETURN OdbcConnection::sqlDriverConnect(SQLHWND windowHandle, SQLWCHAR *inCon
                   v.ZEV_PROTOCOL.getString(), v.ZEV_PORT.getString(), v.ZEV_HOSTNAME.getString(),
                   v.ZEV.getString(), v.ZEV_OSUSER.getString(), v.KEY_STORE.getString(),
                   v.TRUST_STORE.getString(), v.ZEV_IDENTITY2.getString(),
-                  v.ZEV_TENANT.getString(), v.PROPERTIES.getString());
+                  v.ZEV_TENANT.getString(),
+                  traceableProperties(v.PROPERTIES.getString()).getString());
 
         const SQLRETURN code = connect();
         if (!succeeded(code))

@@ -146,7 +146,8 @@ SQLRETURN OdbcConnection::sqlConnect(SQLWCHAR *serverName, SQLSMALLINT nameLengt
                   v.ZEV.getString(), v.ZEV_OSUSER.getString(), v.KEY_STORE.getString(),
                   v.TRUST_STORE.getString(), v.ZEV_IDENTITY2.getString(),
                   v.ZEV_TENANT.getString());
-        traceFlow(u"\tproperties=%s", v.PROPERTIES.getString());
+        traceFlow(u"\tproperties=%s",
+                  traceableProperties(v.PROPERTIES.getString()).getString());
 
         SQLRETURN code = connect();
         if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)

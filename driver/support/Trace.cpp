@@ -108,7 +108,11 @@ const char16_t *traceableValue(const char16_t *key, const char16_t *value)
     return (!known || known->passPhrase) ? masked : value;
 }
 
-JString traceablePairs(const char16_t *pairs)
+namespace {
+
+// traceablePairs and traceableProperties: every value masked, or those of
+// pass phrases and unknown keys only.
+JString maskPairs(const char16_t *pairs, bool maskEveryValue)
 {
     if (!pairs)
         return JString();
@@ -133,7 +137,7 @@ JString traceablePairs(const char16_t *pairs)
             const ConnectionKey *known =
                 findConnectionKey(key, static_cast<std::size_t>(keyEnd - key));
             out.append(item, equals + 1);
-            if (!known || known->passPhrase)
+            if (maskEveryValue || !known || known->passPhrase)
                 out.append(masked);
             else
                 out.append(equals + 1, end);
@@ -144,4 +148,16 @@ JString traceablePairs(const char16_t *pairs)
         item = end + 1;
     }
     return JString(out.c_str());
+}
+
+}  // namespace
+
+JString traceablePairs(const char16_t *pairs)
+{
+    return maskPairs(pairs, false);
+}
+
+JString traceableProperties(const char16_t *properties)
+{
+    return maskPairs(properties, true);
 }

@@ -37,3 +37,8 @@ const char16_t *traceableValue(const char16_t *key, const char16_t *value);
 // '=', without leading blanks and '*' and without a ":label" part; an item
 // without '=' is kept as it is.
 JString traceablePairs(const char16_t *pairs);
+
+// The PROPERTIES value, which hands the database client pairs of its own
+// (a database URL can carry its password): the same list with every value
+// replaced by "****", keys shown.
+JString traceableProperties(const char16_t *properties);

@@ -60,4 +60,22 @@ TEST(TraceMask, PairLists)
     EXPECT_TRUE(traceablePairs(nullptr).IsEmpty());
 }
 
+TEST(TraceMask, PropertiesShowKeysOnly)
+{
+    struct Case {
+        const char16_t *text;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"url=jdbc:h2:mem:x;password=secret", u"url=****;password=****"},
+        {u"user=sa", u"user=****"},  // a known-looking key is masked too
+        {u"UID=demo;PWD=x", u"UID=****;PWD=****"},
+        {u"k=a=b;flag", u"k=****;flag"},
+        {u"", u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(std::u16string(traceableProperties(c.text).getString()), c.expected);
+    EXPECT_TRUE(traceableProperties(nullptr).IsEmpty());
+}
+
 }  // namespace
