@@ -42,6 +42,7 @@ const SqlStateText InvalidRetrievalCode{u"HY103", u"Invalid retrieval code"};
 const SqlStateText FetchTypeOutOfRange{u"HY106", u"Fetch type out of range"};
 const SqlStateText OptionalFeature{u"HYC00", u"Optional feature not implemented"};
 const SqlStateText NotSupported{u"IM001", u"Driver does not support this function"};
+const SqlStateText DataSourceNotFound{u"IM002", u"Data source name not found"};
 const SqlStateText OperationCanceled{u"S1008", u"Operation canceled"};
 const SqlStateText InvalidParameterNumber{u"S1093", u"Invalid parameter number"};
 const SqlStateText RowValueOutOfRange{u"S1107", u"Row value out of range"};

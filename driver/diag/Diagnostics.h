@@ -52,6 +52,7 @@ extern const SqlStateText InvalidRetrievalCode;     // HY103
 extern const SqlStateText FetchTypeOutOfRange;      // HY106
 extern const SqlStateText OptionalFeature;          // HYC00
 extern const SqlStateText NotSupported;             // IM001
+extern const SqlStateText DataSourceNotFound;       // IM002
 extern const SqlStateText OperationCanceled;        // S1008
 extern const SqlStateText InvalidParameterNumber;   // S1093
 extern const SqlStateText RowValueOutOfRange;       // S1107

@@ -2,6 +2,7 @@
 
 #include <sqlext.h>
 
+#include "connect/OdbcConfig.h"
 #include "info/FunctionSupport.h"
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcEnv.h"
@@ -133,6 +134,10 @@ SQLRETURN OdbcConnection::sqlConnect(SQLWCHAR *serverName, SQLSMALLINT nameLengt
         const char16_t *dsn = area.stringArgument(serverName, nameLength1, u"");
         const char16_t *uid = area.stringArgument(userName, nameLength2, u"");
         const char16_t *pwd = area.stringArgument(authentication, nameLength3, u"");
+        // Without this, a mistyped name would reach the database client's
+        // default database instead of the one the application meant.
+        if (!*dsn || odbcconfig::readKeyNames(dsn, odbcconfig::dataSourceFile).empty())
+            return postError(diag::DataSourceNotFound);
         values.DSN = dsn;
         values.UID = uid;
         values.PWD = pwd;

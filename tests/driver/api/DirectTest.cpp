@@ -280,6 +280,26 @@ TEST_F(DirectTest, ConnectTwiceIsRefusedAndDisconnectEndsIt)
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 
+TEST_F(DirectTest, ConnectToAnUnknownDataSourceIsRefused)
+{
+    struct Case {
+        const char *name;  // nullptr: no name at all
+        SQLSMALLINT length;
+    } cases[] = {{"NoSuchSource", SQL_NTS}, {"", SQL_NTS}, {nullptr, 0}, {"QvDemo", 0}};
+    for (const Case &c : cases) {
+        WideArg name(c.name ? c.name : "");
+        std::string message;
+        EXPECT_EQ(SQL_ERROR, SQLConnectW(dbc, c.name ? name.get() : nullptr, c.length, nullptr,
+                                         0, nullptr, 0))
+            << (c.name ? c.name : "(null)");
+        EXPECT_EQ("IM002", firstState(SQL_HANDLE_DBC, dbc, &message));
+        EXPECT_NE(std::string::npos, message.find("Data source name not found")) << message;
+    }
+    // The handle was left unconnected and still connects to a known source.
+    EXPECT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
 TEST_F(DirectTest, FreeingAConnectedConnectionClosesIt)
 {
     ASSERT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
