@@ -169,7 +169,14 @@ SQLRETURN freeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
     traceFlow(u"->SQLFreeHandle type=%d", (int)handleType);
     switch (handleType) {
     case SQL_HANDLE_ENV:
-        // Its connections are the application's to free first.
+        if (OdbcEnv *environment = env(handle)) {
+            // Its connections are the application's to free first; freeing
+            // it under them would leave them without their environment.
+            MutexLock lock(environment->mutex);
+            if (environment->hasConnections())
+                return environment->run(
+                    [&] { return environment->postError(diag::FunctionSequence); });
+        }
         delete env(handle);
         return OdbcObject::traceReturn(SQL_SUCCESS);
     case SQL_HANDLE_DBC:
@@ -458,6 +465,15 @@ SQLRETURN SQL_API SQLGetConnectOptionW(SQLHDBC hdbc, SQLUSMALLINT fOption, SQLPO
         fOption == SQL_CURRENT_QUALIFIER)
         bufferLength = 256;
     return onConnection(hdbc, [&](OdbcConnection &c) {
+        // ODBC 2 gives these two a 32-bit value where ODBC 3 has SQLULEN:
+        // writing the wider one would overrun the application's variable.
+        if ((fOption == SQL_ASYNC_ENABLE || fOption == SQL_ODBC_CURSORS) && pvParam) {
+            SQLULEN value = 0;
+            SQLRETURN code = c.sqlGetConnectAttr(fOption, &value, 0, nullptr);
+            if (SQL_SUCCEEDED(code))
+                *static_cast<SQLUINTEGER *>(pvParam) = static_cast<SQLUINTEGER>(value);
+            return code;
+        }
         return c.sqlGetConnectAttr(fOption, pvParam, bufferLength, nullptr);
     });
 }

@@ -148,8 +148,12 @@ void OdbcEnv::loadDriverList(int)
 void OdbcEnv::writeName(const JString &text, SQLWCHAR *buffer, SQLSMALLINT bufferLength,
                         SQLSMALLINT *length)
 {
-    if (!buffer || bufferLength == 0)
+    if (!buffer || bufferLength == 0) {
+        // Without a buffer the length is how an application sizes the next call.
+        if (length)
+            *length = (SQLSMALLINT)text.length();
         return;
+    }
     TextCopy copy = copyText(text.getString(), text.length(), wide(buffer), bufferLength);
     if (length)
         *length = (SQLSMALLINT)copy.copied;

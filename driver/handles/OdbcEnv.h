@@ -38,6 +38,8 @@ public:
     void loadDrivers();
 
     SQLINTEGER getOdbcVersion() const { return odbcVersion; }
+    // Whether connections allocated from it are still alive; read under mutex.
+    bool hasConnections() const { return connections != nullptr; }
 
     Mutex mutex;
 

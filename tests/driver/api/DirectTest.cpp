@@ -82,15 +82,19 @@ TEST_F(DirectTest, FreeHandleRules)
         EXPECT_EQ(SQL_INVALID_HANDLE, SQLFreeHandle(type, nullptr));
 }
 
-TEST_F(DirectTest, ConnectionFreedAfterItsEnvironment)
+TEST_F(DirectTest, EnvironmentWithALiveConnectionIsNotFreed)
 {
     SQLHENV otherEnv;
     SQLHDBC otherDbc;
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &otherEnv));
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, otherEnv, &otherDbc));
-    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, otherEnv));
+    // Refused while the connection lives, and nothing is freed.
+    EXPECT_EQ(SQL_ERROR, SQLFreeHandle(SQL_HANDLE_ENV, otherEnv));
+    EXPECT_EQ("HY010", firstState(SQL_HANDLE_ENV, otherEnv));
     EXPECT_EQ(SQL_ERROR, SQLDisconnect(otherDbc));
+    EXPECT_EQ("08003", firstState(SQL_HANDLE_DBC, otherDbc));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, otherDbc));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, otherEnv));
 }
 
 TEST_F(DirectTest, EndTranAndTransact)
@@ -220,6 +224,23 @@ TEST_F(DirectTest, DataSourceNameCutToItsBuffer)
     EXPECT_EQ(SQL_SUCCESS, dataSource(env, SQL_FETCH_NEXT).code);
 }
 
+TEST_F(DirectTest, NullNameBufferStillTellsTheLength)
+{
+    // "QvDemo" is the first data source; every driver name is at least one character.
+    SQLSMALLINT length = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLDataSourcesW(env, SQL_FETCH_FIRST, nullptr, 0, &length, nullptr,
+                                           0, nullptr));
+    EXPECT_EQ(6, length);
+    SQLSMALLINT descriptionLength = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLDataSourcesW(env, SQL_FETCH_FIRST, nullptr, 0, nullptr, nullptr,
+                                           0, &descriptionLength));
+    EXPECT_EQ(20, descriptionLength);  // "Orvex QV ODBC Driver"
+    length = -1;
+    EXPECT_EQ(SQL_SUCCESS,
+              SQLDriversW(env, SQL_FETCH_FIRST, nullptr, 0, &length, nullptr, 0, nullptr));
+    EXPECT_GT(length, 0);
+}
+
 TEST_F(DirectTest, DescriptionBufferSizes)
 {
     struct {
@@ -263,6 +284,21 @@ TEST_F(DirectTest, DriversListsTheInstalledDrivers)
     EXPECT_EQ("Orvex QV ODBC Driver", narrow(attributes));
     EXPECT_EQ(SQL_NO_DATA,
               SQLDriversW(env, SQL_FETCH_NEXT, name, 64, nullptr, attributes, 64, nullptr));
+}
+
+TEST_F(DirectTest, OdbcTwoGetterWritesThirtyTwoBitOptions)
+{
+    struct Case {
+        SQLUSMALLINT option;
+        SQLUINTEGER expected;
+    } cases[] = {{SQL_ASYNC_ENABLE, SQL_ASYNC_ENABLE_OFF}, {SQL_ODBC_CURSORS, SQL_CUR_USE_DRIVER}};
+    for (const Case &c : cases) {
+        // The word after the value belongs to the application.
+        SQLUINTEGER words[2] = {0xDEADBEEF, 0xDEADBEEF};
+        EXPECT_EQ(SQL_SUCCESS, SQLGetConnectOptionW(dbc, c.option, words)) << c.option;
+        EXPECT_EQ(c.expected, words[0]) << c.option;
+        EXPECT_EQ(0xDEADBEEFu, words[1]) << c.option;
+    }
 }
 
 // --- connecting ---------------------------------------------------------------
