@@ -88,6 +88,23 @@ const std::size_t driverFunctionCount = sizeof driverFunctions / sizeof driverFu
 
 namespace {
 
+// The database client has no procedures or privileges to list and no
+// translation of its own SQL.
+constexpr SQLUSMALLINT unreportedFunctions[] = {
+    SQL_API_SQLCOLUMNPRIVILEGES, SQL_API_SQLNATIVESQL,       SQL_API_SQLPROCEDURECOLUMNS,
+    SQL_API_SQLPROCEDURES,       SQL_API_SQLTABLEPRIVILEGES,
+};
+
+}  // namespace
+
+bool isReportedFunction(SQLUSMALLINT id)
+{
+    return std::find(std::begin(unreportedFunctions), std::end(unreportedFunctions), id) ==
+           std::end(unreportedFunctions);
+}
+
+namespace {
+
 // Ids below this have an entry in the SQL_API_ALL_FUNCTIONS answer.
 constexpr std::size_t odbc2TableSize = 100;
 // The bitmap's words hold the ids below this.
@@ -101,6 +118,8 @@ struct AnswerTables {
     {
         for (std::size_t i = 0; i < driverFunctionCount; ++i) {
             const SQLUSMALLINT id = driverFunctions[i].id;
+            if (!isReportedFunction(id))
+                continue;
             if (id < odbc2TableSize)
                 functionsExist[id] = SQL_TRUE;
             functionsBitmap[id >> 4] |= static_cast<SQLUSMALLINT>(1u << (id & 0xF));

@@ -2,8 +2,11 @@
 // functions, and the SQLGetFunctions answers built from it.
 //
 // unixODBC asks SQLGetFunctions after connecting and stops calling every
-// function reported missing, so the answers come from the export list
-// itself: a function is reported exactly when the driver exports it.
+// function reported missing, answering IM001 for it itself. So the answers
+// come from the export list itself: a function is reported exactly when the
+// driver exports it and does its work. The few exported functions whose work
+// the database client cannot do are not reported, so that applications learn
+// it from SQLGetFunctions rather than from a failed call.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +23,10 @@ struct DriverFunction {
 // API functions). SQLColAttributeW and SQLColAttributesW share one id.
 extern const DriverFunction driverFunctions[];
 extern const std::size_t driverFunctionCount;
+
+// Exported but not reported: procedures, privileges and SQLNativeSql. Called
+// directly, they answer IM001.
+bool isReportedFunction(SQLUSMALLINT id);
 
 // Builds the answer tables; safe to call more than once and from any thread.
 void initFunctionTables();

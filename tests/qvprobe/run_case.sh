@@ -64,6 +64,40 @@ information)
   expect_not "Error: SQLGetInfo"
   [ "$(grep -c $'^\tSQL_[A-Z0-9_]* *=' <<<"$section")" -ge 165 ] || fail "fewer than 165 items"
   ;;
+battery)
+  # Every test of the battery against the demo database, ending with the
+  # verdict; the unknown table is the one error it expects.
+  probe QvDemo -b
+  expect_code 0
+  for section in "Test Connect: OK" "Test Info:" "Test MetaData:" "Test Queries:" \
+                 "Test Parameter Queries:" "Test Multithreaded:" "Test Errors:"; do
+    expect "$section"
+  done
+  expect "SQLExecDirect failed as expected"
+  expect $'\n42S02 ('
+  [ "$(tail -n 1 <<<"$output")" = "Test succeeded, no errors found" ] ||
+    fail "the battery did not end with its success line"
+  expect_not "Press ENTER"
+  ;;
+company-listing)
+  # The default test without a query lists the demo companies, then asks for
+  # the key press that closed standard input answers at once.
+  probe QvDemo -d
+  expect_code 0
+  expect "Connection succesful"
+  for company in 100 200 300; do expect "company = $company"; done
+  expect "name=Demo Company Europe"
+  ;;
+timed-query)
+  # One query run ten times: a timing line per run, the total, no prompt.
+  probe QvDemo -s "select * from kkorg610 where company_nr=0" 10
+  expect_code 0
+  [ "$(grep -cE '^[0-9]+;4; *[0-9]+\.[0-9]+$' <<<"$output")" -eq 10 ] ||
+    fail "not ten timing lines of four rows"
+  expect "Query returns 10 x 4 rows in"
+  expect "Test succeeded, no errors found"
+  expect_not "Press ENTER"
+  ;;
 *)
   fail "unknown case $case"
   ;;

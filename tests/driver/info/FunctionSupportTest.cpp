@@ -42,10 +42,14 @@ TEST_F(FunctionSupport, SingleIds)
         {SQL_API_SQLFETCHSCROLL, SQL_TRUE},
         {SQL_API_SQLGETDIAGREC, SQL_TRUE},
         {SQL_API_SQLCOLATTRIBUTE, SQL_TRUE},
-        // Exported, so reported: unixODBC would otherwise never call them.
+        // Exported, so reported: unixODBC would otherwise never call it.
         {SQL_API_SQLBULKOPERATIONS, SQL_TRUE},
-        {SQL_API_SQLPROCEDURES, SQL_TRUE},
-        {SQL_API_SQLNATIVESQL, SQL_TRUE},
+        // Exported but doing no work: unixODBC answers for them.
+        {SQL_API_SQLPROCEDURES, SQL_FALSE},
+        {SQL_API_SQLPROCEDURECOLUMNS, SQL_FALSE},
+        {SQL_API_SQLCOLUMNPRIVILEGES, SQL_FALSE},
+        {SQL_API_SQLTABLEPRIVILEGES, SQL_FALSE},
+        {SQL_API_SQLNATIVESQL, SQL_FALSE},
         // Not exported.
         {SQL_API_SQLBINDPARAM, SQL_FALSE},
         {SQL_API_SQLCANCELHANDLE, SQL_FALSE},
@@ -65,13 +69,14 @@ TEST_F(FunctionSupport, AllFunctionsMatchesTheExportList)
     answerGetFunctions(SQL_API_ALL_FUNCTIONS, table.data());
     std::vector<SQLUSMALLINT> expected(100, SQL_FALSE);
     for (std::size_t i = 0; i < driverFunctionCount; ++i) {
-        if (driverFunctions[i].id < 100)
+        if (driverFunctions[i].id < 100 && isReportedFunction(driverFunctions[i].id))
             expected[driverFunctions[i].id] = SQL_TRUE;
     }
     EXPECT_EQ(table, expected);
-    // In numbers: 1 to 72 but 25 to 39, all else 0.
+    // In numbers: 1 to 72 but 25 to 39 and the five unreported, all else 0.
+    const std::set<SQLUSMALLINT> unreported = {56, 62, 66, 67, 70};
     for (SQLUSMALLINT id = 0; id < 100; ++id) {
-        const bool exported = id >= 1 && id <= 72 && !(id >= 25 && id <= 39);
+        const bool exported = id >= 1 && id <= 72 && !(id >= 25 && id <= 39) && !unreported.count(id);
         EXPECT_EQ(table[id], exported ? SQL_TRUE : SQL_FALSE) << id;
     }
 }
@@ -84,8 +89,10 @@ TEST_F(FunctionSupport, Odbc3BitmapMatchesTheExportList)
     bitmap.pop_back();
 
     std::set<SQLUSMALLINT> exported;
-    for (std::size_t i = 0; i < driverFunctionCount; ++i)
-        exported.insert(driverFunctions[i].id);
+    for (std::size_t i = 0; i < driverFunctionCount; ++i) {
+        if (isReportedFunction(driverFunctions[i].id))
+            exported.insert(driverFunctions[i].id);
+    }
     for (unsigned id = 0; id < SQL_API_ODBC3_ALL_FUNCTIONS_SIZE * 16; ++id) {
         EXPECT_EQ(SQL_FUNC_EXISTS(bitmap.data(), id) == SQL_TRUE, exported.count(id) == 1) << id;
         if (id != SQL_API_ALL_FUNCTIONS && id != SQL_API_ODBC3_ALL_FUNCTIONS) {  // they fill tables
@@ -97,7 +104,7 @@ TEST_F(FunctionSupport, Odbc3BitmapMatchesTheExportList)
 
     // The words that are set, as the layout puts them.
     const std::vector<std::pair<int, SQLUSMALLINT>> words = {
-        {0, 0xfffe}, {1, 0x1ff}, {2, 0xff00}, {3, 0xffff}, {4, 0x1ff}, {62, 0xfa00}, {63, 0x3f5f}};
+        {0, 0xfffe}, {1, 0x1ff}, {2, 0xff00}, {3, 0xbeff}, {4, 0x1b3}, {62, 0xfa00}, {63, 0x3f5f}};
     std::vector<SQLUSMALLINT> expected(SQL_API_ODBC3_ALL_FUNCTIONS_SIZE, 0);
     for (const auto &word : words)
         expected[word.first] = word.second;
