@@ -355,8 +355,6 @@ TEST_F(ConfigDataSource, TestAgainstTheDemoDatabaseSucceeds)
 {
     config(ODBC_CONFIG_DSN, "DSN=QvLogin", true, "press Test\npress Cancel\n");
     const std::string t = transcript();
-    if (contains(t, " failed\n  | IM001"))
-        GTEST_SKIP() << "the driver cannot run the test's steps yet";
     EXPECT_TRUE(contains(t, "message box \"Korrin for ODBC Data Source Setup\" information:"))
         << t;
     EXPECT_TRUE(contains(t, "  | Connection succesful")) << t;
@@ -379,18 +377,13 @@ protected:
                                          "set ZEV_OSUSER demo\n"
                                          "set ZEV_OSPASSWORD " + password + "\n"
                                          "press OK\n");
-        if (contains(output, "IM001"))
-            notBuilt = true;
         return output;
     }
-    bool notBuilt = false;
 };
 
 TEST_F(PromptDialog, OkConnectsWithTheValuesEntered)
 {
     const std::string output = prompt("demo");
-    if (notBuilt)
-        GTEST_SKIP() << "the driver does not prompt yet";
     EXPECT_TRUE(contains(output, "return 0\n")) << output;
     EXPECT_TRUE(contains(output, "ZEV_HOSTNAME=localhost")) << output;
     EXPECT_TRUE(contains(output, "ZEV_OSUSER=demo")) << output;
