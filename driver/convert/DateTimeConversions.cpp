@@ -347,46 +347,70 @@ SQLRETURN sentNull(ConversionContext &context, const DescRecord &target)
     return SQL_SUCCESS;
 }
 
+bool isValid(const DATE_STRUCT &date)
+{
+    return validDate(date.year, date.month, date.day);
+}
+
+bool isValid(const TIME_STRUCT &time)
+{
+    return validTime(time.hour, time.minute, time.second);
+}
+
+bool isValid(const TIMESTAMP_STRUCT &stamp)
+{
+    return validDate(stamp.year, stamp.month, stamp.day) &&
+           validTime(stamp.hour, stamp.minute, stamp.second) && stamp.fraction <= 999999999u;
+}
+
+// The steps every literal shares: a NULL indicator or a missing structure
+// sends NULL, a value that is no real date or time answers 22007. False when
+// one of them has answered the call (in `answer`); true with a valid value.
+template <class T>
+bool readLiteralValue(ConversionContext &context, DescRecord &source, DescRecord &target,
+                      T &value, SQLRETURN &answer)
+{
+    if (deliverNull(context, source, target, answer))
+        return false;
+    if (!readStructure(context, source, value)) {
+        answer = sentNull(context, target);
+        return false;
+    }
+    if (!isValid(value)) {
+        answer = context.fail(diag::InvalidDatetimeFormat);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SQLRETURN convDateToDateLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
     DATE_STRUCT date;
-    if (!readStructure(context, source, date))
-        return sentNull(context, target);
-    if (!validDate(date.year, date.month, date.day))
-        return context.fail(diag::InvalidDatetimeFormat);
+    SQLRETURN answer;
+    if (!readLiteralValue(context, source, target, date, answer))
+        return answer;
     return sendLiteral(context, target, "{d '%04d-%02d-%02d'}", date.year, date.month, date.day);
 }
 
 SQLRETURN convDateToTimestampLiteral(ConversionContext &context, DescRecord &source,
                                      DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
     DATE_STRUCT date;
-    if (!readStructure(context, source, date))
-        return sentNull(context, target);
-    if (!validDate(date.year, date.month, date.day))
-        return context.fail(diag::InvalidDatetimeFormat);
+    SQLRETURN answer;
+    if (!readLiteralValue(context, source, target, date, answer))
+        return answer;
     return sendLiteral(context, target, "{ts '%04d-%02d-%02d 00:00:00'}", date.year, date.month,
                        date.day);
 }
 
 SQLRETURN convTimeToTimeLiteral(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
     TIME_STRUCT time;
-    if (!readStructure(context, source, time))
-        return sentNull(context, target);
-    if (!validTime(time.hour, time.minute, time.second))
-        return context.fail(diag::InvalidDatetimeFormat);
+    SQLRETURN answer;
+    if (!readLiteralValue(context, source, target, time, answer))
+        return answer;
     return sendLiteral(context, target, "{t '%02u:%02u:%02u'}", time.hour, time.minute,
                        time.second);
 }
@@ -396,14 +420,10 @@ SQLRETURN convTimeToTimeLiteral(ConversionContext &context, DescRecord &source, 
 SQLRETURN convTimeToTimestampLiteral(ConversionContext &context, DescRecord &source,
                                      DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
     TIME_STRUCT time;
-    if (!readStructure(context, source, time))
-        return sentNull(context, target);
-    if (!validTime(time.hour, time.minute, time.second))
-        return context.fail(diag::InvalidDatetimeFormat);
+    SQLRETURN answer;
+    if (!readLiteralValue(context, source, target, time, answer))
+        return answer;
     return sendLiteral(context, target, "{ts '1900-01-01 %02u:%02u:%02u'}", time.hour,
                        time.minute, time.second);
 }
@@ -411,15 +431,10 @@ SQLRETURN convTimeToTimestampLiteral(ConversionContext &context, DescRecord &sou
 SQLRETURN convTimestampToTimestampLiteral(ConversionContext &context, DescRecord &source,
                                           DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
     TIMESTAMP_STRUCT stamp;
-    if (!readStructure(context, source, stamp))
-        return sentNull(context, target);
-    if (!validDate(stamp.year, stamp.month, stamp.day) ||
-        !validTime(stamp.hour, stamp.minute, stamp.second) || stamp.fraction > 999999999u)
-        return context.fail(diag::InvalidDatetimeFormat);
+    SQLRETURN answer;
+    if (!readLiteralValue(context, source, target, stamp, answer))
+        return answer;
     if (stamp.fraction == 0)
         return sendLiteral(context, target, "{ts '%04d-%02d-%02d %02u:%02u:%02u'}", stamp.year,
                            stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second);
@@ -431,15 +446,10 @@ SQLRETURN convTimestampToTimestampLiteral(ConversionContext &context, DescRecord
 SQLRETURN convTimestampToDateLiteral(ConversionContext &context, DescRecord &source,
                                      DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
     TIMESTAMP_STRUCT stamp;
-    if (!readStructure(context, source, stamp))
-        return sentNull(context, target);
-    if (!validDate(stamp.year, stamp.month, stamp.day) ||
-        !validTime(stamp.hour, stamp.minute, stamp.second) || stamp.fraction > 999999999u)
-        return context.fail(diag::InvalidDatetimeFormat);
+    SQLRETURN answer;
+    if (!readLiteralValue(context, source, target, stamp, answer))
+        return answer;
     // The time of day is dropped: a date parameter holds none.
     return sendLiteral(context, target, "{d '%04d-%02d-%02d'}", stamp.year, stamp.month,
                        stamp.day);
