@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # unixODBC's isql connects to a data source of the built driver and quits.
+# Without -3 isql declares itself an ODBC 2 application.
 # Usage: isql_connect.sh <path of libqvodbc.so>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)

@@ -232,6 +232,26 @@ class Catalogs(unittest.TestCase):
         self.assertEqual(caught.exception.args[0], "IM001")
 
 
+class Transactions(unittest.TestCase):
+    """pyodbc's default switches autocommit off and expects commit and
+    rollback to work; the client commits each statement as it runs."""
+
+    def test_default_connection_commits_and_rolls_back(self):
+        with pyodbc.connect(CONNECTION) as connection:
+            cursor = connection.cursor()
+            cursor.execute("create table py_transactions (id integer)")
+            try:
+                cursor.execute("insert into py_transactions values (1)")
+                connection.commit()
+                cursor.execute("insert into py_transactions values (2)")
+                connection.rollback()
+                # Nothing is undone: the second row was committed as it ran.
+                self.assertEqual(cursor.execute("select count(*) from py_transactions").fetchval(), 2)
+            finally:
+                cursor.execute("drop table py_transactions")
+                connection.commit()
+
+
 class Errors(unittest.TestCase):
     def test_errors_arrive_with_state_and_message(self):
         cases = [
