@@ -4,28 +4,17 @@
 
 #include <cstddef>
 
+#include "connect/ServerValues.h"
 #include "support/JString.h"
 
-struct ConnectionValues {
+// The server values and those that say which data source and login.
+struct ConnectionValues : ServerValues {
     JString DSN;
     JString DRIVER;
     JString FILEDSN;
     JString SAVEFILE;  // keys SAVEDSN and SAVEFILE
     JString UID;
     JString PWD;
-    JString ZEV_HOSTNAME;
-    JString ZEV;
-    JString ZEV_PROTOCOL;
-    JString ZEV_PORT;
-    JString ZEV_OSUSER;
-    JString ZEV_OSPASSWORD;
-    JString KEY_STORE;
-    JString KEY_STORE_PASSPHRASE;
-    JString TRUST_STORE;
-    JString TRUST_STORE_PASSPHRASE;
-    JString ZEV_IDENTITY2;
-    JString ZEV_TENANT;
-    JString PROPERTIES;
 };
 
 // The name the driver is registered under.

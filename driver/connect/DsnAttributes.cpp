@@ -238,20 +238,8 @@ int DsnAttributes::showDialog()
 {
     SetupDialog dialog(window);
     dialog.DSN = DSN;
-    dialog.ZEV_HOSTNAME = ZEV_HOSTNAME;
-    dialog.ZEV = ZEV;
-    dialog.ZEV_PROTOCOL = ZEV_PROTOCOL;
-    dialog.ZEV_PORT = ZEV_PORT;
-    dialog.ZEV_OSUSER = ZEV_OSUSER;
-    dialog.ZEV_OSPASSWORD = ZEV_OSPASSWORD;
-    dialog.KEY_STORE = KEY_STORE;
-    dialog.KEY_STORE_PASSPHRASE = KEY_STORE_PASSPHRASE;
-    dialog.TRUST_STORE = TRUST_STORE;
-    dialog.TRUST_STORE_PASSPHRASE = TRUST_STORE_PASSPHRASE;
-    dialog.ZEV_IDENTITY2 = ZEV_IDENTITY2;
-    dialog.ZEV_TENANT = ZEV_TENANT;
+    static_cast<ServerValues &>(dialog) = *this;
     dialog.driverName = driverName;
-    dialog.PROPERTIES = PROPERTIES;
     const int ended = dialog.show();
     if (ended == 1)
         return saveFromDialog(dialog) ? 1 : -1;
@@ -266,20 +254,8 @@ int DsnAttributes::showDialog()
 void DsnAttributes::takeFromDialog(const SetupDialog &dialog)
 {
     DSN = dialog.DSN;
-    ZEV_HOSTNAME = dialog.ZEV_HOSTNAME;
-    ZEV = dialog.ZEV;
-    ZEV_PROTOCOL = dialog.ZEV_PROTOCOL;
-    ZEV_PORT = dialog.ZEV_PORT;
-    ZEV_OSUSER = dialog.ZEV_OSUSER;
-    ZEV_OSPASSWORD = dialog.ZEV_OSPASSWORD;
-    KEY_STORE = dialog.KEY_STORE;
-    KEY_STORE_PASSPHRASE = dialog.KEY_STORE_PASSPHRASE;
-    TRUST_STORE = dialog.TRUST_STORE;
-    TRUST_STORE_PASSPHRASE = dialog.TRUST_STORE_PASSPHRASE;
-    ZEV_IDENTITY2 = dialog.ZEV_IDENTITY2;
-    ZEV_TENANT = dialog.ZEV_TENANT;
+    static_cast<ServerValues &>(*this) = dialog;
     driverName = dialog.driverName;
-    PROPERTIES = dialog.PROPERTIES;
 }
 
 bool DsnAttributes::saveFromDialog(const SetupDialog &dialog)

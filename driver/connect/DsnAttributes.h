@@ -6,11 +6,12 @@
 
 #include <sqltypes.h>
 
+#include "connect/ServerValues.h"
 #include "support/JString.h"
 
 class SetupDialog;
 
-class DsnAttributes {
+class DsnAttributes : public ServerValues {
 public:
     // All values empty.
     DsnAttributes() = default;
@@ -68,17 +69,4 @@ public:
     JString driverName;
     const char16_t *attributeList = nullptr;
     JString DSN;
-    JString ZEV_HOSTNAME;
-    JString ZEV;
-    JString ZEV_PROTOCOL;
-    JString ZEV_PORT;
-    JString ZEV_OSUSER;
-    JString ZEV_OSPASSWORD;
-    JString KEY_STORE;
-    JString KEY_STORE_PASSPHRASE;
-    JString TRUST_STORE;
-    JString TRUST_STORE_PASSPHRASE;
-    JString ZEV_IDENTITY2;
-    JString ZEV_TENANT;
-    JString PROPERTIES;
 };

@@ -167,9 +167,10 @@ JString driverHelpFile()
     return JString((path + helpFileName).c_str());
 }
 
-SetupDialog::SetupDialog(HWND parent)
-    : parentWindow(parent), ZEV_PROTOCOL(plainLogin), ZEV_PORT(u"7150")
+SetupDialog::SetupDialog(HWND parent) : parentWindow(parent)
 {
+    ZEV_PROTOCOL = plainLogin;
+    ZEV_PORT = u"7150";
 }
 
 int SetupDialog::show()

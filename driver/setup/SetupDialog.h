@@ -11,6 +11,7 @@
 
 #include <sqltypes.h>
 
+#include "connect/ServerValues.h"
 #include "support/JString.h"
 
 class DialogHost;
@@ -23,7 +24,8 @@ DialogHost &driverDialogHost();
 // The driver's compiled help file: qvodbc.chm beside the driver's library.
 JString driverHelpFile();
 
-class SetupDialog {
+// The server values are the boxes' contents.
+class SetupDialog : public ServerValues {
 public:
     // Control numbers of the dialog.
     enum Control {
@@ -70,20 +72,7 @@ public:
     // The help viewer's window, once Help opened one; closed with the dialog.
     void *helpWindow = nullptr;
     JString DSN;
-    JString ZEV_HOSTNAME;
-    JString ZEV;
-    JString ZEV_PROTOCOL;
-    JString ZEV_PORT;
-    JString ZEV_OSUSER;
-    JString ZEV_OSPASSWORD;
-    JString KEY_STORE;
-    JString KEY_STORE_PASSPHRASE;
-    JString TRUST_STORE;
-    JString TRUST_STORE_PASSPHRASE;
-    JString ZEV_IDENTITY2;
-    JString ZEV_TENANT;
     JString driverName;  // carried for saving the data source; not shown
-    JString PROPERTIES;
 
     // The dialog's steps, on its model while it is shown.
     void fillProtocolList(DialogModel &dialog);
