@@ -49,6 +49,11 @@ SQLLEN *ConversionContext::targetIndicator(const DescRecord &record) const
     return reinterpret_cast<SQLLEN *>(offsetBy(record.indicatorPtr, targetIndicatorOffset));
 }
 
+SQLLEN *ConversionContext::targetOctetLength(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.octetLengthPtr, targetIndicatorOffset));
+}
+
 void ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
 {
     if (void *data = targetData(record)) {

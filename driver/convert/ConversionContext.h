@@ -35,6 +35,7 @@ public:
     SQLLEN *sourceOctetLength(const DescRecord &record) const;
     void *targetData(const DescRecord &record) const;
     SQLLEN *targetIndicator(const DescRecord &record) const;
+    SQLLEN *targetOctetLength(const DescRecord &record) const;
 
     // Records a diagnostic of the value being converted on the statement,
     // with rowNumber and columnNumber below. fail() answers SQL_ERROR.

@@ -43,10 +43,22 @@ inline bool deliverNull(ConversionContext &context, const DescRecord &source,
     return true;
 }
 
+// The length of a delivered value. SQLBindCol gives one word for length and
+// indicator; an application that set SQL_DESC_OCTET_LENGTH_PTR and
+// SQL_DESC_INDICATOR_PTR apart reads the length from the first and 0 ("not
+// NULL") from the second. SQL_NULL_DATA goes to the indicator only.
 inline void setLength(ConversionContext &context, const DescRecord &target, SQLLEN length)
 {
-    if (SQLLEN *indicator = context.targetIndicator(target))
-        writeLength(indicator, length);
+    SQLLEN *indicator = context.targetIndicator(target);
+    SQLLEN *octetLength = context.targetOctetLength(target);
+    if (length == SQL_NULL_DATA || !octetLength || octetLength == indicator) {
+        if (indicator)
+            writeLength(indicator, length);
+        return;
+    }
+    writeLength(octetLength, length);
+    if (indicator)
+        writeLength(indicator, 0);
 }
 
 // The result text of a column: its characters and their count (the word

@@ -184,3 +184,44 @@ TEST(CTypes, ElementSizesAndAcceptance)
 }
 
 }  // namespace
+
+// An application that sets SQL_DESC_OCTET_LENGTH_PTR and
+// SQL_DESC_INDICATOR_PTR to separate words reads the length from the first
+// and "not NULL" (0) or SQL_NULL_DATA from the second.
+TEST(SelectConverter, SeparateLengthAndIndicatorWords)
+{
+    struct Case {
+        const char16_t *text;  // null: SQL NULL
+        SQLSMALLINT sqlType, cType;
+        SQLLEN length, indicator;
+    };
+    const Case cases[] = {
+        {u"abc", SQL_VARCHAR, SQL_C_CHAR, 3, 0},
+        {u"abc", SQL_VARCHAR, SQL_C_WCHAR, 6, 0},
+        {u"42", SQL_INTEGER, SQL_C_SLONG, 4, 0},
+        {u"{d '2024-02-29'}", SQL_TYPE_DATE, SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT), 0},
+        {nullptr, SQL_VARCHAR, SQL_C_CHAR, -7, SQL_NULL_DATA},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? narrowText(c.text, std::char_traits<char16_t>::length(c.text)) : std::string("NULL"));
+        Bench bench;
+        DescRecord &ird = bench.implementation;
+        DescRecord &ard = bench.application;
+        ird.type = c.sqlType;
+        ard.type = ard.conciseType = c.cType;
+        std::u16string value = c.text ? c.text : u"";
+        SQLLEN sourceLength = c.text ? (SQLLEN)value.size() : SQL_NULL_DATA;
+        ird.dataPtr = &value[0];
+        ird.indicatorPtr = &sourceLength;
+        char buffer[64] = {0};
+        SQLLEN length = -7, indicator = -7;
+        ard.dataPtr = buffer;
+        ard.length = sizeof buffer;
+        ard.octetLengthPtr = &length;
+        ard.indicatorPtr = &indicator;
+        EXPECT_EQ(SQL_SUCCESS, selectConverter(ird, ard)(bench.context, ird, ard))
+            << statesOf(bench.sink);
+        EXPECT_EQ(c.length, length);
+        EXPECT_EQ(c.indicator, indicator);
+    }
+}
