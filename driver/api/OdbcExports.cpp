@@ -12,7 +12,7 @@
 
 #include <new>
 
-#include "support/LoadTables.h"
+#include "api/LoadTables.h"
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcEnv.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "connect/PassScrambler.h"
+#include "connect/TraceMask.h"
 #include "diag/Diagnostics.h"
 #include "support/Trace.h"
 

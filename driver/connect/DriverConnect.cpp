@@ -5,6 +5,7 @@
 
 #include "connect/ConnectPrompt.h"
 #include "connect/ConnectionString.h"
+#include "connect/TraceMask.h"
 #include "handles/OdbcConnection.h"
 #include "support/Trace.h"
 

@@ -3,6 +3,7 @@
 #include <sqlext.h>
 
 #include "connect/OdbcConfig.h"
+#include "connect/TraceMask.h"
 #include "info/FunctionSupport.h"
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcEnv.h"

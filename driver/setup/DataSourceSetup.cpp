@@ -7,6 +7,7 @@
 #include "connect/DsnAttributes.h"
 #include "connect/Installer.h"
 #include "connect/OdbcConfig.h"
+#include "connect/TraceMask.h"
 #include "platform/DialogHost.h"
 #include "setup/SetupDialog.h"
 #include "support/Trace.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "api/DriverExport.h"
+#include "support/DriverExport.h"
 
 class QVODBC_API JString {
 public:

@@ -1,4 +1,4 @@
-#include "support/Trace.h"
+#include "connect/TraceMask.h"
 
 #include <string>
 

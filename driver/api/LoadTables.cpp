@@ -1,6 +1,6 @@
 // The driver's read-only tables and its global mutex are built by one static
 // initialiser when the library is loaded; nothing here touches Java.
-#include "support/LoadTables.h"
+#include "api/LoadTables.h"
 
 #include "convert/PowersOfTen.h"
 #include "diag/Diagnostics.h"
