@@ -31,6 +31,18 @@ void Mutex::lock()
         pthread_mutex_consistent(&mutex);
 }
 
+bool Mutex::tryLock()
+{
+    if (!usable)
+        return true;
+    int answer = pthread_mutex_trylock(&mutex);
+    if (answer == EOWNERDEAD) {
+        pthread_mutex_consistent(&mutex);
+        return true;
+    }
+    return answer == 0;
+}
+
 void Mutex::unlock()
 {
     if (usable)

@@ -13,6 +13,8 @@ public:
     Mutex &operator=(const Mutex &) = delete;
 
     void lock();
+    // Takes the lock only when that needs no waiting; true when taken.
+    bool tryLock();
     void unlock();
 
 private:

@@ -10,7 +10,9 @@
 #include <sqlucode.h>
 #pragma GCC visibility pop
 
+#include <functional>
 #include <new>
+#include <utility>
 
 #include "api/LoadTables.h"
 #include "handles/OdbcConnection.h"
@@ -21,27 +23,47 @@
 
 namespace {
 
-// Holds the connection's mutex while that connection is connected, and
-// releases exactly what it took, also when the call disconnects.
-class ConnectionLock {
+// Locks. Applications call the driver from many threads at once (a pool of
+// workers sharing one connection, a watchdog cancelling a query), and the
+// Driver Manager serialises little of it, so the driver keeps its own rules:
+// - A connection's mutex guards the connection, its statements and its
+//   descriptors, their diagnostics included. Every call on any of them runs
+//   under it, connected or not: a call that decided to lock only after
+//   looking at the connection could run after SQLDisconnect finished, and
+//   calls on an unconnected handle could free what another was reading.
+//   Whether the connection is connected is read again under the mutex by
+//   every call that needs the Java connection (08003 otherwise).
+// - An environment's mutex guards its list of connections, its attributes,
+//   listings and diagnostics. It is never taken while a connection's mutex
+//   is held, nor the other way round: a query running for minutes on one
+//   connection must not hold up allocating, connecting or freeing the
+//   environment's other connections.
+// - Two connections are locked together only by SQLCopyDesc, lower address
+//   first, so that two copies in opposite directions cannot deadlock.
+// - SQLCancel waits for no lock: it exists to reach a statement whose
+//   connection is busy.
+
+// Holds the given mutex (none when null) for the life of the guard.
+class HeldLock {
 public:
-    explicit ConnectionLock(OdbcConnection *connection)
-        : held(connection && connection->isConnected() ? connection : nullptr)
+    explicit HeldLock(Mutex *mutex) : held(mutex)
     {
         if (held)
-            held->mutex.lock();
+            held->lock();
     }
-    ~ConnectionLock()
+    ~HeldLock()
     {
         if (held)
-            held->mutex.unlock();
+            held->unlock();
     }
-    ConnectionLock(const ConnectionLock &) = delete;
-    ConnectionLock &operator=(const ConnectionLock &) = delete;
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
 
 private:
-    OdbcConnection *held;
+    Mutex *held;  // null: nothing to lock
 };
+
+Mutex *mutexOf(OdbcConnection *connection) { return connection ? &connection->mutex : nullptr; }
 
 OdbcEnv *env(SQLHANDLE handle) { return static_cast<OdbcEnv *>(handle); }
 OdbcConnection *dbc(SQLHANDLE handle) { return static_cast<OdbcConnection *>(handle); }
@@ -71,8 +93,21 @@ SQLRETURN onStatement(SQLHSTMT handle, Work &&work)
 {
     if (!handle)
         return SQL_INVALID_HANDLE;
-    ConnectionLock lock(stmt(handle)->connection);
+    HeldLock lock(mutexOf(stmt(handle)->connection));
     return guardEntry(stmt(handle), [&] { return work(*stmt(handle)); });
+}
+
+// A statement entry point that reaches the database or what it answered:
+// once the connection is closed there is nothing left to reach.
+template <class Work>
+SQLRETURN onConnectedStatement(SQLHSTMT handle, Work &&work)
+{
+    return onStatement(handle, [&](OdbcStatement &statement) {
+        if (!statement.connection->isConnected())
+            return statement.run(
+                [&] { return statement.postError(diag::ConnectionDoesNotExist); });
+        return work(statement);
+    });
 }
 
 template <class Work>
@@ -80,7 +115,7 @@ SQLRETURN onConnection(SQLHDBC handle, Work &&work)
 {
     if (!handle)
         return SQL_INVALID_HANDLE;
-    ConnectionLock lock(dbc(handle));
+    HeldLock lock(mutexOf(dbc(handle)));
     return guardEntry(dbc(handle), [&] { return work(*dbc(handle)); });
 }
 
@@ -89,7 +124,7 @@ SQLRETURN onDescriptor(SQLHDESC handle, Work &&work)
 {
     if (!handle)
         return SQL_INVALID_HANDLE;
-    ConnectionLock lock(desc(handle)->connection);
+    HeldLock lock(mutexOf(desc(handle)->connection));
     return guardEntry(desc(handle), [&] { return work(*desc(handle)); });
 }
 
@@ -111,6 +146,15 @@ OdbcConnection *owningConnection(SQLSMALLINT handleType, SQLHANDLE handle)
     case SQL_HANDLE_DESC: return desc(handle)->connection;
     default: return nullptr;
     }
+}
+
+// The lock that guards a handle's diagnostics: its environment's or its
+// connection's.
+Mutex *diagnosticsMutex(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    if (handleType == SQL_HANDLE_ENV)
+        return &env(handle)->mutex;
+    return mutexOf(owningConnection(handleType, handle));
 }
 
 // The handle as the object that keeps its diagnostics.
@@ -179,16 +223,24 @@ SQLRETURN freeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
         }
         delete env(handle);
         return OdbcObject::traceReturn(SQL_SUCCESS);
-    case SQL_HANDLE_DBC:
+    case SQL_HANDLE_DBC: {
         if (!handle)
             return SQL_INVALID_HANDLE;
-        if (OdbcEnv *environment = dbc(handle)->getEnvironment()) {
+        OdbcConnection *connection = dbc(handle);
+        // Its own work under its own lock, then off the environment's list
+        // under the environment's: never both locks at once.
+        onConnection(handle, [](OdbcConnection &c) {
+            c.release();
+            return SQL_SUCCESS;
+        });
+        if (OdbcEnv *environment = connection->getEnvironment()) {
             MutexLock lock(environment->mutex);
-            delete dbc(handle);
-        } else {
-            delete dbc(handle);
+            environment->removeConnection(connection);
+            connection->detachEnvironment();
         }
+        delete connection;
         return OdbcObject::traceReturn(SQL_SUCCESS);
+    }
     case SQL_HANDLE_STMT:
         return freeStatement(handle);
     case SQL_HANDLE_DESC:
@@ -367,7 +419,7 @@ SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQLS
     OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
     if (!diagnostics)
         return SQL_INVALID_HANDLE;
-    ConnectionLock lock(owningConnection(fHandleType, handle));
+    HeldLock lock(diagnosticsMutex(fHandleType, handle));
     return diagnostics->sqlGetDiagRec(fHandleType, iRecord, szSqlState, pfNativeError,
                                       szErrorMsg, cbErrorMsgMax, pcbErrorMsg);
 }
@@ -381,7 +433,7 @@ SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQ
     OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
     if (!diagnostics)
         return SQL_INVALID_HANDLE;
-    ConnectionLock lock(owningConnection(fHandleType, handle));
+    HeldLock lock(diagnosticsMutex(fHandleType, handle));
     return diagnostics->sqlGetDiagField(iRecord, fDiagField, rgbDiagInfo, cbDiagInfoMax,
                                         pcbDiagInfo);
 }
@@ -423,19 +475,9 @@ SQLRETURN SQL_API SQLBrowseConnectW(SQLHDBC hdbc, SQLWCHAR *szConnStrIn, SQLSMAL
 SQLRETURN SQL_API SQLDisconnect(SQLHDBC ConnectionHandle)
 {
     traceFlow(u"->SQLDisconnect");
-    if (!ConnectionHandle)
-        return SQL_INVALID_HANDLE;
-    OdbcConnection *connection = dbc(ConnectionHandle);
-    OdbcEnv *environment = connection->getEnvironment();
-    if (!environment) {
-        ConnectionLock work(connection);
-        return connection->sqlDisconnect();
-    }
-    MutexLock lock(environment->mutex);
-    // The Java connection must not go while another thread works on it:
-    // that thread holds the connection's mutex until it is done.
-    ConnectionLock work(connection);
-    return connection->sqlDisconnect();
+    // The connection's lock alone: it waits for the threads working on the
+    // connection, and the environment has nothing to do with it.
+    return onConnection(ConnectionHandle, [](OdbcConnection &c) { return c.sqlDisconnect(); });
 }
 
 SQLRETURN SQL_API SQLNativeSqlW(SQLHDBC hdbc, SQLWCHAR *szSqlStrIn, SQLINTEGER cbSqlStrIn,
@@ -519,11 +561,22 @@ SQLRETURN SQL_API SQLGetFunctions(SQLHDBC ConnectionHandle, SQLUSMALLINT Functio
 SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)
 {
     traceFlow(u"->SQLCopyDesc");
-    return onDescriptor(SourceDescHandle, [&](OdbcDesc &source) {
+    if (!SourceDescHandle)
+        return SQL_INVALID_HANDLE;
+    OdbcDesc *source = desc(SourceDescHandle);
+    OdbcDesc *target = desc(TargetDescHandle);
+    // Two descriptors may belong to two connections: both are locked, the
+    // lower address first.
+    OdbcConnection *first = source->connection, *second = target ? target->connection : nullptr;
+    if (std::less<OdbcConnection *>()(second, first))
+        std::swap(first, second);
+    HeldLock firstLock(mutexOf(first));
+    HeldLock secondLock(second != first ? mutexOf(second) : nullptr);
+    return guardEntry(source, [&] {
         // Nothing to copy into: the source tells the application why.
-        if (!TargetDescHandle)
-            return source.run([&] { return source.postError(diag::InvalidNullPointer); });
-        return desc(TargetDescHandle)->sqlCopyDesc(&source);
+        if (!target)
+            return source->run([&] { return source->postError(diag::InvalidNullPointer); });
+        return target->sqlCopyDesc(source);
     });
 }
 
@@ -611,9 +664,20 @@ SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
     traceFlow(u"->SQLCancel");
     if (!StatementHandle)
         return SQL_INVALID_HANDLE;
-    // No lock: cancelling must reach a statement whose connection is busy.
+    // Cancelling must reach a statement whose connection is busy, so it
+    // never waits. With the connection free it cancels in full (data at
+    // execution included); while another thread works on the connection it
+    // only raises the statement's cancel flag, which touches nothing that
+    // thread uses.
     OdbcStatement *statement = stmt(StatementHandle);
-    return guardEntry(statement, [&] { return statement->sqlCancel(); });
+    OdbcConnection *connection = statement->connection;
+    if (!connection->mutex.tryLock()) {
+        statement->flagCancel();
+        return OdbcObject::traceReturn(SQL_SUCCESS);
+    }
+    SQLRETURN code = guardEntry(statement, [&] { return statement->sqlCancel(); });
+    connection->mutex.unlock();
+    return code;
 }
 
 SQLRETURN SQL_API SQLCloseCursor(SQLHSTMT StatementHandle)
@@ -627,7 +691,7 @@ SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT hstmt, SQLUSMALLINT iCol, SQLUSMALLI
                                    SQLSMALLINT *pcbCharAttr, SQLLEN *pNumAttr)
 {
     traceFlow(u"->SQLColAttribute col=%d fieldId=%d", (int)iCol, (int)iField);
-    return onStatement(hstmt, [&](OdbcStatement &s) {
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) {
         return s.sqlColAttribute(iCol, iField, pCharAttr, cbCharAttrMax, pcbCharAttr, pNumAttr);
     });
 }
@@ -637,7 +701,7 @@ SQLRETURN SQL_API SQLColAttributesW(SQLHSTMT hstmt, SQLUSMALLINT icol, SQLUSMALL
                                     SQLSMALLINT *pcbDesc, SQLLEN *pfDesc)
 {
     traceFlow(u"->SQLColAttributes col=%d fieldId=%d", (int)icol, (int)fDescType);
-    return onStatement(hstmt, [&](OdbcStatement &s) {
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) {
         return s.sqlColAttribute(icol, fDescType, rgbDesc, cbDescMax, pcbDesc, pfDesc);
     });
 }
@@ -673,7 +737,7 @@ SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT hstmt, SQLUSMALLINT icol, SQLWCHAR *s
                                   SQLSMALLINT *pibScale, SQLSMALLINT *pfNullable)
 {
     traceFlow(u"->SQLDescribeCol col=%d", (int)icol);
-    return onStatement(hstmt, [&](OdbcStatement &s) {
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) {
         return s.sqlDescribeCol(icol, szColName, cbColNameMax, pcbColName, pfSqlType, pcbColDef,
                                 pibScale, pfNullable);
     });
@@ -684,7 +748,7 @@ SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT hstmt, SQLUSMALLINT ipar, SQLSMALLIN
                                    SQLSMALLINT *pfNullable)
 {
     traceFlow(u"->SQLDescribeParam param=%d", (int)ipar);
-    return onStatement(hstmt, [&](OdbcStatement &s) {
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) {
         return s.sqlDescribeParam(ipar, pfSqlType, pcbParamDef, pibScale, pfNullable);
     });
 }
@@ -692,20 +756,20 @@ SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT hstmt, SQLUSMALLINT ipar, SQLSMALLIN
 SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT hstmt, SQLWCHAR *szSqlStr, SQLINTEGER cbSqlStr)
 {
     traceFlow(u"->SQLExecDirect");
-    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlExecDirect(szSqlStr, cbSqlStr); });
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) { return s.sqlExecDirect(szSqlStr, cbSqlStr); });
 }
 
 SQLRETURN SQL_API SQLExecute(SQLHSTMT StatementHandle)
 {
     traceFlow(u"->SQLExecute");
-    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlExecute(); });
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlExecute(); });
 }
 
 SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT hstmt, SQLUSMALLINT fFetchType, SQLLEN irow,
                                    SQLULEN *pcrow, SQLUSMALLINT *rgfRowStatus)
 {
     traceFlow(u"->SQLExtendedFetch fetchType=%d row=%ld", (int)fFetchType, (long)irow);
-    return onStatement(hstmt, [&](OdbcStatement &s) {
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) {
         return s.sqlExtendedFetch(fFetchType, irow, pcrow, rgfRowStatus);
     });
 }
@@ -713,7 +777,7 @@ SQLRETURN SQL_API SQLExtendedFetch(SQLHSTMT hstmt, SQLUSMALLINT fFetchType, SQLL
 SQLRETURN SQL_API SQLFetch(SQLHSTMT StatementHandle)
 {
     traceFlow(u"->SQLFetch");
-    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlFetch(); });
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlFetch(); });
 }
 
 SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT StatementHandle, SQLSMALLINT FetchOrientation,
@@ -721,7 +785,7 @@ SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT StatementHandle, SQLSMALLINT FetchOrie
 {
     traceFlow(u"->SQLFetchScroll orientation=%d offset=%ld", (int)FetchOrientation,
               (long)FetchOffset);
-    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) {
         return s.sqlFetchScroll(FetchOrientation, FetchOffset);
     });
 }
@@ -756,7 +820,7 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber
                              SQLLEN *StrLen_or_Ind)
 {
     traceFlow(u"->SQLGetData col=%d type=%d", (int)ColumnNumber, (int)TargetType);
-    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) {
         return s.sqlGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
     });
 }
@@ -781,7 +845,7 @@ SQLRETURN SQL_API SQLGetStmtOption(SQLHSTMT StatementHandle, SQLUSMALLINT Option
 SQLRETURN SQL_API SQLGetTypeInfoW(SQLHSTMT StatementHandle, SQLSMALLINT DataType)
 {
     traceFlow(u"->SQLGetTypeInfo dataType=%d", (int)DataType);
-    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlGetTypeInfo(DataType); });
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlGetTypeInfo(DataType); });
 }
 
 SQLRETURN SQL_API SQLMoreResults(SQLHSTMT hstmt)
@@ -793,13 +857,13 @@ SQLRETURN SQL_API SQLMoreResults(SQLHSTMT hstmt)
 SQLRETURN SQL_API SQLNumParams(SQLHSTMT hstmt, SQLSMALLINT *pcpar)
 {
     traceFlow(u"->SQLNumParams");
-    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlNumParams(pcpar); });
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) { return s.sqlNumParams(pcpar); });
 }
 
 SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT StatementHandle, SQLSMALLINT *ColumnCount)
 {
     traceFlow(u"->SQLNumResultCols");
-    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) {
         return s.sqlNumResultCols(ColumnCount);
     });
 }
@@ -807,7 +871,7 @@ SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT StatementHandle, SQLSMALLINT *Column
 SQLRETURN SQL_API SQLParamData(SQLHSTMT StatementHandle, SQLPOINTER *Value)
 {
     traceFlow(u"->SQLParamData");
-    return onStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlParamData(Value); });
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) { return s.sqlParamData(Value); });
 }
 
 SQLRETURN SQL_API SQLParamOptions(SQLHSTMT hstmt, SQLULEN crow, SQLULEN *pirow)
@@ -824,7 +888,7 @@ SQLRETURN SQL_API SQLParamOptions(SQLHSTMT hstmt, SQLULEN crow, SQLULEN *pirow)
 SQLRETURN SQL_API SQLPrepareW(SQLHSTMT hstmt, SQLWCHAR *szSqlStr, SQLINTEGER cbSqlStr)
 {
     traceFlow(u"->SQLPrepare");
-    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlPrepare(szSqlStr, cbSqlStr); });
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) { return s.sqlPrepare(szSqlStr, cbSqlStr); });
 }
 
 SQLRETURN SQL_API SQLPrimaryKeysW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
@@ -867,7 +931,7 @@ SQLRETURN SQL_API SQLProceduresW(SQLHSTMT hstmt, SQLWCHAR *szCatalogName,
 SQLRETURN SQL_API SQLPutData(SQLHSTMT StatementHandle, SQLPOINTER Data, SQLLEN StrLen_or_Ind)
 {
     traceFlow(u"->SQLPutData");
-    return onStatement(StatementHandle, [&](OdbcStatement &s) {
+    return onConnectedStatement(StatementHandle, [&](OdbcStatement &s) {
         return s.sqlPutData(Data, StrLen_or_Ind);
     });
 }
@@ -904,7 +968,7 @@ SQLRETURN SQL_API SQLSetPos(SQLHSTMT hstmt, SQLSETPOSIROW irow, SQLUSMALLINT fOp
 {
     traceFlow(u"->SQLSetPos row=%ld option=%d lock=%d", (long)irow, (int)fOption,
               (int)fLock);
-    return onStatement(hstmt, [&](OdbcStatement &s) { return s.sqlSetPos(irow, fOption, fLock); });
+    return onConnectedStatement(hstmt, [&](OdbcStatement &s) { return s.sqlSetPos(irow, fOption, fLock); });
 }
 
 SQLRETURN SQL_API SQLSetScrollOptions(SQLHSTMT hstmt, SQLUSMALLINT fConcurrency,

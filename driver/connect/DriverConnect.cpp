@@ -42,6 +42,14 @@ bool lacksServerValues(const ConnectionValues &v)
            v.ZEV_PORT.IsEmpty();
 }
 
+bool namesAnotherSource(const ConnectionValues &given, const ConnectionValues &held)
+{
+    if (given.DSN.IsEmpty() && given.FILEDSN.IsEmpty() && given.DRIVER.IsEmpty())
+        return false;
+    return held.DSN != given.DSN || held.FILEDSN != given.FILEDSN ||
+           held.DRIVER != given.DRIVER;
+}
+
 bool succeeded(SQLRETURN code)
 {
     return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO;
@@ -66,8 +74,17 @@ SQLRETURN OdbcConnection::sqlDriverConnect(SQLHWND windowHandle, SQLWCHAR *inCon
         if (driverCompletion == SQL_DRIVER_PROMPT && !windowHandle)
             return postError(diag::InvalidAttribute);
 
-        readConnectionString(wide(inConnectionString),
-                             (size_t)stringArgumentLength(inConnectionString, inLength), values);
+        const char16_t *text = wide(inConnectionString);
+        const size_t length = (size_t)stringArgumentLength(inConnectionString, inLength);
+        // A string that names another source than an earlier attempt on this
+        // handle starts from no values: that attempt's server and pass
+        // phrases must not fill what the new source leaves empty. A string
+        // naming none (or the same) goes on where the attempt stopped.
+        ConnectionValues given;
+        readConnectionString(text, length, given);
+        if (namesAnotherSource(given, values))
+            values = ConnectionValues();
+        readConnectionString(text, length, values);
         loadDsnAttributes();
 
         if (driverCompletion != SQL_DRIVER_NOPROMPT && lacksServerValues(values)) {

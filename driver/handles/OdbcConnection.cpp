@@ -24,19 +24,27 @@ OdbcConnection::OdbcConnection(OdbcEnv *environment) : environment(environment) 
 
 OdbcConnection::~OdbcConnection()
 {
+    release();
+    if (environment)
+        environment->removeConnection(this);
+}
+
+void OdbcConnection::release()
+{
     closeJavaConnection();
     while (statements)
         delete static_cast<OdbcStatement *>(statements);  // unlinks itself
     while (descriptors)
         delete static_cast<OdbcDesc *>(descriptors);  // unlinks itself
-    if (environment)
-        environment->removeConnection(this);
 }
 
 // Closes and releases the Java connection; a failure to close is recorded
-// and does not keep the handle connected.
+// and does not keep the handle connected. The statements' cursors and
+// prepared statements go first: they belong to the connection being closed.
 void OdbcConnection::closeJavaConnection()
 {
+    for (OdbcObject *statement = statements; statement; statement = statement->next)
+        static_cast<OdbcStatement *>(statement)->releaseJavaObjects();
     // Its answers belong to the connection being closed, not to the next one.
     if (J_com_orvex_qv_dbc_base_database_IDatabaseInformation *old = information) {
         information = nullptr;
@@ -139,6 +147,9 @@ SQLRETURN OdbcConnection::sqlConnect(SQLWCHAR *serverName, SQLSMALLINT nameLengt
         // default database instead of the one the application meant.
         if (!*dsn || odbcconfig::readKeyNames(dsn, odbcconfig::dataSourceFile).empty())
             return postError(diag::DataSourceNotFound);
+        // The call names its data source: nothing of an earlier attempt's
+        // may fill what that source leaves empty.
+        values = ConnectionValues();
         values.DSN = dsn;
         values.UID = uid;
         values.PWD = pwd;
@@ -189,13 +200,20 @@ SQLRETURN OdbcConnection::connect()
 SQLRETURN OdbcConnection::sqlDisconnect()
 {
     return run([&]() -> SQLRETURN {
+        // The values belonged to the connection that ends here: a later
+        // connect on this handle (a pooling Driver Manager reuses it) must
+        // not fill what its data source leaves empty with the server or pass
+        // phrases of this one. An attempt that did not connect leaves them
+        // for the next attempt.
         if (isConnected()) {
             closeJavaConnection();
+            values = ConnectionValues();
             return returnSuccess();
         }
         if (browseLevel != 0) {
             // An unfinished browse connect ends here.
             browseLevel = 0;
+            values = ConnectionValues();
             return returnSuccess();
         }
         return postError(diag::ConnectionDoesNotExist);

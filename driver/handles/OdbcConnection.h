@@ -66,6 +66,10 @@ public:
     // application allocated go back to their own.
     void removeDescriptor(OdbcDesc *descriptor);
 
+    // Closes the Java connection and destroys the statements and descriptors;
+    // the handle itself stays until it is deleted.
+    void release();
+
     bool isConnected() const { return javaConnection.load() != nullptr; }
     J_com_orvex_qv_dbc_base_database_IConnection *getJavaConnection() const { return javaConnection; }
     OdbcEnv *getEnvironment() const { return environment; }

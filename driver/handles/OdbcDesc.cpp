@@ -105,6 +105,14 @@ SQLSMALLINT small(jint value)
 
 }  // namespace
 
+void OdbcDesc::dropMetaData()
+{
+    resultSetMetaData.reset();
+    parameterMetaData.reset();
+    if (kind == irdKind)
+        invalidateRecords();
+}
+
 void OdbcDesc::setMetaData(ResultSetMetaData &resultSet, ParameterMetaData &parameters)
 {
     try {

@@ -70,6 +70,9 @@ public:
     // this descriptor.
     void setMetaData(J_com_orvex_qv_dbc_base_database_IResultSetMetaData &resultSet,
                      J_com_orvex_qv_dbc_base_database_IParameterMetaData &parameters);
+    // Releases the metadata (its connection is closing); an IRD's records
+    // become unreadable until a new result describes them.
+    void dropMetaData();
     // Fill one record from result column n or parameter n; a Java failure is
     // recorded on this descriptor and leaves the record not ready.
     void describeColumn(int n, DescRecord &record);

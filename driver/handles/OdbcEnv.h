@@ -4,6 +4,7 @@
 
 #include <sql.h>
 
+#include <atomic>
 #include <vector>
 
 #include "support/JString.h"
@@ -37,6 +38,7 @@ public:
     void loadDataSources(int configMode);
     void loadDrivers();
 
+    // Read by connections as they connect, without the environment's lock.
     SQLINTEGER getOdbcVersion() const { return odbcVersion; }
     // Whether connections allocated from it are still alive; read under mutex.
     bool hasConnections() const { return connections != nullptr; }
@@ -62,6 +64,6 @@ private:
 
     Listing dataSources;
     Listing drivers;
-    SQLINTEGER odbcVersion = 3;
+    std::atomic<SQLINTEGER> odbcVersion{3};
     OdbcObject *connections = nullptr;  // OdbcConnection objects, linked by next
 };

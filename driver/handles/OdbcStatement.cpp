@@ -708,6 +708,16 @@ SQLRETURN OdbcStatement::sqlCancel()
     });
 }
 
+void OdbcStatement::releaseJavaObjects()
+{
+    needData = valueAsked = false;
+    dataAtExecParam = 0;
+    putDataValues.clear();
+    closeStatement();
+    implementationRowDescriptor->dropMetaData();
+    implementationParamDescriptor->dropMetaData();
+}
+
 SQLRETURN OdbcStatement::sqlBulkOperations(SQLSMALLINT)
 {
     return run([&] { return postError(diag::OptionalFeature); });

@@ -34,6 +34,12 @@ public:
 
     // Cancelling leaves earlier diagnostics in place.
     SQLRETURN sqlCancel();
+    // SQLCancel while another thread works on the connection: raises the
+    // cancel flag only, the one field that may change under that thread.
+    void flagCancel() noexcept { canceled = true; }
+    // The connection is closing: the cursor, the prepared statement and the
+    // metadata they described are released, data at execution ends.
+    void releaseJavaObjects();
 
     // Bulk operations are not offered: HYC00.
     SQLRETURN sqlBulkOperations(SQLSMALLINT operation);

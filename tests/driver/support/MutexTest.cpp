@@ -69,6 +69,29 @@ TEST(Mutex, TakenOverWhenItsHolderThreadEnded)
     SUCCEED();
 }
 
+// SQLCancel must not wait for a connection that another thread works on.
+TEST(Mutex, TryLockNeverWaits)
+{
+    Mutex mutex;
+    ASSERT_TRUE(mutex.tryLock());
+    EXPECT_TRUE(mutex.tryLock());  // the holder may take it again
+    mutex.unlock();
+    mutex.unlock();
+
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        MutexLock lock(mutex);
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    EXPECT_FALSE(mutex.tryLock());
+    release.set_value();
+    holder.join();
+    EXPECT_TRUE(mutex.tryLock());
+    mutex.unlock();
+}
+
 TEST(Mutex, GuardReleasesAtScopeEnd)
 {
     Mutex mutex;
