@@ -1,6 +1,9 @@
 #include "Environment.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -8,11 +11,11 @@
 #include <vector>
 
 #include "JvmOptions.h"
+#include "JvmStartReport.h"
 
 namespace {
 
-// Failure texts, thrown as char * so that `catch (char *)` sees them.
-char kNoVirtualMachine[] = "JNI_GetCreatedJavaVMs failed";
+// Thrown as char * so that `catch (char *)` sees it, as startFailure is.
 char kAttachFailed[] = "AttachCurrentThread failed";
 
 // The process's virtual machine: null until created, joined or adopted,
@@ -24,6 +27,85 @@ std::atomic<JNIEnv *> environment{nullptr};
 std::mutex startLock;
 // The text last given to setClassPath; the start-up does not use it.
 char classpath[32768];
+
+// A start that failed is remembered and never tried again: on Java 17 a
+// second JNI_CreateJavaVM in a process whose first one failed ends the
+// process. Written once under startLock before startFailed is set.
+char startFailure[4096];
+std::atomic<bool> startFailed{false};
+
+// What the start left out for its size (getStartNotes); published once.
+char startNotes[2048];
+std::atomic<const char *> publishedNotes{""};
+
+// While JNI_CreateJavaVM runs, the machine's words are kept (they say why a
+// start fails) and its exit and abort hooks report an end of the process.
+std::atomic<bool> starting{false};
+// Read by the hooks: what to tell the user if the machine ends the process.
+std::string startAdviceText;
+std::mutex wordsLock;
+char startWords[2048];
+std::size_t startWordsLength = 0;
+
+// Copies text into a fixed buffer, cut to fit. Fixed buffers, since the
+// texts are read on the way out of the process and thrown as char *.
+void copyInto(char *buffer, std::size_t size, const std::string &text) {
+    std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+void report(const std::string &text) {
+    std::fprintf(stderr, "qvdbcstd: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+std::string vmWords() {
+    std::lock_guard<std::mutex> guard(wordsLock);
+    return qvbridge::vmWordsInOneLine(std::string(startWords, startWordsLength));
+}
+
+// The machine prints through this hook. Its output goes where it would have
+// gone (flushed, as the machine writes unbuffered); while it starts, a copy
+// is kept.
+extern "C" jint JNICALL forwardVmOutput(FILE *stream, const char *format, va_list args) {
+    if (starting.load()) {
+        va_list copy;
+        va_copy(copy, args);
+        char line[512];
+        int n = std::vsnprintf(line, sizeof line, format, copy);
+        va_end(copy);
+        if (n > 0) {
+            std::lock_guard<std::mutex> guard(wordsLock);
+            std::size_t take = std::min({static_cast<std::size_t>(n), sizeof line - 1,
+                                         sizeof startWords - startWordsLength});
+            std::memcpy(startWords + startWordsLength, line, take);
+            startWordsLength += take;
+        }
+    }
+    int written = std::vfprintf(stream, format, args);
+    std::fflush(stream);
+    return written;
+}
+
+// The machine ends the process while starting: say why, before it goes.
+// Exits after the start (System.exit) are none of the bridge's business.
+void reportEnd(jint exitCode) {
+    if (!starting.load())
+        return;
+    std::string text = qvbridge::startEndedText(exitCode, vmWords(), startAdviceText);
+    copyInto(startFailure, sizeof startFailure, text);
+    startFailed = true;
+    report(text);
+}
+
+extern "C" void JNICALL onVmExit(jint code) {
+    reportEnd(code);
+}
+
+extern "C" void JNICALL onVmAbort() {
+    reportEnd(-1);
+}
 
 JNIEnv *attach(JavaVM *vm) {
     void *env = nullptr;
@@ -41,26 +123,58 @@ JavaVM *runningVm() {
     return vm;
 }
 
-// Joins the machine already running in the process, or creates one with the
-// options from the environment variables. Called with startLock held.
+// Creates the machine with the options from the environment variables;
+// null when it does not start, its reason then remembered.
+JNIEnv *create(JavaVM **vm) {
+    std::vector<std::string> leftOut;
+    std::vector<std::string> options = qvbridge::buildJvmOptions(
+        std::getenv("CLASSPATH"), std::getenv("QVDBC_JVM_OPTIONS"), &leftOut);
+    std::string notes;
+    for (const std::string &note : leftOut) {
+        report(note);
+        notes += (notes.empty() ? "" : ". ") + note;
+    }
+    copyInto(startNotes, sizeof startNotes, notes);
+    publishedNotes = startNotes;
+    startAdviceText = qvbridge::startAdvice(options.size() > 1, leftOut);
+
+    const std::vector<JavaVMOption> hooks{
+        {const_cast<char *>("vfprintf"), reinterpret_cast<void *>(&forwardVmOutput)},
+        {const_cast<char *>("exit"), reinterpret_cast<void *>(&onVmExit)},
+        {const_cast<char *>("abort"), reinterpret_cast<void *>(&onVmAbort)},
+    };
+    qvbridge::JvmStartArgs args(options, hooks);
+    void *env = nullptr;
+    starting = true;
+    jint code = JNI_CreateJavaVM(vm, &env, args.get());
+    starting = false;
+    if (code >= 0)
+        return static_cast<JNIEnv *>(env);  // the creating thread is attached already
+    // Another party may have started one meanwhile.
+    *vm = runningVm();
+    if (!*vm) {
+        std::string text = qvbridge::startFailureText(code, vmWords(), startAdviceText);
+        copyInto(startFailure, sizeof startFailure, text);
+        startFailed = true;
+        report("the Java virtual machine did not start: " + text);
+    }
+    return nullptr;
+}
+
+// Joins the machine already running in the process, or creates one. Called
+// with startLock held.
 JNIEnv *createOrJoin() {
     // Look before creating: on some JDKs (17.0.15 among them) a creation
     // attempt that finds a machine already running leaves
     // JNI_GetCreatedJavaVMs reporting none, so joining after it would fail.
     JavaVM *vm = runningVm();
     if (!vm) {
-        std::vector<std::string> options = qvbridge::buildJvmOptions(
-            std::getenv("CLASSPATH"), std::getenv("QVDBC_JVM_OPTIONS"));
-        qvbridge::JvmStartArgs args(options);
-        void *env = nullptr;
-        if (JNI_CreateJavaVM(&vm, &env, args.get()) >= 0) {
-            jvm = vm;  // the creating thread is attached already
-            return static_cast<JNIEnv *>(env);
+        if (JNIEnv *env = create(&vm)) {
+            jvm = vm;
+            return env;
         }
-        // Another party may have started one meanwhile.
-        vm = runningVm();
         if (!vm)
-            throw kNoVirtualMachine;
+            throw startFailure;  // create remembered why
     }
     jvm = vm;
     return attach(vm);
@@ -73,12 +187,25 @@ JNIEnv_ *Environment::getEnvironment() {
     if (JavaVM *vm = jvm.load()) {
         env = attach(vm);
     } else {
+        // Answered without waiting for the lock: the start may have failed
+        // on this very thread (a hook reporting from inside the start).
+        if (startFailed.load())
+            throw startFailure;
         std::lock_guard<std::mutex> guard(startLock);
         vm = jvm.load();  // another thread may have started it meanwhile
-        env = vm ? attach(vm) : createOrJoin();
+        if (vm)
+            env = attach(vm);
+        else if (startFailed.load())
+            throw startFailure;
+        else
+            env = createOrJoin();
     }
     environment = env;
     return env;
+}
+
+const char *Environment::getStartNotes() {
+    return publishedNotes.load();
 }
 
 void Environment::setEnvironment(JNIEnv_ *env) {

@@ -10,8 +10,17 @@
 class QVDBCSTD_API Environment {
 public:
     // The calling thread's environment; starts or joins the virtual machine on
-    // the first call. Throws a char * text when that fails.
+    // the first call. Throws a char * text when that fails. A start that
+    // failed is not tried again (a second start ends the process on Java
+    // 17): every later call throws the same text, which says why and which
+    // variable to check.
     static JNIEnv_ *getEnvironment();
+    // What the start left out of CLASSPATH and QVDBC_JVM_OPTIONS for their
+    // size, as sentences joined by ". "; empty when nothing was left out or
+    // no start has run. The start writes each to standard error too, as it
+    // does when the machine does not start or ends the process while
+    // starting.
+    static const char *getStartNotes();
     // Adopts the virtual machine of a host that already runs Java.
     static void setEnvironment(JNIEnv_ *env);
     static void unsetEnvironment();

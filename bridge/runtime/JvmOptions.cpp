@@ -30,39 +30,56 @@ std::vector<std::string> nonEmptyPieces(const char *text, char separator) {
     return pieces;
 }
 
-std::string classPathOption(const char *classpathEnv) {
+std::string classPathOption(const char *classpathEnv, std::vector<std::string> *leftOut) {
+    const std::size_t room = kMaxClassPathOptionLength - (sizeof kClassPathPrefix - 1);
     std::string path;
-    if (const char *value = readable(classpathEnv)) {
-        for (const std::string &entry : nonEmptyPieces(value, ':')) {
+    bool tooLong = classpathEnv && !readable(classpathEnv);
+    if (!tooLong && classpathEnv) {
+        for (const std::string &entry : nonEmptyPieces(classpathEnv, ':')) {
             if (!path.empty())
                 path += ':';
             path += entry;
         }
+        tooLong = path.size() > room;
     }
+    if (tooLong && leftOut)
+        leftOut->push_back("CLASSPATH was ignored: it is longer than the " + std::to_string(room) +
+                           " characters a class path can take, so the class path names nothing");
     std::string option = kClassPathPrefix;
-    if (path.empty() || option.size() + path.size() > kMaxClassPathOptionLength)
+    if (path.empty() || tooLong)
         return option + kNoClassPath;
     return option + path;
 }
 
 }  // namespace
 
-std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *optionsEnv) {
-    std::vector<std::string> options{classPathOption(classpathEnv)};
+std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *optionsEnv,
+                                         std::vector<std::string> *leftOut) {
+    std::vector<std::string> options{classPathOption(classpathEnv, leftOut)};
     if (const char *value = readable(optionsEnv)) {
         std::vector<std::string> items = nonEmptyPieces(value, ';');
-        if (items.size() > kMaxOptionItems)
+        if (items.size() > kMaxOptionItems) {
+            if (leftOut)
+                leftOut->push_back("QVDBC_JVM_OPTIONS names " + std::to_string(items.size()) +
+                                   " options and at most " + std::to_string(kMaxOptionItems) +
+                                   " are taken: the last " +
+                                   std::to_string(items.size() - kMaxOptionItems) +
+                                   " were left out");
             items.resize(kMaxOptionItems);
+        }
         options.insert(options.end(), items.begin(), items.end());
+    } else if (optionsEnv && leftOut) {
+        leftOut->push_back("QVDBC_JVM_OPTIONS was ignored: it is longer than " +
+                           std::to_string(kMaxVariableLength) + " characters");
     }
     return options;
 }
 
-JvmStartArgs::JvmStartArgs(const std::vector<std::string> &options) : vmOptions(options.size()) {
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        vmOptions[i].optionString = const_cast<char *>(options[i].c_str());
-        vmOptions[i].extraInfo = nullptr;
-    }
+JvmStartArgs::JvmStartArgs(const std::vector<std::string> &options,
+                           const std::vector<JavaVMOption> &hooks)
+    : vmOptions(hooks) {
+    for (const std::string &option : options)
+        vmOptions.push_back(JavaVMOption{const_cast<char *>(option.c_str()), nullptr});
     args.version = JNI_VERSION_1_8;
     args.nOptions = static_cast<jint>(vmOptions.size());
     args.options = vmOptions.data();

@@ -33,14 +33,22 @@ extern const char kNoClassPath[];
 // could name another file). Then the non-empty items of QVDBC_JVM_OPTIONS
 // split at ';', untrimmed, in order, at most kMaxOptionItems of them.
 // Either argument may be null (the variable is unset).
-std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *optionsEnv);
+// `leftOut`, when given, receives one sentence for each value that was left
+// out for its size, naming the variable (the user is told, never left to
+// guess why a setting had no effect); values are not repeated, since an
+// option may carry a secret.
+std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *optionsEnv,
+                                         std::vector<std::string> *leftOut = nullptr);
 
 // The invocation interface's start-up record for `options`: JNI 1.8,
 // unrecognised options ignored. It points into `options`, which must outlive
-// it; JNI_CreateJavaVM takes get().
+// it; JNI_CreateJavaVM takes get(). `hooks` (options such as "vfprintf",
+// "exit" and "abort" with a function in extraInfo) come first, so that the
+// machine already uses them while it reads the other options.
 class JvmStartArgs {
 public:
-    explicit JvmStartArgs(const std::vector<std::string> &options);
+    explicit JvmStartArgs(const std::vector<std::string> &options,
+                          const std::vector<JavaVMOption> &hooks = {});
     JvmStartArgs(const JvmStartArgs &) = delete;
     JvmStartArgs &operator=(const JvmStartArgs &) = delete;
 

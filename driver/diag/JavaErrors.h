@@ -23,5 +23,10 @@ JavaFailure describeJavaException(J_java_lang_Throwable &exception);
 // whatever its type.
 JavaFailure describeCurrentBridgeException();
 
+// The message for the text the bridge throws when the Java virtual machine
+// did not start or cannot be joined (the bridge's text says why and which
+// variable to check).
+JString bridgeFailureMessage(const char *text);
+
 // A Java string as driver text; a Java null gives the empty string.
 JString toJString(QOTString &text);

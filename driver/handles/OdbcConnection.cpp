@@ -4,6 +4,7 @@
 
 #include "connect/OdbcConfig.h"
 #include "connect/TraceMask.h"
+#include "diag/JavaErrors.h"
 #include "info/FunctionSupport.h"
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcEnv.h"
@@ -194,6 +195,10 @@ SQLRETURN OdbcConnection::connect()
     } catch (J_java_lang_Throwable &exception) {
         javaConnection = nullptr;
         return handleException(exception);
+    } catch (const char *unavailable) {
+        // The Java virtual machine did not start: the client cannot be reached.
+        javaConnection = nullptr;
+        return postError(SQL_ERROR, u"08001", bridgeFailureMessage(unavailable), 0);
     }
 }
 

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
+#include "Environment.h"
 #include "QOTString.h"
 #include "support/WideFormat.h"
 #include "com/orvex/qv/dbc/odbc/J_com_orvex_qv_dbc_odbc_LogUtil.h"
@@ -57,6 +59,12 @@ void initTraceFlags()
         // A flag that could not be read stays off for the life of the process.
     }
     traceFlagsRead.store(true, std::memory_order_release);
+    // The first query started the virtual machine: what it left out of
+    // CLASSPATH or QVDBC_JVM_OPTIONS for their size belongs in the trace.
+    if (const char *notes = Environment::getStartNotes(); notes && *notes) {
+        std::u16string text(notes, notes + std::strlen(notes));
+        traceError(u"%s", text.c_str());
+    }
 }
 
 bool flowTraceEnabled()

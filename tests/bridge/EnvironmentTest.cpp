@@ -83,6 +83,29 @@ TEST(EnvironmentStart, ThreadsStartingAtOnceShareOneMachine) {
         EXPECT_EQ(vm, vms[0]);
 }
 
+// A start that fails is not tried again (a second JNI_CreateJavaVM in the
+// process would end it on Java 17): every later call answers the first
+// failure's text, which names the machine's reason and the variable.
+TEST(EnvironmentStart, FailedStartIsAnsweredAgainWithoutATry) {
+    REQUIRE_FRESH_PROCESS();
+    setenv("QVDBC_JVM_OPTIONS", "-Xss1k", 1);
+    std::vector<std::string> answers;
+    for (int call = 0; call < 3; ++call) {
+        try {
+            Environment::getEnvironment();
+            ADD_FAILURE() << "the machine started with -Xss1k";
+        } catch (char *text) {
+            answers.push_back(text);
+        }
+    }
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_NE(answers[0].find("stack size"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[0].find("QVDBC_JVM_OPTIONS"), std::string::npos) << answers[0];
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(answers[2], answers[0]);
+    EXPECT_EQ(createdVmCount(), 0);
+}
+
 // A host that runs Java already, found either by a failed creation (join) or
 // handed over by the host (setEnvironment).
 enum class Handover { Join, SetEnvironment };

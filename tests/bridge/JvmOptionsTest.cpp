@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "JvmOptions.h"
+#include "JvmStartReport.h"
 
 namespace {
 
@@ -74,6 +75,74 @@ TEST(JvmOptionsLimits, OptionsValueLongerThanItsBufferIsIgnored) {
     std::string tooLong = fits + "x";
     ASSERT_EQ(buildJvmOptions(nullptr, fits.c_str()).size(), 2u);
     EXPECT_EQ(buildJvmOptions(nullptr, tooLong.c_str()).size(), 1u);
+}
+
+// Whatever is left out for its size is said, naming the variable; a value
+// that fits, however long, is not.
+struct LeftOutCase {
+    const char *name;
+    std::string classpath;
+    std::string options;
+    std::vector<const char *> notesStart;  // how each note begins, in order
+};
+
+std::ostream &operator<<(std::ostream &out, const LeftOutCase &c) {
+    return out << c.name;
+}
+
+class JvmOptionsLeftOut : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(JvmOptionsLeftOut, SaysWhatWasLeftOut) {
+    const LeftOutCase &c = GetParam();
+    std::vector<std::string> notes;
+    buildJvmOptions(c.classpath.c_str(), c.options.c_str(), &notes);
+    ASSERT_EQ(notes.size(), c.notesStart.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(notes[i].rfind(c.notesStart[i], 0), 0u) << notes[i];
+}
+
+const std::size_t kClassPathRoom =
+    qvbridge::kMaxClassPathOptionLength - std::string("-Djava.class.path=").size();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JvmOptionsLeftOut,
+    ::testing::Values(
+        LeftOutCase{"NothingLeftOut", "/a.jar", "1;2;3;4;5;6;7;8;9", {}},
+        LeftOutCase{"LongestThatFit", std::string(kClassPathRoom, 'a'),
+                    std::string(qvbridge::kMaxVariableLength, 'x'), {}},
+        // Empty entries do not count against the room.
+        LeftOutCase{"FitsOnceEmptyEntriesGo", "::" + std::string(kClassPathRoom, 'a') + "::", "", {}},
+        LeftOutCase{"ClassPathOneTooLong", std::string(kClassPathRoom + 1, 'a'), "",
+                    {"CLASSPATH was ignored"}},
+        LeftOutCase{"ClassPathBeyondItsBuffer", std::string(qvbridge::kMaxVariableLength + 1, 'a'), "",
+                    {"CLASSPATH was ignored"}},
+        LeftOutCase{"TenthOption", "/a.jar", "1;2;3;4;5;6;7;8;9;10",
+                    {"QVDBC_JVM_OPTIONS names 10 options"}},
+        LeftOutCase{"OptionsBeyondTheirBuffer", "/a.jar",
+                    std::string(qvbridge::kMaxVariableLength + 1, 'x'),
+                    {"QVDBC_JVM_OPTIONS was ignored"}},
+        LeftOutCase{"Both", std::string(kClassPathRoom + 1, 'a'), "1;2;3;4;5;6;7;8;9;10",
+                    {"CLASSPATH was ignored", "QVDBC_JVM_OPTIONS names 10 options"}}),
+    [](const ::testing::TestParamInfo<LeftOutCase> &info) { return std::string(info.param.name); });
+
+// The virtual machine prints why it does not start over several lines, under
+// a heading; the bridge's message takes the reason as one line.
+TEST(JvmStartReport, MachineWordsBecomeOneLine) {
+    struct {
+        const char *printed;
+        const char *line;
+    } cases[] = {
+        {"", ""},
+        {"\n\n", ""},
+        {"Error occurred during initialization of VM\nToo small maximum heap\n", "Too small maximum heap"},
+        {"\nThe Java thread stack size specified is too small. Specify at least 136k\n",
+         "The Java thread stack size specified is too small. Specify at least 136k"},
+        {"[error][logging]  Invalid tag 'bogus'.\n  Invalid -Xlog option.\n",
+         "[error][logging]  Invalid tag 'bogus'. Invalid -Xlog option"},
+        {"no line end", "no line end"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qvbridge::vmWordsInOneLine(c.printed), c.line) << c.printed;
 }
 
 // The record handed to JNI_CreateJavaVM carries every option, in order.
