@@ -226,6 +226,8 @@ SQLRETURN OdbcStatement::sqlExecute()
 {
     return run([&]() -> SQLRETURN {
         enFetch = 0;
+        // A cancel from here on, while the query runs, ends its cursor.
+        canceled = false;
         closeCursor();
         dataAtExecParam = 0;
         needData = false;
@@ -673,7 +675,6 @@ void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
     columnCount = (SQLSMALLINT)columns.getColumnCount();
     enFetch = 0;
     endOfResult = false;
-    canceled = false;
     rowsFetched = 0;
     ++rowGeneration;
     rowsetFirst = 0;

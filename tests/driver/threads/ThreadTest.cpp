@@ -488,6 +488,59 @@ TEST_F(ThreadTest, CancelDoesNotWaitForTheConnection)
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, stmt));
 }
 
+// A watchdog cancels a statement while its query runs: the cursor that the
+// query opens ends at its first fetch instead of delivering rows.
+TEST_F(ThreadTest, CancelDuringExecutionEndsTheCursorAtItsFirstFetch)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect(dbc, "QvDemo"))) << stateOf(SQL_HANDLE_DBC, dbc);
+    SQLHSTMT stmt;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    // A query of some length; each case its own, as the database keeps
+    // the answers of a query it has run before.
+    auto slow = [](int rows) {
+        return "select count(*) from system_range(1, " + std::to_string(rows) +
+               ") a, system_range(1, 2) b";
+    };
+    struct Case {
+        const char *name;
+        std::function<SQLRETURN()> run;
+    } cases[] = {
+        {"SQLExecDirectW", [&] { return exec(stmt, slow(600000)); }},
+        {"SQLExecute",
+         [&] {
+             WideArg text(slow(600001));
+             SQLRETURN rc = SQLPrepareW(stmt, text.get(), SQL_NTS);
+             return SQL_SUCCEEDED(rc) ? SQLExecute(stmt) : rc;
+         }},
+    };
+    for (const Case &c : cases) {
+        std::atomic<bool> returned{false};
+        SQLRETURN executed = SQL_ERROR;
+        auto started = std::chrono::steady_clock::now();
+        runAll({[&] {
+                    executed = c.run();
+                    returned = true;
+                },
+                [&] {
+                    // Until the execution has returned, whenever it is under way.
+                    while (!returned) {
+                        EXPECT_EQ(SQL_SUCCESS, SQLCancel(stmt));
+                        std::this_thread::sleep_for(5ms);
+                    }
+                }},
+               120s, "CancelDuringExecutionEndsTheCursorAtItsFirstFetch");
+        auto took = std::chrono::steady_clock::now() - started;
+        ASSERT_EQ(SQL_SUCCESS, executed) << c.name << " " << stateOf(SQL_HANDLE_STMT, stmt);
+        ASSERT_GT(took, 50ms) << c.name << ": the query ran too fast to be cancelled";
+        EXPECT_EQ(SQL_ERROR, SQLFetch(stmt)) << c.name;
+        EXPECT_EQ("S1008", stateOf(SQL_HANDLE_STMT, stmt)) << c.name;
+    }
+    // Executed again without a cancel, it delivers its row.
+    EXPECT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    EXPECT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, stmt));
+}
+
 // --- one thread: what a disconnect leaves behind ------------------------------------
 
 // The statements of a connection outlive a disconnect, their cursors and
