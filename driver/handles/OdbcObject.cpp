@@ -90,7 +90,7 @@ SQLRETURN OdbcObject::returnSuccess()
     return traceReturn(hasInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS);
 }
 
-SQLRETURN OdbcObject::traceReturn(SQLRETURN code)
+SQLRETURN OdbcObject::traceReturn(SQLRETURN code) noexcept
 {
     if (const char16_t *name = returnCodeName(code))
         traceFlow(u"Return %s", name);

@@ -84,7 +84,8 @@ public:
     // Appends a record built whole by the caller, the one way into the list.
     void appendRecord(ErrorRecord record);
     SQLRETURN returnSuccess();
-    static SQLRETURN traceReturn(SQLRETURN code);
+    // Never throws: tracing never fails the traced call.
+    static SQLRETURN traceReturn(SQLRETURN code) noexcept;
     SQLRETURN handleException(J_java_lang_Throwable &exception);
 
     // Text out in characters; a cut text records 01004 and the length output
