@@ -163,19 +163,25 @@ TEST(JvmStart, FailedStartAnswersOneDiagnosticOnEveryCall)
         << run.describe();
 }
 
-// Options that the virtual machine finds fatal make it end the process from
-// inside its start; the user learns which variable to mend before it ends.
+// Options that the virtual machine finds fatal (or that run Java code which
+// exits) make it end the process from inside its start; the user learns
+// which variable to mend before it ends.
 struct FatalCase {
     const char *name;
-    const char *options;
-    const char *reason;  // the virtual machine's words
+    std::string options;
+    const char *reason;  // the virtual machine's words, or the exit code
 };
+
+std::ostream &operator<<(std::ostream &out, const FatalCase &c)
+{
+    return out << c.name;
+}
 
 class JvmStartFatal : public ::testing::TestWithParam<FatalCase> {};
 
 TEST_P(JvmStartFatal, EndsTheProcessNamingTheVariable)
 {
-    ChildRun run = runChild({{"QVDBC_JVM_OPTIONS", GetParam().options}});
+    ChildRun run = runChild({{"QVDBC_JVM_OPTIONS", GetParam().options.c_str()}});
     EXPECT_TRUE(run.exited && run.status != 0) << run.describe();
     EXPECT_TRUE(contains(run.errors, "qvdbcstd: the Java virtual machine ended the process while "
                                      "starting"))
@@ -188,7 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, JvmStartFatal,
     ::testing::Values(FatalCase{"HeapTooSmall", "-Xmx1k", "Too small maximum heap"},
                       FatalCase{"InitialHeapAboveMaximum", "-Xms512m;-Xmx64m",
-                                "Initial heap size set to a larger value"}),
+                                "Initial heap size set to a larger value"},
+                      // Java code run by the start (an agent) exits.
+                      FatalCase{"AgentExits", std::string("-javaagent:") + QVODBC_TEST_EXIT_AGENT,
+                                "(exit code 3)"}),
     [](const ::testing::TestParamInfo<FatalCase> &info) { return std::string(info.param.name); });
 
 // The machine starts, but the client's classes are not where CLASSPATH
