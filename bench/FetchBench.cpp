@@ -1,12 +1,18 @@
 // The driver's side of the fetch benchmark: one query through unixODBC,
 // fetched bound in rowsets of 100 (column-wise) or row by row with
-// SQLGetData, as applications read results. Prints "rows seconds rss-kB"
-// for the best of the runs; the resident memory is read after the last run.
+// SQLGetData, as applications read results. Prints "rows seconds cpu-seconds
+// rss-kB": the best elapsed time of the runs, the best processor time of the
+// calling thread (which runs the query and the conversions, and is not
+// disturbed by other work on a busy machine), and the resident memory read
+// after the last run. Each run's text differs by a comment, so the database
+// computes the rows every time instead of handing back a result it kept.
 // Usage: fetch_bench <dsn> <bound|getdata> <rows> <query> [repeats]
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +34,13 @@ void check(SQLRETURN code, SQLSMALLINT type, SQLHANDLE handle, const char *what)
     SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length);
     std::fprintf(stderr, "%s failed: %s %s\n", what, state, message);
     std::exit(1);
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
 }
 
 long residentKilobytes()
@@ -127,25 +140,28 @@ int main(int argc, char **argv)
     check(SQLConnect(connection, (SQLCHAR *)dsn.c_str(), SQL_NTS, nullptr, 0, nullptr, 0),
           SQL_HANDLE_DBC, connection, "SQLConnect");
 
-    double best = 1e30;
+    double best = 1e30, bestCpu = 1e30;
     for (int run = 0; run < repeats; ++run) {
         SQLHSTMT statement;
         SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+        std::string text = "/* run " + std::to_string(run) + " */ " + query;
         auto start = std::chrono::steady_clock::now();
-        check(SQLExecDirect(statement, (SQLCHAR *)query.c_str(), SQL_NTS), SQL_HANDLE_STMT,
+        double startCpu = threadSeconds();
+        check(SQLExecDirect(statement, (SQLCHAR *)text.c_str(), SQL_NTS), SQL_HANDLE_STMT,
               statement, "SQLExecDirect");
         long rows = bound ? fetchBound(statement) : fetchGetData(statement);
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double cpu = threadSeconds() - startCpu;
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
         if (rows != expected) {
             std::fprintf(stderr, "read %ld rows, expected %ld\n", rows, expected);
             return 1;
         }
-        if (seconds < best)
-            best = seconds;
+        best = std::min(best, seconds);
+        bestCpu = std::min(bestCpu, cpu);
     }
-    std::printf("%ld %f %ld\n", expected, best, residentKilobytes());
+    std::printf("%ld %f %f %ld\n", expected, best, bestCpu, residentKilobytes());
     SQLDisconnect(connection);
     SQLFreeHandle(SQL_HANDLE_DBC, connection);
     SQLFreeHandle(SQL_HANDLE_ENV, environment);

@@ -41,11 +41,13 @@ SQLRETURN worse(SQLRETURN a, SQLRETURN b)
 
 // A Java exception left pending by a call of the fetch loop, thrown as the
 // bridge throws every Java exception.
+// ExceptionCheck first: it answers without making a local reference, and
+// runs once per value.
 void throwPending(JNIEnv *env)
 {
-    jthrowable pending = env->ExceptionOccurred();
-    if (!pending)
+    if (!env->ExceptionCheck())
         return;
+    jthrowable pending = env->ExceptionOccurred();
     env->ExceptionClear();
     J_java_lang_Throwable thrown(pending);
     env->DeleteLocalRef(pending);
@@ -78,7 +80,7 @@ JNIEnv *OdbcStatement::javaRows()
 
 bool OdbcStatement::nextRow(JNIEnv *env)
 {
-    jboolean found = env->CallBooleanMethod(*resultSet, nextMethod);
+    jboolean found = env->CallBooleanMethodA(*resultSet, nextMethod, nullptr);
     throwPending(env);
     return found;
 }
@@ -322,7 +324,9 @@ SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, SQLULEN row)
 // but the Java string, whose reference dies here.
 void OdbcStatement::readColumn(JNIEnv *env, int column, DescRecord &implementation)
 {
-    jstring text = static_cast<jstring>(env->CallObjectMethod(*resultSet, rawDataMethod, (jint)column));
+    jvalue argument;
+    argument.i = (jint)column;
+    jstring text = static_cast<jstring>(env->CallObjectMethodA(*resultSet, rawDataMethod, &argument));
     throwPending(env);
     if (!text) {
         valueLength = SQL_NULL_DATA;

@@ -219,6 +219,59 @@ TEST_F(StatementTest, GetDataInPiecesThenNoData)
     EXPECT_EQ("24000", stateOf(stmt));
 }
 
+// A result of many rowsets read whole, bound and with SQLGetData: every row
+// arrives once and in order. Run under -Xcheck:jni as well (see
+// CMakeLists.txt), where a Java reference kept past its row is reported.
+TEST_F(StatementTest, LongResultReadWholeBoundAndWithGetData)
+{
+    const std::string query = "select cast(n as int), 'row ' || n, cast(n / 4.0 as double)"
+                              " from (select \"X\" n from system_range(1, 2000)) order by n";
+    constexpr SQLULEN rowset = 64;
+    SQLINTEGER ids[rowset];
+    SQLWCHAR names[rowset][16];
+    double quarters[rowset];
+    SQLLEN lengths[3][rowset];
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, exec(query));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)rowset, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, lengths[0]);
+    SQLBindCol(stmt, 2, SQL_C_WCHAR, names, sizeof names[0], lengths[1]);
+    SQLBindCol(stmt, 3, SQL_C_DOUBLE, quarters, 0, lengths[2]);
+    SQLINTEGER next = 1;
+    SQLRETURN rc;
+    while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
+        for (SQLULEN row = 0; row < fetched; ++row, ++next) {
+            ASSERT_EQ(next, ids[row]);
+            ASSERT_EQ("row " + std::to_string(next), text16(names[row], sizeof names[row]));
+            ASSERT_EQ(next / 4.0, quarters[row]);
+        }
+    }
+    EXPECT_EQ(SQL_NO_DATA, rc);
+    EXPECT_EQ(2001, next);
+
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)1, 0);
+    ASSERT_EQ(SQL_SUCCESS, exec(query));
+    next = 1;
+    while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
+        SQLINTEGER id = 0;
+        SQLWCHAR name[16];
+        double quarter = 0;
+        SQLLEN length = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &length));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_WCHAR, name, sizeof name, &length));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 3, SQL_C_DOUBLE, &quarter, 0, &length));
+        ASSERT_EQ(next, id);
+        ASSERT_EQ("row " + std::to_string(next), text16(name, sizeof name));
+        ASSERT_EQ(next / 4.0, quarter);
+        ++next;
+    }
+    EXPECT_EQ(SQL_NO_DATA, rc);
+    EXPECT_EQ(2001, next);
+}
+
 // SQLSetPos puts the cursor on a row of the rowset; SQLGetData reads that
 // row, and the next fetch goes on after the rowset.
 TEST_F(StatementTest, PositionInRowsetThenGetData)

@@ -24,6 +24,8 @@ import java.util.regex.Pattern;
 final class SqlText {
     private static final Pattern ESCAPE = Pattern.compile("\\{\\s*(d|t|ts)\\s*'([^']*)'\\s*}", Pattern.CASE_INSENSITIVE);
 
+    private static final char[] HEX_DIGITS = "0123456789ABCDEF".toCharArray();
+
     private SqlText() {
     }
 
@@ -155,28 +157,51 @@ final class SqlText {
         return BigDecimal.valueOf(value).stripTrailingZeros().toPlainString();
     }
 
+    // Built by hand rather than with String.format, which costs microseconds per value (a
+    // formatter and its locale's symbols each time) on the path of every date column read.
     private static String dateLiteral(LocalDate date) {
-        return date == null ? null : "{d '" + formatDate(date) + "'}";
+        return date == null ? null : appendDate(new StringBuilder(16).append("{d '"), date).append("'}").toString();
     }
 
     private static String timeLiteral(LocalTime time) {
-        return time == null ? null : "{t '" + formatTime(time) + "'}";
+        return time == null ? null : appendTime(new StringBuilder(14).append("{t '"), time).append("'}").toString();
     }
 
     private static String timestampLiteral(LocalDateTime stamp) {
         if (stamp == null) {
             return null;
         }
-        String fraction = stamp.getNano() == 0 ? "" : String.format(".%09d", stamp.getNano());
-        return "{ts '" + formatDate(stamp.toLocalDate()) + " " + formatTime(stamp.toLocalTime()) + fraction + "'}";
+        StringBuilder text = new StringBuilder(36).append("{ts '");
+        appendTime(appendDate(text, stamp.toLocalDate()).append(' '), stamp.toLocalTime());
+        if (stamp.getNano() != 0) {
+            appendPadded(text.append('.'), stamp.getNano(), 9);
+        }
+        return text.append("'}").toString();
     }
 
-    private static String formatDate(LocalDate date) {
-        return String.format("%04d-%02d-%02d", date.getYear(), date.getMonthValue(), date.getDayOfMonth());
+    private static StringBuilder appendDate(StringBuilder text, LocalDate date) {
+        appendPadded(text, date.getYear(), 4).append('-');
+        appendPadded(text, date.getMonthValue(), 2).append('-');
+        return appendPadded(text, date.getDayOfMonth(), 2);
     }
 
-    private static String formatTime(LocalTime time) {
-        return String.format("%02d:%02d:%02d", time.getHour(), time.getMinute(), time.getSecond());
+    private static StringBuilder appendTime(StringBuilder text, LocalTime time) {
+        appendPadded(text, time.getHour(), 2).append(':');
+        appendPadded(text, time.getMinute(), 2).append(':');
+        return appendPadded(text, time.getSecond(), 2);
+    }
+
+    /** The number in at least `width` characters, zeros after a minus sign, as %0<width>d writes it. */
+    static StringBuilder appendPadded(StringBuilder text, int value, int width) {
+        String digits = Long.toString(Math.abs((long) value));
+        if (value < 0) {
+            text.append('-');
+            width--;
+        }
+        for (int i = digits.length(); i < width; i++) {
+            text.append('0');
+        }
+        return text.append(digits);
     }
 
     /** Whole days or seconds, cut toward zero as the driver reads them. */
@@ -195,7 +220,7 @@ final class SqlText {
         }
         StringBuilder text = new StringBuilder(bytes.length * 2);
         for (byte b : bytes) {
-            text.append(String.format("%02X", b));
+            text.append(HEX_DIGITS[(b >> 4) & 0xF]).append(HEX_DIGITS[b & 0xF]);
         }
         return text.toString();
     }

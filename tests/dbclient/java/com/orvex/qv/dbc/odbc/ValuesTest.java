@@ -54,7 +54,12 @@ class ValuesTest {
             Arguments.of("select count(*) from zzent171", OdbcTypes.SQL_DOUBLE, "7"),
             Arguments.of("select cast(1.50 as decimal(5,2)) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "1.50"),
             Arguments.of("select cast(7 as smallint) from zzent171 where comp = 100", OdbcTypes.SQL_SMALLINT, "7"),
-            Arguments.of("select true from zzent171 where comp = 100", OdbcTypes.SQL_SMALLINT, "1"));
+            Arguments.of("select true from zzent171 where comp = 100", OdbcTypes.SQL_SMALLINT, "1"),
+            // zeros kept in front of every part: a year below 1000, a fraction of a billionth
+            Arguments.of("select timestamp '0099-03-04 05:06:07.000000001' from zzent171 where comp = 100",
+                    OdbcTypes.SQL_TYPE_TIMESTAMP, "{ts '0099-03-04 05:06:07.000000001'}"),
+            Arguments.of("select date '0009-01-02' from zzent171 where comp = 100", OdbcTypes.SQL_TYPE_DATE, "{d '0009-01-02'}"),
+            Arguments.of("select x'00af10' from zzent171 where comp = 100", OdbcTypes.SQL_VARCHAR, "00AF10"));
     }
 
     @ParameterizedTest(name = "{0}")
