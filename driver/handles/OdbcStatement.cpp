@@ -9,6 +9,7 @@
 #include "convert/CTypes.h"
 #include "convert/ConversionContext.h"
 #include "convert/Converters.h"
+#include "diag/JavaErrors.h"
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "support/Trace.h"
@@ -304,8 +305,16 @@ SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
             code = sendParameters(set);
             if (code == SQL_SUCCESS)
                 preparedStatement->executeQuery().close();
-        } catch (...) {
+        } catch (const OdbcError &) {
+            code = recordCaughtException();  // carries its own row and column
+        } catch (const std::bad_alloc &) {
             code = recordCaughtException();
+        } catch (...) {
+            // The database's failure of one set names that set, as the
+            // diagnostics of its conversions do.
+            JavaFailure failure = describeCurrentBridgeException();
+            code = postError(SQL_ERROR, failure.state.getString(), failure.message,
+                             failure.nativeError, (SQLLEN)set + 1);
         }
         ++ran;
         if (processed)

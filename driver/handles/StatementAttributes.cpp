@@ -21,7 +21,7 @@ namespace {
 // 01S02: the driver keeps its own value for an attribute it cannot honour.
 SQLRETURN optionChanged(OdbcObject &statement)
 {
-    statement.addWarning(u"01S02", u"Option value changed");
+    statement.addWarning(diag::OptionValueChanged);
     return statement.returnSuccess();
 }
 

@@ -414,6 +414,11 @@ TEST_F(StatementTest, ParameterArrayRunsEverySet)
     EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_PARAM_SUCCESS, SQL_PARAM_SUCCESS, SQL_PARAM_ERROR,
                                          SQL_PARAM_SUCCESS}),
               std::vector<SQLUSMALLINT>(status, status + 4));
+    // The database's refusal of the third set names that set.
+    EXPECT_EQ("23000", stateOf(stmt));
+    SQLLEN row = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr));
+    EXPECT_EQ(3, row);
     EXPECT_EQ(3, count("select count(*) from stmt_array"));
     EXPECT_EQ(1, count("select count(*) from stmt_array where name = 'three'"));
 
