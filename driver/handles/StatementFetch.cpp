@@ -99,6 +99,11 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
                 record->ready = record->inBindingList = false;
             return returnSuccess();
         }
+        // No bookmarks on this cursor (SQL_ATTR_USE_BOOKMARKS stays off), and
+        // no column past the result's last: a binding there would never be
+        // filled while every fetch answered success.
+        if (column == 0 || (implementationRowDescriptor->hasResultMetaData() && column > columnCount))
+            return postError(diag::InvalidDescriptorIndex);
         if (!acceptedForColumn(targetType)) {
             JString message;
             message.Format(diag::InvalidApplicationType.message, (int)targetType);

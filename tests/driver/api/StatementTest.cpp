@@ -272,6 +272,23 @@ TEST_F(StatementTest, LongResultReadWholeBoundAndWithGetData)
     EXPECT_EQ(2001, next);
 }
 
+// A binding that no fetch would fill is refused: the bookmark column (no
+// bookmarks on this cursor) and a column past the result's last.
+TEST_F(StatementTest, BindingOutsideTheResultIsRefused)
+{
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp, \"desc\" from zzent171 order by comp"));
+    SQLINTEGER value = 0;
+    SQLLEN indicator = 0;
+    for (SQLUSMALLINT column : {0, 3, 200}) {
+        EXPECT_EQ(SQL_ERROR, SQLBindCol(stmt, column, SQL_C_SLONG, &value, 0, &indicator)) << column;
+        EXPECT_EQ("07009", stateOf(stmt)) << column;
+    }
+    EXPECT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_USE_BOOKMARKS, (SQLPOINTER)SQL_UB_OFF, 0));
+    EXPECT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &value, 0, &indicator));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(100, value);
+}
+
 // SQLSetPos puts the cursor on a row of the rowset; SQLGetData reads that
 // row, and the next fetch goes on after the rowset.
 TEST_F(StatementTest, PositionInRowsetThenGetData)
