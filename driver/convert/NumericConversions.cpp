@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +247,28 @@ SQLRETURN textToInteger(ConversionContext &context, DescRecord &source, DescReco
     return SQL_SUCCESS;
 }
 
+// The value of at most 15 digits times a power of ten up to 10^22, the most
+// common form of column text, is one correctly rounded multiplication or
+// division of two exactly held doubles: the value strtod gives, without
+// building its text. False when the number lies outside that form.
+bool exactDouble(const DecimalText &number, long shift, double &value)
+{
+    static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr long largestPower = sizeof powers / sizeof powers[0] - 1;
+    long exponent = number.exponent + shift;
+    if (number.digits.size() > 15 || exponent > largestPower || exponent < -largestPower)
+        return false;
+    std::uint64_t digits = 0;
+    for (char digit : number.digits)
+        digits = digits * 10 + std::uint64_t(digit - '0');
+    double magnitude = static_cast<double>(digits);
+    magnitude = exponent >= 0 ? magnitude * powers[exponent] : magnitude / powers[-exponent];
+    value = number.negative ? -magnitude : magnitude;
+    return true;
+}
+
 // The text as a C double or float, its decimal point moved by `shift` places
 // to the right.
 SQLRETURN textToFloating(ConversionContext &context, DescRecord &source, DescRecord &target,
@@ -264,6 +287,8 @@ SQLRETURN textToFloating(ConversionContext &context, DescRecord &source, DescRec
     case DecimalText::PlusInfinity: value = std::numeric_limits<double>::infinity(); break;
     case DecimalText::MinusInfinity: value = -std::numeric_limits<double>::infinity(); break;
     case DecimalText::Number: {
+        if (!single && exactDouble(number, shift, value))
+            break;
         // Digits and exponent only: no decimal point, so the locale plays no part.
         std::string plain = (number.negative ? "-" : "") + number.digits + "e" +
                             std::to_string(number.exponent + shift);

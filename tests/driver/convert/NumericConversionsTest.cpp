@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "ConversionTestSupport.h"
@@ -157,6 +158,36 @@ const ColumnCase numericColumnCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, NumericColumn, ::testing::ValuesIn(numericColumnCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Text into SQL_C_DOUBLE is the correctly rounded value, as the C library
+// reads it, inside and around the short form the driver reads by itself
+// (at most 15 digits, a power of ten up to 22): digits, decimal point and
+// exponent placed every way, with both signs.
+TEST(NumericColumnDouble, MatchesTheLibrarysReadingOfTheText)
+{
+    std::uint64_t state = 0x9e3779b97f4a7c15u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        int digitCount = 1 + int(next() % 18);
+        std::string digits;
+        for (int d = 0; d < digitCount; ++d)
+            digits += char('0' + next() % 10);
+        int point = int(next() % (digitCount + 1));
+        int exponent = int(next() % 61) - 30;
+        std::string text = (next() % 2 ? "-" : "") + digits.substr(0, point) + "." +
+                           digits.substr(point) + "e" + std::to_string(exponent);
+        std::u16string wide(text.begin(), text.end());
+        Bench bench;
+        ColumnOutcome out = convertColumn(bench, wide.c_str(), SQL_DOUBLE, SQL_C_DOUBLE, 8, 0, 8, 0, 0);
+        ASSERT_EQ(SQL_SUCCESS, out.answer) << text;
+        ASSERT_EQ(le(std::strtod(text.c_str(), nullptr)), out.bytes) << text;
+    }
+}
 
 SQL_NUMERIC_STRUCT numeric(SQLCHAR precision, SQLSCHAR scale, SQLCHAR sign, uint64_t low,
                            uint64_t high = 0)
