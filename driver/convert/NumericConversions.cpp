@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +221,31 @@ bool storeInteger(void *target, const IntegerValue &value, int size, bool isUnsi
     return true;
 }
 
+// Most integer column text is a sign and a few digits: read here directly,
+// as parseDecimal and integerOf would read it. False for any other form
+// (blanks, grouping marks, a fraction, an exponent, more than 18 digits),
+// which the general reading takes.
+bool plainInteger(const char16_t *text, SQLLEN length, IntegerValue &value)
+{
+    const char16_t *p = text;
+    const char16_t *end = text + (length > 0 ? length : 0);
+    bool negative = p < end && *p == u'-';
+    if (p < end && (*p == u'-' || *p == u'+'))
+        ++p;
+    if (p == end || end - p > 18)
+        return false;
+    std::uint64_t magnitude = 0;
+    for (; p < end; ++p) {
+        if (!isDigit(*p))
+            return false;
+        magnitude = magnitude * 10 + std::uint64_t(*p - u'0');
+    }
+    value = IntegerValue{};
+    value.magnitude = magnitude;
+    value.negative = negative;
+    return true;
+}
+
 SQLRETURN textToInteger(ConversionContext &context, DescRecord &source, DescRecord &target,
                         int size, Rounding rounding)
 {
@@ -227,14 +253,17 @@ SQLRETURN textToInteger(ConversionContext &context, DescRecord &source, DescReco
     if (deliverNull(context, source, target, answer))
         return answer;
     Text text = resultText(context, source);
-    DecimalText number;
-    if (!parseDecimal(text.characters, text.length, number))
-        return context.fail(diag::InvalidCharacterValue);
-    if (number.kind != DecimalText::Number)
-        return context.fail(diag::NumericOutOfRange);
-    IntegerValue value = integerOf(number, target.scale, rounding);
-    if (value.overflow)
-        return context.fail(diag::NumericOutOfRange);
+    IntegerValue value;
+    if (target.scale != 0 || !plainInteger(text.characters, text.length, value)) {
+        DecimalText number;
+        if (!parseDecimal(text.characters, text.length, number))
+            return context.fail(diag::InvalidCharacterValue);
+        if (number.kind != DecimalText::Number)
+            return context.fail(diag::NumericOutOfRange);
+        value = integerOf(number, target.scale, rounding);
+        if (value.overflow)
+            return context.fail(diag::NumericOutOfRange);
+    }
     // Checked before anything is written: a refused value leaves the buffer as it was.
     if (!storeInteger(nullptr, value, size, isUnsignedCType(target.conciseType)))
         return context.fail(diag::NumericOutOfRange);
@@ -251,22 +280,61 @@ SQLRETURN textToInteger(ConversionContext &context, DescRecord &source, DescReco
 // common form of column text, is one correctly rounded multiplication or
 // division of two exactly held doubles: the value strtod gives, without
 // building its text. False when the number lies outside that form.
-bool exactDouble(const DecimalText &number, long shift, double &value)
+bool exactDouble(std::uint64_t digits, long exponent, bool negative, double &value)
 {
     static const double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr long largestPower = sizeof powers / sizeof powers[0] - 1;
-    long exponent = number.exponent + shift;
-    if (number.digits.size() > 15 || exponent > largestPower || exponent < -largestPower)
+    if (exponent > largestPower || exponent < -largestPower)
+        return false;
+    double magnitude = static_cast<double>(digits);
+    magnitude = exponent >= 0 ? magnitude * powers[exponent] : magnitude / powers[-exponent];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+constexpr std::size_t exactDigits = 15;
+
+bool exactDouble(const DecimalText &number, long shift, double &value)
+{
+    if (number.digits.size() > exactDigits)
         return false;
     std::uint64_t digits = 0;
     for (char digit : number.digits)
         digits = digits * 10 + std::uint64_t(digit - '0');
-    double magnitude = static_cast<double>(digits);
-    magnitude = exponent >= 0 ? magnitude * powers[exponent] : magnitude / powers[-exponent];
-    value = number.negative ? -magnitude : magnitude;
-    return true;
+    return exactDouble(digits, number.exponent + shift, number.negative, value);
+}
+
+// The plain decimal text of most numeric columns (a sign, digits, a decimal
+// point, at most 15 digits in all) read straight into exactDouble, without
+// collecting its digits first. False for any other form, which the general
+// reading takes.
+bool plainExactDouble(const char16_t *text, SQLLEN length, long shift, double &value)
+{
+    const char16_t *p = text;
+    const char16_t *end = text + (length > 0 ? length : 0);
+    bool negative = p < end && *p == u'-';
+    if (p < end && (*p == u'-' || *p == u'+'))
+        ++p;
+    std::uint64_t digits = 0;
+    std::size_t count = 0;
+    long exponent = shift;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (isDigit(*p)) {
+            if (++count > exactDigits)
+                return false;
+            digits = digits * 10 + std::uint64_t(*p - u'0');
+            if (point)
+                --exponent;
+        } else if (*p == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return count > 0 && exactDouble(digits, exponent, negative, value);
 }
 
 // The text as a C double or float, its decimal point moved by `shift` places
@@ -278,10 +346,15 @@ SQLRETURN textToFloating(ConversionContext &context, DescRecord &source, DescRec
     if (deliverNull(context, source, target, answer))
         return answer;
     Text text = resultText(context, source);
+    double value = 0;
+    if (!single && plainExactDouble(text.characters, text.length, shift, value)) {
+        store(context.targetData(target), value);
+        setLength(context, target, sizeof(double));
+        return SQL_SUCCESS;
+    }
     DecimalText number;
     if (!parseDecimal(text.characters, text.length, number))
         return context.fail(diag::InvalidCharacterValue);
-    double value = 0;
     switch (number.kind) {
     case DecimalText::NotANumber: value = std::numeric_limits<double>::quiet_NaN(); break;
     case DecimalText::PlusInfinity: value = std::numeric_limits<double>::infinity(); break;

@@ -23,6 +23,8 @@ class OdbcDesc;
 struct DescRecord;
 struct JNIEnv_;
 struct _jmethodID;
+class _jobject;
+class _jstring;
 class J_com_orvex_qv_dbc_base_database_IDatabaseMetaData;
 class J_com_orvex_qv_dbc_base_database_IPreparedStatement;
 class J_com_orvex_qv_dbc_base_database_IResultSet;
@@ -169,12 +171,13 @@ private:
 
     // --- fetching (StatementFetch.cpp) -----------------------------------------
     SQLRETURN fetchRowset();
-    SQLRETURN deliverRow(JNIEnv_ *env, SQLULEN row);
+    SQLRETURN deliverRow(JNIEnv_ *env, _jobject *rows, SQLULEN row);
     // The thread's JNI environment, with the result set's methods looked up.
     JNIEnv_ *javaRows();
-    bool nextRow(JNIEnv_ *env);
-    // Points an implementation record at the text of a result column.
-    void readColumn(JNIEnv_ *env, int column, DescRecord &implementation);
+    bool nextRow(JNIEnv_ *env, _jobject *rows);
+    // Points an implementation record at the text of a result column; answers
+    // the Java string's local reference, which the caller releases.
+    _jstring *readColumn(JNIEnv_ *env, _jobject *rows, int column, DescRecord &implementation);
     void bindColumn(int column, DescRecord &application);
     void bindApplicationColumns();
     void bindGetDataColumn(int column, DescRecord &record);

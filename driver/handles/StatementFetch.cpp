@@ -54,6 +54,54 @@ void throwPending(JNIEnv *env)
     throw thrown;
 }
 
+// The local references of the fetch loop (one Java string per value) die
+// together when their frame closes: two JNI calls per group of rows instead
+// of one per value. A group holds at most `referenceBudget` references (at
+// least one row), so that the frame stays small and a wide rowset keeps no
+// more strings alive than a few rows' worth.
+class RowFrames {
+public:
+    static constexpr std::size_t referenceBudget = 32;
+
+    RowFrames(JNIEnv *env, std::size_t referencesPerRow)
+        : env(env), perRow(std::max<std::size_t>(referencesPerRow, 1)),
+          rowsPerFrame(std::max<std::size_t>(referenceBudget / perRow, 1))
+    {
+    }
+    ~RowFrames() { close(); }
+    RowFrames(const RowFrames &) = delete;
+    RowFrames &operator=(const RowFrames &) = delete;
+
+    // Called before each row: opens a frame, or a new one when the current
+    // frame's rows are done.
+    void startRow()
+    {
+        if (open && rowsInFrame < rowsPerFrame) {
+            ++rowsInFrame;
+            return;
+        }
+        close();
+        if (env->PushLocalFrame((jint)(rowsPerFrame * perRow)) != 0)
+            throwPending(env);
+        open = true;
+        rowsInFrame = 1;
+    }
+
+private:
+    void close()
+    {
+        if (open)
+            env->PopLocalFrame(nullptr);
+        open = false;
+    }
+
+    JNIEnv *env;
+    std::size_t perRow;
+    std::size_t rowsPerFrame;
+    std::size_t rowsInFrame = 0;
+    bool open = false;
+};
+
 }  // namespace
 
 // --- the Java calls of the fetch loop -------------------------------------------------
@@ -78,9 +126,9 @@ JNIEnv *OdbcStatement::javaRows()
     return env;
 }
 
-bool OdbcStatement::nextRow(JNIEnv *env)
+bool OdbcStatement::nextRow(JNIEnv *env, jobject rows)
 {
-    jboolean found = env->CallBooleanMethodA(*resultSet, nextMethod, nullptr);
+    jboolean found = env->CallBooleanMethodA(rows, nextMethod, nullptr);
     throwPending(env);
     return found;
 }
@@ -262,16 +310,19 @@ SQLRETURN OdbcStatement::fetchRowset()
     rowsetFirst = (SQLLEN)rowsFetched + 1;
     rowsetRows = 0;
     JNIEnv *env = javaRows();
+    jobject rows = *resultSet;
     try {
+        RowFrames frames(env, columnBindings.size());
         while (n < asked) {
             if (maxRows && rowsFetched >= maxRows)
                 break;
-            if (!nextRow(env))
+            if (!nextRow(env, rows))
                 break;
             ++rowsFetched;
             ++rowGeneration;
             javaRow = (SQLLEN)rowsFetched;
-            SQLRETURN code = deliverRow(env, n);
+            frames.startRow();
+            SQLRETURN code = deliverRow(env, rows, n);
             if (code == SQL_ERROR)
                 ++failed;
             if (status)
@@ -303,7 +354,7 @@ SQLRETURN OdbcStatement::fetchRowset()
 
 // Delivers the bound columns of the current row into element `row` of the
 // bound arrays; answers the worst code of its columns.
-SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, SQLULEN row)
+SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, jobject rows, SQLULEN row)
 {
     OdbcDesc &ard = *applicationRowDescriptor;
     ConversionContext &context = conversionContext;
@@ -316,7 +367,7 @@ SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, SQLULEN row)
         RowOffsets offsets = rowOffsets(ard.bindOffsetPtr, ard.bindType, application.elementSize, row);
         context.setTargetOffsets(&offsets.data, &offsets.indicator);
         context.columnNumber = binding.number;
-        readColumn(env, binding.number, implementation);
+        readColumn(env, rows, binding.number, implementation);  // the row's frame frees the string
         worst = worse(worst, implementation.converter(context, implementation, application));
     }
     context.inTransfer = false;
@@ -326,12 +377,12 @@ SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, SQLULEN row)
 
 // One getRawData, its characters copied into the statement's own buffer
 // (which grows to the longest value), so that a value costs no allocation
-// but the Java string, whose reference dies here.
-void OdbcStatement::readColumn(JNIEnv *env, int column, DescRecord &implementation)
+// but the Java string. Its local reference is the caller's to release.
+jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRecord &implementation)
 {
     jvalue argument;
     argument.i = (jint)column;
-    jstring text = static_cast<jstring>(env->CallObjectMethodA(*resultSet, rawDataMethod, &argument));
+    jstring text = static_cast<jstring>(env->CallObjectMethodA(rows, rawDataMethod, &argument));
     throwPending(env);
     if (!text) {
         valueLength = SQL_NULL_DATA;
@@ -341,12 +392,12 @@ void OdbcStatement::readColumn(JNIEnv *env, int column, DescRecord &implementati
         if (columnText.size() < (std::size_t)length + 1)
             columnText.resize((std::size_t)length + 1);
         env->GetStringRegion(text, 0, length, reinterpret_cast<jchar *>(columnText.data()));
-        env->DeleteLocalRef(text);
         columnText[length] = 0;
         valueLength = length;
         implementation.dataPtr = columnText.data();
     }
     implementation.indicatorPtr = &valueLength;
+    return text;
 }
 
 void OdbcStatement::moveJavaCursorTo(SQLLEN row)
@@ -400,7 +451,9 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
         context.setTargetOffsets(nullptr, nullptr);
         context.rowNumber = 1;
         context.columnNumber = column;
-        readColumn(javaRows(), column, implementation);
+        JNIEnv *env = javaRows();
+        if (jstring text = readColumn(env, *resultSet, column, implementation))
+            env->DeleteLocalRef(text);
         SQLRETURN code = record.converter(context, implementation, record);
         if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)
             return traceReturn(code);

@@ -2,6 +2,7 @@
 // parameter text sent to the Java side.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -159,33 +160,71 @@ const ColumnCase numericColumnCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, NumericColumn, ::testing::ValuesIn(numericColumnCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Text into SQL_C_DOUBLE is the correctly rounded value, as the C library
-// reads it, inside and around the short form the driver reads by itself
-// (at most 15 digits, a power of ten up to 22): digits, decimal point and
-// exponent placed every way, with both signs.
-TEST(NumericColumnDouble, MatchesTheLibrarysReadingOfTheText)
-{
+// A small generator of reproducible pseudo-random numbers.
+struct Shuffle {
     std::uint64_t state = 0x9e3779b97f4a7c15u;
-    auto next = [&state] {
+    std::uint64_t operator()()
+    {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
         return state;
-    };
-    for (int i = 0; i < 20000; ++i) {
+    }
+};
+
+std::string randomDigits(Shuffle &next, int count)
+{
+    std::string digits;
+    for (int d = 0; d < count; ++d)
+        digits += char('0' + next() % 10);
+    return digits;
+}
+
+// Text into SQL_C_DOUBLE is the correctly rounded value, as the C library
+// reads it, inside and around the short forms the driver reads by itself
+// (at most 15 digits, a power of ten up to 22): digits, decimal point and
+// exponent placed every way, with both signs, with and without an exponent.
+TEST(NumericColumnDouble, MatchesTheLibrarysReadingOfTheText)
+{
+    Shuffle next;
+    for (int i = 0; i < 40000; ++i) {
         int digitCount = 1 + int(next() % 18);
-        std::string digits;
-        for (int d = 0; d < digitCount; ++d)
-            digits += char('0' + next() % 10);
+        std::string digits = randomDigits(next, digitCount);
         int point = int(next() % (digitCount + 1));
-        int exponent = int(next() % 61) - 30;
-        std::string text = (next() % 2 ? "-" : "") + digits.substr(0, point) + "." +
-                           digits.substr(point) + "e" + std::to_string(exponent);
+        std::string text = (next() % 3 == 0 ? "-" : next() % 2 ? "+" : "") + digits.substr(0, point);
+        if (point < digitCount || next() % 2)
+            text += "." + digits.substr(point);
+        if (next() % 2)
+            text += "e" + std::to_string(int(next() % 61) - 30);
         std::u16string wide(text.begin(), text.end());
         Bench bench;
         ColumnOutcome out = convertColumn(bench, wide.c_str(), SQL_DOUBLE, SQL_C_DOUBLE, 8, 0, 8, 0, 0);
         ASSERT_EQ(SQL_SUCCESS, out.answer) << text;
         ASSERT_EQ(le(std::strtod(text.c_str(), nullptr)), out.bytes) << text;
+    }
+}
+
+// Integer text of every length around the short form the driver reads by
+// itself (a sign and at most 18 digits) into SQL_C_SBIGINT: the C library's
+// reading, or 22003 beyond the type's range.
+TEST(NumericColumnBigInt, MatchesTheLibrarysReadingOfTheText)
+{
+    Shuffle next;
+    for (int i = 0; i < 20000; ++i) {
+        int digitCount = 1 + int(next() % 21);
+        std::string text = (next() % 2 ? "-" : next() % 2 ? "+" : "") + randomDigits(next, digitCount);
+        std::u16string wide(text.begin(), text.end());
+        Bench bench;
+        ColumnOutcome out = convertColumn(bench, wide.c_str(), SQL_INTEGER, SQL_C_SBIGINT, 8, 0, 8, 0, 0);
+        errno = 0;
+        long long expected = std::strtoll(text.c_str(), nullptr, 10);
+        if (errno == ERANGE) {
+            ASSERT_EQ(SQL_ERROR, out.answer) << text;
+            ASSERT_EQ("22003", out.states) << text;
+        } else {
+            ASSERT_EQ(SQL_SUCCESS, out.answer) << text << " " << out.states;
+            ASSERT_EQ(le<int64_t>(expected), out.bytes) << text;
+        }
     }
 }
 
