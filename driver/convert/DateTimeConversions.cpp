@@ -7,6 +7,7 @@
 // directions; a part that the C type cannot hold is dropped with 01S07.
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,86 @@ private:
     const char16_t *end;
 };
 
+// `count` digits at p, or false.
+bool fixedDigits(const char16_t *p, int count, int &value)
+{
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < u'0' || p[i] > u'9')
+            return false;
+        value = value * 10 + (p[i] - u'0');
+    }
+    return true;
+}
+
+bool fixedDate(const char16_t *p, int &year, int &month, int &day)
+{
+    return fixedDigits(p, 4, year) && p[4] == u'-' && fixedDigits(p + 5, 2, month) &&
+           p[7] == u'-' && fixedDigits(p + 8, 2, day);
+}
+
+bool fixedTime(const char16_t *p, int &hour, int &minute, int &second)
+{
+    return fixedDigits(p, 2, hour) && p[2] == u':' && fixedDigits(p + 3, 2, minute) &&
+           p[5] == u':' && fixedDigits(p + 6, 2, second);
+}
+
+bool startsWith(const char16_t *p, SQLLEN length, const char16_t *prefix, SQLLEN prefixLength)
+{
+    return length >= prefixLength && std::equal(prefix, prefix + prefixLength, p);
+}
+
+// The literals as the database client writes every value, each field in
+// its place ({d 'yyyy-mm-dd'}, {t 'hh:mm:ss'}, {ts 'yyyy-mm-dd hh:mm:ss'}
+// with up to nine fraction digits), read by position. False for any other
+// layout and for a date or time that does not exist: the general reading
+// below then takes the text and says what is wrong with it.
+bool readFixedLayout(const char16_t *p, SQLLEN length, TIMESTAMP_STRUCT &stamp, int &kindOut)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    SQLUINTEGER fraction = 0;
+    LiteralKind kind;
+    if (length == 16 && startsWith(p, length, u"{d '", 4)) {
+        if (!fixedDate(p + 4, year, month, day))
+            return false;
+        kind = LiteralKind::Date;
+    } else if (length == 14 && startsWith(p, length, u"{t '", 4)) {
+        if (!fixedTime(p + 4, hour, minute, second))
+            return false;
+        kind = LiteralKind::Time;
+    } else if (length >= 26 && length != 27 && length <= 36 && startsWith(p, length, u"{ts '", 5)) {
+        if (!fixedDate(p + 5, year, month, day) || p[15] != u' ' ||
+            !fixedTime(p + 16, hour, minute, second))
+            return false;
+        if (length > 26) {
+            int digits = static_cast<int>(length) - 27;
+            int value = 0;
+            if (p[24] != u'.' || !fixedDigits(p + 25, digits, value))
+                return false;
+            fraction = static_cast<SQLUINTEGER>(value);
+            for (int i = digits; i < 9; ++i)
+                fraction *= 10;
+        }
+        kind = LiteralKind::Timestamp;
+    } else {
+        return false;
+    }
+    if (p[length - 2] != u'\'' || p[length - 1] != u'}')
+        return false;
+    if ((kind != LiteralKind::Time && !validDate(year, month, day)) ||
+        !validTime(hour, minute, second))
+        return false;
+    stamp.year = static_cast<SQLSMALLINT>(year);
+    stamp.month = static_cast<SQLUSMALLINT>(month);
+    stamp.day = static_cast<SQLUSMALLINT>(day);
+    stamp.hour = static_cast<SQLUSMALLINT>(hour);
+    stamp.minute = static_cast<SQLUSMALLINT>(minute);
+    stamp.second = static_cast<SQLUSMALLINT>(second);
+    stamp.fraction = fraction;
+    kindOut = static_cast<int>(kind);
+    return true;
+}
+
 bool failParse(const char16_t *reason, const Text &text)
 {
     std::u16string whole(text.characters, text.characters + text.length);
@@ -122,6 +203,8 @@ bool convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
     Text text{characters, length};
     if (!characters || length <= 0)
         return failParse(u"empty input string", text);
+    if (readFixedLayout(characters, length, stamp, kindOut))
+        return true;
     const char16_t *p = characters;
     const char16_t *end = characters + length;
     while (p < end && (*p == u' ' || *p == u'\t'))

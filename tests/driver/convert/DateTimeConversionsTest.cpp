@@ -2,6 +2,9 @@
 // structures, and the structures into parameter literals.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "ConversionTestSupport.h"
 
 using namespace convtest;
@@ -156,6 +159,60 @@ const ColumnCase dateTimeColumnCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DateTimeColumn, ::testing::ValuesIn(dateTimeColumnCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Literals laid out as the database client writes every value (each field
+// in its place, up to nine fraction digits), with fields drawn at random
+// around their limits: each is read back field by field, and one that names
+// no real date or time (February 29th of a common year, a 31st of a short
+// month, hour 24, minute or second 60) is refused.
+TEST(DateTimeLiteral, ClientLayoutReadsEveryFieldOrRefuses)
+{
+    std::uint64_t state = 0x2545f4914f6cdd1du;
+    auto next = [&state](std::uint64_t bound) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return int(state % bound);
+    };
+    for (int i = 0; i < 30000; ++i) {
+        int y = next(10000), mo = 1 + next(12), d = 1 + next(31);
+        int h = next(25), mi = next(61), s = next(61);
+        int fractionDigits = next(10);
+        int kind = next(3);  // 0 date, 1 time, 2 timestamp
+        std::string fraction;
+        for (int f = 0; f < fractionDigits; ++f)
+            fraction += char('0' + next(10));
+        char text[64];
+        if (kind == 0)
+            std::snprintf(text, sizeof text, "{d '%04d-%02d-%02d'}", y, mo, d);
+        else if (kind == 1)
+            std::snprintf(text, sizeof text, "{t '%02d:%02d:%02d'}", h, mi, s);
+        else
+            std::snprintf(text, sizeof text, "{ts '%04d-%02d-%02d %02d:%02d:%02d%s%s'}", y, mo, d, h,
+                          mi, s, fraction.empty() ? "" : ".", fraction.c_str());
+        bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool dateExists = d <= (mo == 2 && leap ? 29 : monthDays[mo - 1]);
+        bool timeExists = h < 24 && mi < 60 && s < 60;
+        bool exists = (kind == 1 || dateExists) && (kind == 0 || timeExists);
+        std::u16string wide(text, text + std::strlen(text));
+        TIMESTAMP_STRUCT read{};
+        int kindRead = -1;
+        bool ok = convertStringDateTimeToTimestamp(wide.c_str(), SQLLEN(wide.size()), read, kindRead);
+        ASSERT_EQ(exists, ok) << text;
+        if (!ok)
+            continue;
+        SQLUINTEGER billionths = 0;
+        for (int f = 0; f < 9; ++f)
+            billionths = billionths * 10 + (f < fractionDigits ? fraction[f] - '0' : 0);
+        TIMESTAMP_STRUCT expected =
+            kind == 0   ? stamp(y, mo, d, 0, 0, 0, 0)
+            : kind == 1 ? stamp(0, 0, 0, h, mi, s, 0)
+                        : stamp(y, mo, d, h, mi, s, fractionDigits ? billionths : 0);
+        ASSERT_EQ(le(expected), le(read)) << text;
+        ASSERT_EQ(kind, kindRead) << text;
+    }
+}
 
 // --- parameters ------------------------------------------------------------------
 
