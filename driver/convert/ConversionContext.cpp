@@ -19,41 +19,6 @@ void ConversionContext::setSourceOffsets(const SQLLEN *data, const SQLLEN *indic
     sourceIndicatorOffset = indicator ? indicator : &zero;
 }
 
-char *ConversionContext::offsetBy(void *pointer, const SQLLEN *offset)
-{
-    return pointer ? static_cast<char *>(pointer) + *offset : nullptr;
-}
-
-void *ConversionContext::sourceData(const DescRecord &record) const
-{
-    return offsetBy(record.dataPtr, sourceDataOffset);
-}
-
-SQLLEN *ConversionContext::sourceIndicator(const DescRecord &record) const
-{
-    return reinterpret_cast<SQLLEN *>(offsetBy(record.indicatorPtr, sourceIndicatorOffset));
-}
-
-SQLLEN *ConversionContext::sourceOctetLength(const DescRecord &record) const
-{
-    return reinterpret_cast<SQLLEN *>(offsetBy(record.octetLengthPtr, sourceIndicatorOffset));
-}
-
-void *ConversionContext::targetData(const DescRecord &record) const
-{
-    return offsetBy(record.dataPtr, targetDataOffset);
-}
-
-SQLLEN *ConversionContext::targetIndicator(const DescRecord &record) const
-{
-    return reinterpret_cast<SQLLEN *>(offsetBy(record.indicatorPtr, targetIndicatorOffset));
-}
-
-SQLLEN *ConversionContext::targetOctetLength(const DescRecord &record) const
-{
-    return reinterpret_cast<SQLLEN *>(offsetBy(record.octetLengthPtr, targetIndicatorOffset));
-}
-
 void ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
 {
     if (void *data = targetData(record)) {

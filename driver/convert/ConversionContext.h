@@ -6,9 +6,9 @@
 #include <sql.h>
 
 #include "diag/Diagnostics.h"
+#include "handles/DescRecord.h"
 
 class OdbcObject;
-struct DescRecord;
 
 class ConversionContext {
 public:
@@ -66,6 +66,42 @@ private:
     const SQLLEN *sourceDataOffset = &zero;
     const SQLLEN *sourceIndicatorOffset = &zero;
 };
+
+// The accessors run for every value of a fetch: inline.
+inline char *ConversionContext::offsetBy(void *pointer, const SQLLEN *offset)
+{
+    return pointer ? static_cast<char *>(pointer) + *offset : nullptr;
+}
+
+inline void *ConversionContext::sourceData(const DescRecord &record) const
+{
+    return offsetBy(record.dataPtr, sourceDataOffset);
+}
+
+inline SQLLEN *ConversionContext::sourceIndicator(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.indicatorPtr, sourceIndicatorOffset));
+}
+
+inline SQLLEN *ConversionContext::sourceOctetLength(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.octetLengthPtr, sourceIndicatorOffset));
+}
+
+inline void *ConversionContext::targetData(const DescRecord &record) const
+{
+    return offsetBy(record.dataPtr, targetDataOffset);
+}
+
+inline SQLLEN *ConversionContext::targetIndicator(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.indicatorPtr, targetIndicatorOffset));
+}
+
+inline SQLLEN *ConversionContext::targetOctetLength(const DescRecord &record) const
+{
+    return reinterpret_cast<SQLLEN *>(offsetBy(record.octetLengthPtr, targetIndicatorOffset));
+}
 
 // Byte offsets of element `row` (from 0) of a bound array, bind offset
 // included: row-wise binding (bindType > 0 bytes per row) steps data and
