@@ -1,12 +1,17 @@
-// The driver's side of the fetch benchmark: one query through unixODBC,
-// fetched bound in rowsets of 100 (column-wise) or row by row with
-// SQLGetData, as applications read results. Prints "rows seconds cpu-seconds
-// rss-kB": the best elapsed time of the runs, the best processor time of the
-// calling thread (which runs the query and the conversions, and is not
-// disturbed by other work on a busy machine), and the resident memory read
-// after the last run. Each run's text differs by a comment, so the database
+// The fetch benchmark's runs: one query through unixODBC, fetched bound in
+// rowsets of 100 (column-wise) or row by row with SQLGetData, as
+// applications read results, and the same rows read in Java by FetchFloor in
+// the driver's own virtual machine (the floor). The sides take turns within
+// each repeat, so a busy spell of the machine, the collector or the
+// processor's speed hits no side alone. Prints a line per side, "side rows
+// seconds cpu-seconds rss-kB": the best elapsed time of the runs, the best
+// processor time of the calling thread (which runs the query, the
+// conversions and the floor's Java code), and the resident memory read after
+// the last run. Each run's text differs by a comment, so the database
 // computes the rows every time instead of handing back a result it kept.
-// Usage: fetch_bench <dsn> <bound|getdata> <rows> <query> [repeats]
+// Usage: fetch_bench <dsn> <rows> <query> [repeats] [side,...]
+// (sides: floor, bound, getdata; all three by default)
+#include <jni.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -17,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,19 +125,84 @@ long fetchGetData(SQLHSTMT statement)
     return rows;
 }
 
+// The floor, read by FetchFloor in the virtual machine the driver started
+// (CLASSPATH names its jar).
+class Floor {
+public:
+    Floor()
+    {
+        JavaVM *machine = nullptr;
+        jsize count = 0;
+        if (JNI_GetCreatedJavaVMs(&machine, 1, &count) != JNI_OK || count != 1)
+            fail("the driver started no Java virtual machine");
+        if (machine->AttachCurrentThread(reinterpret_cast<void **>(&env_), nullptr) != JNI_OK)
+            fail("cannot attach to the Java virtual machine");
+        jclass type = env_->FindClass("FetchFloor");
+        check("FetchFloor (is its jar on CLASSPATH?)");
+        read_ = env_->GetMethodID(type, "read", "(Ljava/lang/String;)J");
+        check("FetchFloor.read");
+        jobject floor = env_->NewObject(type, env_->GetMethodID(type, "<init>", "()V"));
+        check("new FetchFloor");
+        floor_ = env_->NewGlobalRef(floor);
+        env_->DeleteLocalRef(floor);
+        env_->DeleteLocalRef(type);
+    }
+
+    long read(const std::string &query)
+    {
+        jstring text = env_->NewStringUTF(query.c_str());
+        jlong rows = env_->CallLongMethod(floor_, read_, text);
+        check("FetchFloor.read");
+        env_->DeleteLocalRef(text);
+        return (long)rows;
+    }
+
+private:
+    [[noreturn]] static void fail(const char *what)
+    {
+        std::fprintf(stderr, "floor: %s\n", what);
+        std::exit(1);
+    }
+
+    void check(const char *what)
+    {
+        if (!env_->ExceptionCheck())
+            return;
+        env_->ExceptionDescribe();
+        fail(what);
+    }
+
+    JNIEnv *env_ = nullptr;
+    jmethodID read_ = nullptr;
+    jobject floor_ = nullptr;
+};
+
+struct Side {
+    std::string name;
+    double best = 1e30, bestCpu = 1e30;
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <dsn> <bound|getdata> <rows> <query> [repeats]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <dsn> <rows> <query> [repeats] [side,...]\n", argv[0]);
         return 2;
     }
     std::string dsn = argv[1];
-    bool bound = std::strcmp(argv[2], "bound") == 0;
-    long expected = std::atol(argv[3]);
-    std::string query = argv[4];
-    int repeats = argc > 5 ? std::atoi(argv[5]) : 3;
+    long expected = std::atol(argv[2]);
+    std::string query = argv[3];
+    int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
+    std::vector<Side> sides;
+    std::istringstream names(argc > 5 ? argv[5] : "floor,bound,getdata");
+    for (std::string name; std::getline(names, name, ',');) {
+        if (name != "floor" && name != "bound" && name != "getdata") {
+            std::fprintf(stderr, "unknown side %s (floor, bound or getdata)\n", name.c_str());
+            return 2;
+        }
+        sides.push_back({name});
+    }
 
     SQLHENV environment;
     SQLHDBC connection;
@@ -139,29 +211,45 @@ int main(int argc, char **argv)
     SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
     check(SQLConnect(connection, (SQLCHAR *)dsn.c_str(), SQL_NTS, nullptr, 0, nullptr, 0),
           SQL_HANDLE_DBC, connection, "SQLConnect");
+    bool anyFloor = std::any_of(sides.begin(), sides.end(),
+                                [](const Side &side) { return side.name == "floor"; });
+    std::unique_ptr<Floor> floor = anyFloor ? std::make_unique<Floor>() : nullptr;
 
-    double best = 1e30, bestCpu = 1e30;
+    int textNumber = 0;
     for (int run = 0; run < repeats; ++run) {
-        SQLHSTMT statement;
-        SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-        std::string text = "/* run " + std::to_string(run) + " */ " + query;
-        auto start = std::chrono::steady_clock::now();
-        double startCpu = threadSeconds();
-        check(SQLExecDirect(statement, (SQLCHAR *)text.c_str(), SQL_NTS), SQL_HANDLE_STMT,
-              statement, "SQLExecDirect");
-        long rows = bound ? fetchBound(statement) : fetchGetData(statement);
-        double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        double cpu = threadSeconds() - startCpu;
-        SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        if (rows != expected) {
-            std::fprintf(stderr, "read %ld rows, expected %ld\n", rows, expected);
-            return 1;
+        for (Side &side : sides) {
+            std::string text = "/* run " + std::to_string(textNumber++) + " */ " + query;
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            if (side.name != "floor")
+                SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+            auto start = std::chrono::steady_clock::now();
+            double startCpu = threadSeconds();
+            long rows;
+            if (side.name == "floor") {
+                rows = floor->read(text);
+            } else {
+                check(SQLExecDirect(statement, (SQLCHAR *)text.c_str(), SQL_NTS), SQL_HANDLE_STMT,
+                      statement, "SQLExecDirect");
+                rows = side.name == "bound" ? fetchBound(statement) : fetchGetData(statement);
+            }
+            double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            double cpu = threadSeconds() - startCpu;
+            if (statement != SQL_NULL_HSTMT)
+                SQLFreeHandle(SQL_HANDLE_STMT, statement);
+            if (rows != expected) {
+                std::fprintf(stderr, "%s read %ld rows, expected %ld\n", side.name.c_str(), rows,
+                             expected);
+                return 1;
+            }
+            side.best = std::min(side.best, seconds);
+            side.bestCpu = std::min(side.bestCpu, cpu);
         }
-        best = std::min(best, seconds);
-        bestCpu = std::min(bestCpu, cpu);
     }
-    std::printf("%ld %f %f %ld\n", expected, best, bestCpu, residentKilobytes());
+    long resident = residentKilobytes();
+    for (const Side &side : sides)
+        std::printf("%s %ld %f %f %ld\n", side.name.c_str(), expected, side.best, side.bestCpu,
+                    resident);
     SQLDisconnect(connection);
     SQLFreeHandle(SQL_HANDLE_DBC, connection);
     SQLFreeHandle(SQL_HANDLE_ENV, environment);

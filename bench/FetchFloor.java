@@ -2,55 +2,46 @@ import com.orvex.qv.dbc.base.database.IConnection;
 import com.orvex.qv.dbc.base.database.IPreparedStatement;
 import com.orvex.qv.dbc.base.database.IResultSet;
 import com.orvex.qv.dbc.odbc.ODBC_Connection;
-import java.lang.management.ManagementFactory;
-import java.lang.management.ThreadMXBean;
 
 /**
  * The floor of the fetch benchmark: the same rows read in Java through the database client,
  * one next() per row and one getRawData per column and row, as the driver reads them. The
- * driver's path adds the bridge and the conversions to this and cannot be faster. Each run's
- * text differs by a comment, as the driver's side does, so the database computes the rows
- * every time instead of handing back a result it kept from the run before.
- * Usage: FetchFloor <rows> <query> [repeats]; prints "rows seconds cpu-seconds checksum": the
- * best elapsed time and the best processor time of the reading thread.
+ * driver's path adds the bridge and the conversions to this and cannot be faster. The
+ * benchmark calls it in the driver's own virtual machine, between the driver's runs, so both
+ * sides share the machine's settings, its heap and the moments they run at.
  */
 public final class FetchFloor {
-    private FetchFloor() {
+    private final IConnection connection;
+    private long checksum;
+
+    public FetchFloor() throws Exception {
+        connection = ODBC_Connection.create("", 3);
     }
 
-    public static void main(String[] args) throws Exception {
-        long rows = Long.parseLong(args[0]);
-        String query = args[1];
-        int repeats = args.length > 2 ? Integer.parseInt(args[2]) : 3;
-        IConnection connection = ODBC_Connection.create("", 3);
-        ThreadMXBean threads = ManagementFactory.getThreadMXBean();
-        double best = Double.MAX_VALUE;
-        double bestCpu = Double.MAX_VALUE;
-        long read = 0;
-        long checksum = 0;
-        for (int run = 0; run < repeats; run++) {
-            long start = System.nanoTime();
-            long startCpu = threads.getCurrentThreadCpuTime();
-            IPreparedStatement statement = connection.prepareStatement("/* run " + run + " */ " + query);
-            IResultSet result = statement.executeQuery();
-            int columns = result.getMetaData().getColumnCount();
-            read = 0;
-            while (result.next()) {
-                for (int column = 1; column <= columns; column++) {
-                    String text = result.getRawData(column);
-                    checksum += text == null ? 0 : text.length();
-                }
-                read++;
+    /** Runs the query and reads every value; answers the number of rows. */
+    public long read(String query) throws Exception {
+        IPreparedStatement statement = connection.prepareStatement(query);
+        IResultSet result = statement.executeQuery();
+        int columns = result.getMetaData().getColumnCount();
+        long rows = 0;
+        while (result.next()) {
+            for (int column = 1; column <= columns; column++) {
+                String text = result.getRawData(column);
+                // the values are used, so the compiler cannot drop the reads
+                checksum += text == null ? 0 : text.length();
             }
-            best = Math.min(best, (System.nanoTime() - start) / 1e9);
-            bestCpu = Math.min(bestCpu, (threads.getCurrentThreadCpuTime() - startCpu) / 1e9);
-            result.close();
-            statement.close();
+            rows++;
         }
-        if (read != rows) {
-            throw new IllegalStateException("read " + read + " rows, expected " + rows);
-        }
-        System.out.println(read + " " + best + " " + bestCpu + " " + checksum);
+        result.close();
+        statement.close();
+        return rows;
+    }
+
+    public long checksum() {
+        return checksum;
+    }
+
+    public void close() throws Exception {
         connection.close();
     }
 }

@@ -12,6 +12,7 @@
 #include "diag/JavaErrors.h"
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
+#include "handles/RowsetReader.h"
 #include "support/Trace.h"
 #include "QOTString.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IConnection.h"
@@ -669,7 +670,7 @@ SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT *d
 void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
 {
     resultSet = new ResultSet(result);
-    nextMethod = rawDataMethod = nullptr;
+    rawDataMethod = nullptr;
     ResultSetMetaData columns = resultSet->getMetaData();
     if (fromCatalog || !preparedStatement) {
         columnBindings.clear();
@@ -724,6 +725,7 @@ void OdbcStatement::releaseJavaObjects()
     dataAtExecParam = 0;
     putDataValues.clear();
     closeStatement();
+    rowsetReader.reset();
     implementationRowDescriptor->dropMetaData();
     implementationParamDescriptor->dropMetaData();
 }

@@ -20,6 +20,7 @@
 
 class OdbcConnection;
 class OdbcDesc;
+class RowsetReader;
 struct DescRecord;
 struct JNIEnv_;
 struct _jmethodID;
@@ -171,10 +172,10 @@ private:
 
     // --- fetching (StatementFetch.cpp) -----------------------------------------
     SQLRETURN fetchRowset();
-    SQLRETURN deliverRow(JNIEnv_ *env, _jobject *rows, SQLULEN row);
-    // The thread's JNI environment, with the result set's methods looked up.
+    SQLRETURN deliverRow(SQLULEN row);
+    void moveToNextRow();
+    // The thread's JNI environment, with the result set's getRawData looked up.
     JNIEnv_ *javaRows();
-    bool nextRow(JNIEnv_ *env, _jobject *rows);
     // Points an implementation record at the text of a result column; answers
     // the Java string's local reference, which the caller releases.
     _jstring *readColumn(JNIEnv_ *env, _jobject *rows, int column, DescRecord &implementation);
@@ -243,10 +244,11 @@ private:
     SQLULEN rowsetRows = 0;          // rows in the current rowset
     SQLLEN currentRow = 0;           // result row the application is on (SQLSetPos)
     SQLLEN javaRow = 0;              // result row the Java cursor is on
-    // The result set's next and getRawData, looked up once per result.
-    _jmethodID *nextMethod = nullptr;
+    // The result set's getRawData, looked up once per result, for SQLGetData.
     _jmethodID *rawDataMethod = nullptr;
-    // Text of the column being converted; grows to the longest value.
+    // Reads the rows of the bound fetch; made at the first one.
+    std::unique_ptr<RowsetReader> rowsetReader;
+    // Text of the column SQLGetData converts; grows to the longest value.
     std::vector<char16_t> columnText;
     SQLLEN valueLength = 0;
 

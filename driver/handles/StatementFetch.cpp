@@ -1,7 +1,8 @@
 // Column binding and fetching: rows move from the Java result set into the
 // application's buffers, one next() per row and one getRawData per bound
-// column and row, each value converted by the routine chosen when the column
-// was bound. The cursor reads forward only.
+// column and row (for bound columns called in Java by RowsetReader, a group
+// of rows at a time), each value converted by the routine chosen when the
+// column was bound. The cursor reads forward only.
 #include <algorithm>
 
 #include "convert/CTypes.h"
@@ -10,12 +11,12 @@
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcStatement.h"
+#include "handles/RowsetReader.h"
 #include "info/Capabilities.h"
 #include "support/Trace.h"
 #include "Environment.h"
 #include "QOTString.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSet.h"
-#include "java/lang/J_java_lang_Throwable.h"
 
 namespace {
 
@@ -39,98 +40,27 @@ SQLRETURN worse(SQLRETURN a, SQLRETURN b)
     return SQL_SUCCESS;
 }
 
-// A Java exception left pending by a call of the fetch loop, thrown as the
-// bridge throws every Java exception.
-// ExceptionCheck first: it answers without making a local reference, and
-// runs once per value.
-void throwPending(JNIEnv *env)
-{
-    if (!env->ExceptionCheck())
-        return;
-    jthrowable pending = env->ExceptionOccurred();
-    env->ExceptionClear();
-    J_java_lang_Throwable thrown(pending);
-    env->DeleteLocalRef(pending);
-    throw thrown;
-}
-
-// The local references of the fetch loop (one Java string per value) die
-// together when their frame closes: two JNI calls per group of rows instead
-// of one per value. A group holds at most `referenceBudget` references (at
-// least one row), so that the frame stays small and a wide rowset keeps no
-// more strings alive than a few rows' worth.
-class RowFrames {
-public:
-    static constexpr std::size_t referenceBudget = 32;
-
-    RowFrames(JNIEnv *env, std::size_t referencesPerRow)
-        : env(env), perRow(std::max<std::size_t>(referencesPerRow, 1)),
-          rowsPerFrame(std::max<std::size_t>(referenceBudget / perRow, 1))
-    {
-    }
-    ~RowFrames() { close(); }
-    RowFrames(const RowFrames &) = delete;
-    RowFrames &operator=(const RowFrames &) = delete;
-
-    // Called before each row: opens a frame, or a new one when the current
-    // frame's rows are done.
-    void startRow()
-    {
-        if (open && rowsInFrame < rowsPerFrame) {
-            ++rowsInFrame;
-            return;
-        }
-        close();
-        if (env->PushLocalFrame((jint)(rowsPerFrame * perRow)) != 0)
-            throwPending(env);
-        open = true;
-        rowsInFrame = 1;
-    }
-
-private:
-    void close()
-    {
-        if (open)
-            env->PopLocalFrame(nullptr);
-        open = false;
-    }
-
-    JNIEnv *env;
-    std::size_t perRow;
-    std::size_t rowsPerFrame;
-    std::size_t rowsInFrame = 0;
-    bool open = false;
-};
-
 }  // namespace
 
-// --- the Java calls of the fetch loop -------------------------------------------------
-// IResultSet.next and getRawData are called by hand here rather than through
-// the proxy: a value then costs one local reference, released at once,
-// instead of a global one made and dropped per cell.
+// --- the Java calls of SQLGetData ------------------------------------------------------
+// IResultSet.getRawData is called by hand here rather than through the
+// proxy: a value then costs one local reference, released at once, instead
+// of a global one made and dropped per value. (The bound fetch reads its
+// rows through RowsetReader.)
 
 JNIEnv *OdbcStatement::javaRows()
 {
     JNIEnv *env = Environment::getEnvironment();
-    if (!nextMethod) {
+    if (!rawDataMethod) {
         jobject self = *resultSet;
         if (!self)
             resultSet->next();  // the proxy reports a result set of Java null
         jclass type = env->GetObjectClass(self);
-        nextMethod = env->GetMethodID(type, "next", "()Z");
-        throwPending(env);
         rawDataMethod = env->GetMethodID(type, "getRawData", "(I)Ljava/lang/String;");
         env->DeleteLocalRef(type);
-        throwPending(env);
+        throwPendingJava(env);
     }
     return env;
-}
-
-bool OdbcStatement::nextRow(JNIEnv *env, jobject rows)
-{
-    jboolean found = env->CallBooleanMethodA(rows, nextMethod, nullptr);
-    throwPending(env);
-    return found;
 }
 
 // --- binding ----------------------------------------------------------------------------
@@ -309,28 +239,44 @@ SQLRETURN OdbcStatement::fetchRowset()
     SQLULEN n = 0, failed = 0;
     rowsetFirst = (SQLLEN)rowsFetched + 1;
     rowsetRows = 0;
-    JNIEnv *env = javaRows();
     jobject rows = *resultSet;
+    if (!rows)
+        resultSet->next();  // the proxy reports a result set of Java null
+    JNIEnv *env = Environment::getEnvironment();
+    if (!rowsetReader)
+        rowsetReader = std::make_unique<RowsetReader>();
     try {
-        RowFrames frames(env, columnBindings.size());
-        while (n < asked) {
-            if (maxRows && rowsFetched >= maxRows)
-                break;
-            if (!nextRow(env, rows))
-                break;
-            ++rowsFetched;
-            ++rowGeneration;
-            javaRow = (SQLLEN)rowsFetched;
-            frames.startRow();
-            SQLRETURN code = deliverRow(env, rows, n);
-            if (code == SQL_ERROR)
-                ++failed;
-            if (status)
-                status[n] = rowStatus(code);
-            ++n;
-            rowsetRows = n;
-            if (processed)
-                *processed = n;
+        // Group by group: the rows read whole are delivered before a failure
+        // of the group is thrown.
+        bool ended = false;
+        while (n < asked && !ended) {
+            SQLULEN wanted = asked - n;
+            if (maxRows) {
+                if (rowsFetched >= maxRows)
+                    break;
+                wanted = std::min(wanted, maxRows - rowsFetched);
+            }
+            RowsetReader::Group group = rowsetReader->read(env, rows, columnBindings, wanted);
+            for (SQLULEN row = 0; row < group.rows; ++row) {
+                moveToNextRow();
+                SQLRETURN code = deliverRow(n);
+                if (code == SQL_ERROR)
+                    ++failed;
+                if (status)
+                    status[n] = rowStatus(code);
+                ++n;
+                rowsetRows = n;
+                if (processed)
+                    *processed = n;
+            }
+            if (group.failure) {
+                if (group.onUnfinishedRow)
+                    moveToNextRow();
+                env->Throw(group.failure);
+                env->DeleteLocalRef(group.failure);
+                throwPendingJava(env);
+            }
+            ended = group.ended || group.rows == 0;
         }
     } catch (...) {
         conversionContext.inTransfer = false;
@@ -352,9 +298,17 @@ SQLRETURN OdbcStatement::fetchRowset()
     return returnSuccess();
 }
 
-// Delivers the bound columns of the current row into element `row` of the
-// bound arrays; answers the worst code of its columns.
-SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, jobject rows, SQLULEN row)
+// The cursor steps onto the next row of the result.
+void OdbcStatement::moveToNextRow()
+{
+    ++rowsFetched;
+    ++rowGeneration;
+    javaRow = (SQLLEN)rowsFetched;
+}
+
+// Delivers the bound columns of the row read next by the rowset reader into
+// element `row` of the bound arrays; answers the worst code of its columns.
+SQLRETURN OdbcStatement::deliverRow(SQLULEN row)
 {
     OdbcDesc &ard = *applicationRowDescriptor;
     ConversionContext &context = conversionContext;
@@ -367,7 +321,10 @@ SQLRETURN OdbcStatement::deliverRow(JNIEnv *env, jobject rows, SQLULEN row)
         RowOffsets offsets = rowOffsets(ard.bindOffsetPtr, ard.bindType, application.elementSize, row);
         context.setTargetOffsets(&offsets.data, &offsets.indicator);
         context.columnNumber = binding.number;
-        readColumn(env, rows, binding.number, implementation);  // the row's frame frees the string
+        const char16_t *text = nullptr;
+        rowsetReader->nextValue(text, valueLength);
+        implementation.dataPtr = const_cast<char16_t *>(text);
+        implementation.indicatorPtr = &valueLength;
         worst = worse(worst, implementation.converter(context, implementation, application));
     }
     context.inTransfer = false;
@@ -383,7 +340,7 @@ jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRec
     jvalue argument;
     argument.i = (jint)column;
     jstring text = static_cast<jstring>(env->CallObjectMethodA(rows, rawDataMethod, &argument));
-    throwPending(env);
+    throwPendingJava(env);
     if (!text) {
         valueLength = SQL_NULL_DATA;
         implementation.dataPtr = nullptr;

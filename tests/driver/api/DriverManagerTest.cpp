@@ -36,6 +36,9 @@ const std::string extraDataSources = loginDataSource("QvBadPassword", "wrong") +
                                      "Driver=Orvex QV ODBC Driver\n"
                                      "ZEV_HOSTNAME=localhost;ZEV_OSUSER=admin\n"
                                      "ZEV_PROTOCOL=TovoLogin\n"
+                                     "\n"
+                                     "[QvDriverCopy]\n"
+                                     "Driver=" QVODBC_DRIVER_COPY_PATH "\n"
                                      "\n";
 
 class DriverManagerTest : public ::testing::Test {
@@ -141,3 +144,35 @@ TEST_F(DriverManagerTest, ValueThatWouldAddKeysIsRefused)
 }
 
 }  // namespace
+
+// A bound fetch reads its rows through a Java class the driver defines in the
+// virtual machine, which one process shares: a second copy of the driver in
+// the process finds the class defined by the first and uses it.
+TEST_F(DriverManagerTest, BoundFetchThroughTwoCopiesOfTheDriver)
+{
+    SQLHDBC second = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &second));
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLConnect(second, (SQLCHAR *)"QvDriverCopy", SQL_NTS, nullptr, 0,
+                                         nullptr, 0)))
+        << firstRecord(SQL_HANDLE_DBC, second).message;
+    for (SQLHDBC connection : {dbc, second}) {
+        SQLHSTMT stmt = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, connection, &stmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"select \"X\" from system_range(1, 3)",
+                                             SQL_NTS));
+        SQLINTEGER values[3] = {0};
+        SQLLEN indicators[3] = {0};
+        SQLULEN fetched = 0;
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+        SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, values, 0, indicators));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+        EXPECT_EQ(3u, fetched);
+        EXPECT_EQ(1, values[0]);
+        EXPECT_EQ(3, values[2]);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(connection));
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, second);
+}

@@ -272,6 +272,60 @@ TEST_F(StatementTest, LongResultReadWholeBoundAndWithGetData)
     EXPECT_EQ(2001, next);
 }
 
+// Long values come from Java a few rows at a time: every value, and every
+// NULL between them, lands in its own row across the groups of a rowset.
+TEST_F(StatementTest, LongValuesAndNullsAcrossRowGroups)
+{
+    constexpr SQLULEN rowset = 10;
+    constexpr std::size_t width = 9100;
+    auto expected = [](int n) { return std::to_string(n) + ":" + std::string(9000 + n, 'x'); };
+    std::vector<SQLWCHAR> texts(rowset * width);
+    SQLINTEGER ids[rowset];
+    SQLLEN idLengths[rowset], textLengths[rowset];
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, exec("select cast(n as int), case when mod(n, 3) = 0 then null else "
+                                "n || ':' || repeat('x', 9000 + n) end"
+                                " from (select \"X\" n from system_range(1, 25)) order by n"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)rowset, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, idLengths);
+    SQLBindCol(stmt, 2, SQL_C_WCHAR, texts.data(), width * sizeof(SQLWCHAR), textLengths);
+    int next = 1;
+    SQLRETURN rc;
+    while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
+        for (SQLULEN row = 0; row < fetched; ++row, ++next) {
+            ASSERT_EQ(next, ids[row]);
+            if (next % 3 == 0) {
+                EXPECT_EQ(SQL_NULL_DATA, textLengths[row]) << "row " << next;
+                continue;
+            }
+            ASSERT_EQ((SQLLEN)expected(next).size() * 2, textLengths[row]) << "row " << next;
+            ASSERT_EQ(expected(next), text16(&texts[row * width], width * sizeof(SQLWCHAR)));
+        }
+    }
+    EXPECT_EQ(SQL_NO_DATA, rc);
+    EXPECT_EQ(26, next);
+}
+
+// A value Java cannot read fails the fetch with the database's state; the
+// rows before it are delivered and counted.
+TEST_F(StatementTest, JavaFailureKeepsTheRowsReadBefore)
+{
+    double values[4] = {0};
+    SQLLEN indicators[4];
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, exec("select cast(x as decfloat) from (values ('1'), ('2'), "
+                                "('Infinity'), ('4')) t(x)"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)4, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLBindCol(stmt, 1, SQL_C_DOUBLE, values, 0, indicators);
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("22018", stateOf(stmt));
+    EXPECT_EQ(2u, fetched);
+    EXPECT_EQ(1.0, values[0]);
+    EXPECT_EQ(2.0, values[1]);
+}
+
 // A binding that no fetch would fill is refused: the bookmark column (no
 // bookmarks on this cursor) and a column past the result's last.
 TEST_F(StatementTest, BindingOutsideTheResultIsRefused)
