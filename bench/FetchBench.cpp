@@ -20,7 +20,6 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -135,25 +134,25 @@ public:
         jsize count = 0;
         if (JNI_GetCreatedJavaVMs(&machine, 1, &count) != JNI_OK || count != 1)
             fail("the driver started no Java virtual machine");
-        if (machine->AttachCurrentThread(reinterpret_cast<void **>(&env_), nullptr) != JNI_OK)
+        if (machine->AttachCurrentThread(reinterpret_cast<void **>(&env), nullptr) != JNI_OK)
             fail("cannot attach to the Java virtual machine");
-        jclass type = env_->FindClass("FetchFloor");
+        jclass type = env->FindClass("FetchFloor");
         check("FetchFloor (is its jar on CLASSPATH?)");
-        read_ = env_->GetMethodID(type, "read", "(Ljava/lang/String;)J");
+        readMethod = env->GetMethodID(type, "read", "(Ljava/lang/String;)J");
         check("FetchFloor.read");
-        jobject floor = env_->NewObject(type, env_->GetMethodID(type, "<init>", "()V"));
+        jobject floor = env->NewObject(type, env->GetMethodID(type, "<init>", "()V"));
         check("new FetchFloor");
-        floor_ = env_->NewGlobalRef(floor);
-        env_->DeleteLocalRef(floor);
-        env_->DeleteLocalRef(type);
+        floorObject = env->NewGlobalRef(floor);
+        env->DeleteLocalRef(floor);
+        env->DeleteLocalRef(type);
     }
 
     long read(const std::string &query)
     {
-        jstring text = env_->NewStringUTF(query.c_str());
-        jlong rows = env_->CallLongMethod(floor_, read_, text);
+        jstring text = env->NewStringUTF(query.c_str());
+        jlong rows = env->CallLongMethod(floorObject, readMethod, text);
         check("FetchFloor.read");
-        env_->DeleteLocalRef(text);
+        env->DeleteLocalRef(text);
         return (long)rows;
     }
 
@@ -166,15 +165,15 @@ private:
 
     void check(const char *what)
     {
-        if (!env_->ExceptionCheck())
+        if (!env->ExceptionCheck())
             return;
-        env_->ExceptionDescribe();
+        env->ExceptionDescribe();
         fail(what);
     }
 
-    JNIEnv *env_ = nullptr;
-    jmethodID read_ = nullptr;
-    jobject floor_ = nullptr;
+    JNIEnv *env = nullptr;
+    jmethodID readMethod = nullptr;
+    jobject floorObject = nullptr;
 };
 
 struct Side {
