@@ -24,6 +24,25 @@ namespace {
 
 enum class LiteralKind { Date, Time, Timestamp };
 
+// The fields a literal names; those a date or a time lacks stay 0.
+struct LiteralFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    SQLUINTEGER fraction = 0;
+
+    bool deliver(LiteralKind kind, TIMESTAMP_STRUCT &stamp, int &kindOut) const
+    {
+        stamp.year = static_cast<SQLSMALLINT>(year);
+        stamp.month = static_cast<SQLUSMALLINT>(month);
+        stamp.day = static_cast<SQLUSMALLINT>(day);
+        stamp.hour = static_cast<SQLUSMALLINT>(hour);
+        stamp.minute = static_cast<SQLUSMALLINT>(minute);
+        stamp.second = static_cast<SQLUSMALLINT>(second);
+        stamp.fraction = fraction;
+        kindOut = static_cast<int>(kind);
+        return true;
+    }
+};
+
 bool isLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -139,29 +158,28 @@ bool startsWith(const char16_t *p, SQLLEN length, const char16_t *prefix, SQLLEN
 // below then takes the text and says what is wrong with it.
 bool readFixedLayout(const char16_t *p, SQLLEN length, TIMESTAMP_STRUCT &stamp, int &kindOut)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    SQLUINTEGER fraction = 0;
+    LiteralFields f;
     LiteralKind kind;
     if (length == 16 && startsWith(p, length, u"{d '", 4)) {
-        if (!fixedDate(p + 4, year, month, day))
+        if (!fixedDate(p + 4, f.year, f.month, f.day))
             return false;
         kind = LiteralKind::Date;
     } else if (length == 14 && startsWith(p, length, u"{t '", 4)) {
-        if (!fixedTime(p + 4, hour, minute, second))
+        if (!fixedTime(p + 4, f.hour, f.minute, f.second))
             return false;
         kind = LiteralKind::Time;
     } else if (length >= 26 && length != 27 && length <= 36 && startsWith(p, length, u"{ts '", 5)) {
-        if (!fixedDate(p + 5, year, month, day) || p[15] != u' ' ||
-            !fixedTime(p + 16, hour, minute, second))
+        if (!fixedDate(p + 5, f.year, f.month, f.day) || p[15] != u' ' ||
+            !fixedTime(p + 16, f.hour, f.minute, f.second))
             return false;
         if (length > 26) {
             int digits = static_cast<int>(length) - 27;
             int value = 0;
             if (p[24] != u'.' || !fixedDigits(p + 25, digits, value))
                 return false;
-            fraction = static_cast<SQLUINTEGER>(value);
+            f.fraction = static_cast<SQLUINTEGER>(value);
             for (int i = digits; i < 9; ++i)
-                fraction *= 10;
+                f.fraction *= 10;
         }
         kind = LiteralKind::Timestamp;
     } else {
@@ -169,18 +187,10 @@ bool readFixedLayout(const char16_t *p, SQLLEN length, TIMESTAMP_STRUCT &stamp, 
     }
     if (p[length - 2] != u'\'' || p[length - 1] != u'}')
         return false;
-    if ((kind != LiteralKind::Time && !validDate(year, month, day)) ||
-        !validTime(hour, minute, second))
+    if ((kind != LiteralKind::Time && !validDate(f.year, f.month, f.day)) ||
+        !validTime(f.hour, f.minute, f.second))
         return false;
-    stamp.year = static_cast<SQLSMALLINT>(year);
-    stamp.month = static_cast<SQLUSMALLINT>(month);
-    stamp.day = static_cast<SQLUSMALLINT>(day);
-    stamp.hour = static_cast<SQLUSMALLINT>(hour);
-    stamp.minute = static_cast<SQLUSMALLINT>(minute);
-    stamp.second = static_cast<SQLUSMALLINT>(second);
-    stamp.fraction = fraction;
-    kindOut = static_cast<int>(kind);
-    return true;
+    return f.deliver(kind, stamp, kindOut);
 }
 
 bool failParse(const char16_t *reason, const Text &text)
@@ -236,12 +246,11 @@ bool convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
 
     ValueReader value(open + 1, close);
     value.skipBlanks();
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    SQLUINTEGER fraction = 0;
+    LiteralFields f;
     if (kind != LiteralKind::Time) {
-        bool read = value.number(year, 4) && value.take(u'-') && value.number(month, 2) &&
-                    value.take(u'-') && value.number(day, 2);
-        if (!read || !validDate(year, month, day))
+        bool read = value.number(f.year, 4) && value.take(u'-') && value.number(f.month, 2) &&
+                    value.take(u'-') && value.number(f.day, 2);
+        if (!read || !validDate(f.year, f.month, f.day))
             return failParse(kind == LiteralKind::Date ? u"%s does not contain proper date"
                                                        : u"%s does not contain proper timestamp",
                              text);
@@ -250,11 +259,11 @@ bool convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
         if (kind == LiteralKind::Timestamp) {
             value.skipBlanks();
         }
-        bool read = value.number(hour, 2) && value.take(u':') && value.number(minute, 2) &&
-                    value.take(u':') && value.number(second, 2);
+        bool read = value.number(f.hour, 2) && value.take(u':') && value.number(f.minute, 2) &&
+                    value.take(u':') && value.number(f.second, 2);
         if (read && kind == LiteralKind::Timestamp && value.take(u'.'))
-            read = value.fraction(fraction);
-        if (!read || !validTime(hour, minute, second))
+            read = value.fraction(f.fraction);
+        if (!read || !validTime(f.hour, f.minute, f.second))
             return failParse(kind == LiteralKind::Time ? u"%s does not contain proper time"
                                                        : u"%s does not contain proper timestamp",
                              text);
@@ -264,15 +273,7 @@ bool convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
                          : kind == LiteralKind::Time ? u"%s does not contain proper time"
                                                      : u"%s does not contain proper timestamp",
                          text);
-    stamp.year = static_cast<SQLSMALLINT>(year);
-    stamp.month = static_cast<SQLUSMALLINT>(month);
-    stamp.day = static_cast<SQLUSMALLINT>(day);
-    stamp.hour = static_cast<SQLUSMALLINT>(hour);
-    stamp.minute = static_cast<SQLUSMALLINT>(minute);
-    stamp.second = static_cast<SQLUSMALLINT>(second);
-    stamp.fraction = fraction;
-    kindOut = static_cast<int>(kind);
-    return true;
+    return f.deliver(kind, stamp, kindOut);
 }
 
 namespace {

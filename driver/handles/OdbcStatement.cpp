@@ -13,6 +13,7 @@
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "handles/RowsetReader.h"
+#include "support/Restore.h"
 #include "support/Trace.h"
 #include "QOTString.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IConnection.h"
@@ -436,26 +437,18 @@ SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &i
     SQLULEN capacity = std::max<SQLULEN>(implementation.length, (SQLULEN)std::max<SQLLEN>(sourceChars, 0));
     if (parameterBuffer.size() < capacity + 1)
         parameterBuffer.resize(capacity + 1);
-    SQLULEN keptLength = implementation.length;
-    SQLPOINTER keptData = implementation.dataPtr;
-    SQLLEN *keptIndicator = implementation.indicatorPtr;
-    implementation.length = capacity;
-    implementation.dataPtr = parameterBuffer.data();
-    implementation.indicatorPtr = &length;
-    length = 0;
-    SQLRETURN code = SQL_ERROR;
-    try {
+    SQLRETURN code;
+    {
+        Restore<SQLULEN> keptLength(implementation.length);
+        Restore<SQLPOINTER> keptData(implementation.dataPtr);
+        Restore<SQLLEN *> keptIndicator(implementation.indicatorPtr);
+        implementation.length = capacity;
+        implementation.dataPtr = parameterBuffer.data();
+        implementation.indicatorPtr = &length;
+        length = 0;
         Converter converter = application.converter ? application.converter : convUnsupported;
         code = converter(conversionContext, application, implementation);
-    } catch (...) {
-        implementation.length = keptLength;
-        implementation.dataPtr = keptData;
-        implementation.indicatorPtr = keptIndicator;
-        throw;
     }
-    implementation.length = keptLength;
-    implementation.dataPtr = keptData;
-    implementation.indicatorPtr = keptIndicator;
     if (length != SQL_NULL_DATA)
         length = std::min<SQLLEN>(std::max<SQLLEN>(length, 0), (SQLLEN)capacity);
     return code;

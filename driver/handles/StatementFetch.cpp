@@ -13,6 +13,7 @@
 #include "handles/OdbcStatement.h"
 #include "handles/RowsetReader.h"
 #include "info/Capabilities.h"
+#include "support/Restore.h"
 #include "support/Trace.h"
 #include "Environment.h"
 #include "QOTString.h"
@@ -196,24 +197,13 @@ SQLRETURN OdbcStatement::sqlExtendedFetch(SQLUSMALLINT orientation, SQLLEN offse
             enFetch = 2;
         OdbcDesc &ird = *implementationRowDescriptor;
         OdbcDesc &ard = *applicationRowDescriptor;
-        SQLULEN *keptCount = ird.rowsProcessedPtr;
-        SQLUSMALLINT *keptStatus = ird.arrayStatusPtr;
-        SQLULEN keptSize = ard.arraySize;
+        Restore<SQLULEN *> keptCount(ird.rowsProcessedPtr);
+        Restore<SQLUSMALLINT *> keptStatus(ird.arrayStatusPtr);
+        Restore<SQLULEN> keptSize(ard.arraySize);
         ird.rowsProcessedPtr = rowCount;
         ird.arrayStatusPtr = rowStatus;
         ard.arraySize = rowsetSize ? rowsetSize : 1;
-        try {
-            code = fetchRowset();
-        } catch (...) {
-            ird.rowsProcessedPtr = keptCount;
-            ird.arrayStatusPtr = keptStatus;
-            ard.arraySize = keptSize;
-            throw;
-        }
-        ird.rowsProcessedPtr = keptCount;
-        ird.arrayStatusPtr = keptStatus;
-        ard.arraySize = keptSize;
-        return code;
+        return fetchRowset();
     });
 }
 

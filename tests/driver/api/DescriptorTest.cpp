@@ -13,8 +13,7 @@
 
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcStatement.h"
-#include "OdbcIni.h"
-#include "TestText.h"
+#include "ConnectedStatement.h"
 
 namespace {
 
@@ -39,29 +38,12 @@ std::string states(SQLHDESC descriptor)
     return states(SQL_HANDLE_DESC, descriptor);
 }
 
-class DescriptorTest : public ::testing::Test {
+class DescriptorTest : public ConnectedStatement {
 protected:
-    static void SetUpTestSuite() { ini = new OdbcIni; }
-    static void TearDownTestSuite() { delete ini; }
-
     void SetUp() override
     {
-        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env));
-        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
-        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc));
-        WideArg dsn("QvDemo");
-        SQLRETURN rc = SQLConnectW(dbc, dsn.get(), SQL_NTS, nullptr, 0, nullptr, 0);
-        ASSERT_TRUE(SQL_SUCCEEDED(rc)) << states(SQL_HANDLE_DBC, dbc);
-        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        ConnectedStatement::SetUp();
         statement = static_cast<OdbcStatement *>(stmt);
-    }
-    void TearDown() override
-    {
-        if (stmt)
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
     }
 
     SQLHDESC userDescriptor()
@@ -71,14 +53,8 @@ protected:
         return descriptor;
     }
 
-    static OdbcIni *ini;
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
-    SQLHSTMT stmt = nullptr;
     OdbcStatement *statement = nullptr;
 };
-
-OdbcIni *DescriptorTest::ini = nullptr;
 
 TEST_F(DescriptorTest, CountAndRecordsPastIt)
 {

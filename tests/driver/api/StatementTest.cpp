@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "OdbcIni.h"
-#include "TestText.h"
+#include "ConnectedStatement.h"
 
 namespace {
 
@@ -35,28 +34,8 @@ std::string text16(const SQLWCHAR *text, SQLLEN bytes)
     return out;
 }
 
-class StatementTest : public ::testing::Test {
+class StatementTest : public ConnectedStatement {
 protected:
-    static void SetUpTestSuite() { ini = new OdbcIni; }
-    static void TearDownTestSuite() { delete ini; }
-
-    void SetUp() override
-    {
-        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env));
-        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC3, 0);
-        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc));
-        WideArg dsn("QvDemo");
-        ASSERT_TRUE(SQL_SUCCEEDED(SQLConnectW(dbc, dsn.get(), SQL_NTS, nullptr, 0, nullptr, 0)));
-        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
-    }
-    void TearDown() override
-    {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
-    }
-
     SQLRETURN exec(const std::string &sql)
     {
         WideArg text(sql);
@@ -80,14 +59,7 @@ protected:
         SQLFreeHandle(SQL_HANDLE_STMT, other);
         return value;
     }
-
-    static OdbcIni *ini;
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
-    SQLHSTMT stmt = nullptr;
 };
-
-OdbcIni *StatementTest::ini = nullptr;
 
 TEST_F(StatementTest, RowsetReportsRowsAndStatus)
 {

@@ -17,8 +17,8 @@ def connect():
     return pyodbc.connect(CONNECTION, autocommit=True)
 
 
-class DemoTables(unittest.TestCase):
-    """Every table of the demo schema arrives with its Python types and values."""
+class ConnectedCase(unittest.TestCase):
+    """Tests sharing one connection to the demo database."""
 
     @classmethod
     def setUpClass(cls):
@@ -27,6 +27,10 @@ class DemoTables(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.connection.close()
+
+
+class DemoTables(ConnectedCase):
+    """Every table of the demo schema arrives with its Python types and values."""
 
     def first_row(self, sql, *parameters):
         cursor = self.connection.cursor()
@@ -79,12 +83,12 @@ class DemoTables(unittest.TestCase):
         self.assertEqual(cursor.rowcount, -1)
 
 
-class Values(unittest.TestCase):
+class Values(ConnectedCase):
     """Values written with parameters of several C types come back unchanged."""
 
     @classmethod
     def setUpClass(cls):
-        cls.connection = connect()
+        super().setUpClass()
         cls.connection.execute(
             "create table py_values (id integer primary key, amount decimal(12, 2), ratio double,"
             " note varchar(100), noted date, stamp timestamp(6))")
@@ -92,7 +96,7 @@ class Values(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.connection.execute("drop table py_values")
-        cls.connection.close()
+        super().tearDownClass()
 
     def test_values_round_trip(self):
         rows = [
@@ -125,15 +129,7 @@ class Values(unittest.TestCase):
             self.connection.execute("drop table py_long")
 
 
-class Parameters(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.connection = connect()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.connection.close()
-
+class Parameters(ConnectedCase):
     def test_parameters_of_several_types(self):
         cases = [
             ("select \"desc\" from zzent171 where comp = ?", 400, "Africa"),
@@ -180,15 +176,7 @@ class LargeResult(unittest.TestCase):
         self.assertEqual(sum(row[0] for row in rows), 100000 * 100001 // 2)
 
 
-class Catalogs(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.connection = connect()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.connection.close()
-
+class Catalogs(ConnectedCase):
     def cursor(self):
         return self.connection.cursor()
 
