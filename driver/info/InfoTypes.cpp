@@ -32,6 +32,42 @@ Info &InfoSources::information()
     return *connection.information;
 }
 
+// Applications read the first ten characters as major, minor and release
+// (##.##.####); the database states its version in its own way (2.1.214
+// (2022-06-13)). Its leading numbers are put in that form and what follows
+// them is kept as the description.
+JString odbcVersionText(const JString &version)
+{
+    const char16_t *p = version.getString();
+    while (*p == u' ')
+        ++p;
+    unsigned long parts[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const char16_t *digits = p;
+        if (i > 0) {
+            if (*p != u'.' || p[1] < u'0' || p[1] > u'9')
+                break;
+            digits = ++p;
+        }
+        unsigned long value = 0;
+        for (; *p >= u'0' && *p <= u'9'; ++p)
+            value = value < 100000 ? value * 10 + (unsigned long)(*p - u'0') : value;
+        if (p == digits)
+            break;
+        parts[i] = value;
+    }
+    JString text;
+    text.Format(u"%02lu.%02lu.%04lu", std::min(parts[0], 99ul), std::min(parts[1], 99ul),
+                std::min(parts[2], 9999ul));
+    while (*p == u' ')
+        ++p;
+    if (*p) {
+        text += u" ";
+        text += p;
+    }
+    return text;
+}
+
 namespace {
 
 // The row's default is the answer.
@@ -157,7 +193,7 @@ void dbmsName(InfoSources &sources, InfoAnswer &answer)
 void dbmsVersion(InfoSources &sources, InfoAnswer &answer)
 {
     QOTString version = sources.javaConnection().getDatabaseProductVersion();
-    answer.text = toJString(version);
+    answer.text = odbcVersionText(toJString(version));
 }
 
 // --- answers composed of several members ------------------------------------

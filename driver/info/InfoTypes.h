@@ -70,3 +70,7 @@ const InfoRow *findInfoRow(SQLUSMALLINT type);
 // The types a handle answers before it is connected; their sources need no
 // connection.
 bool answersUnconnected(SQLUSMALLINT type);
+
+// A database's version text in ODBC's form: ##.##.#### and then whatever
+// followed its numbers.
+JString odbcVersionText(const JString &version);

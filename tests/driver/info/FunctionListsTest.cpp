@@ -47,3 +47,34 @@ TEST(InfoTypes, RowsAreInTypeOrderAndEachTypeOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// SQL_DBMS_VER: applications read ##.##.#### from the start of the text.
+TEST(DbmsVersion, LeadingNumbersInOdbcForm)
+{
+    struct Case {
+        const char *name;
+        const char16_t *version;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"numbers and a date", u"2.1.214 (2022-06-13)", "02.01.0214 (2022-06-13)"},
+        {"already in form", u"10.05.3113", "10.05.3113"},
+        {"two numbers", u"15.4", "15.04.0000"},
+        {"a word after the numbers", u"8.0.33-log", "08.00.0033 -log"},
+        {"a fourth number stays in the description", u"1.2.3.4", "01.02.0003 .4"},
+        {"no numbers", u"unknown", "00.00.0000 unknown"},
+        {"empty", u"", "00.00.0000"},
+        {"numbers too large for their places", u"123.456.78901 x", "99.99.9999 x"},
+    };
+    for (const Case &c : cases) {
+        JString text = odbcVersionText(JString(c.version));
+        std::string got;
+        for (const char16_t *p = text.getString(); *p; ++p)
+            got += (char)*p;
+        EXPECT_EQ(c.expected, got) << c.name;
+    }
+}
+
+}  // namespace

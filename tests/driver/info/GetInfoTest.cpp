@@ -41,7 +41,7 @@ struct Expected {
 #define ULEN(type) {type, #type, Width::ulen, nullptr, 0}
 
 // Answers of the demo database (the embedded H2 behind the stand-in client).
-const char demoVersion[] = "2.1.214 (2022-06-13)";
+const char demoVersion[] = "02.01.0214 (2022-06-13)";
 // The names of the database's function lists that ODBC names too (it says
 // CEIL, TRUNC, LOWER and UPPER where ODBC says CEILING, TRUNCATE, LCASE and
 // UCASE, and lists none of ODBC's system functions).

@@ -9,7 +9,7 @@ connection = pyodbc.connect("DSN=QvDemo", autocommit=True)
 
 expected = {
     "SQL_DBMS_NAME": "H2",
-    "SQL_DBMS_VER": "2.1.214 (2022-06-13)",
+    "SQL_DBMS_VER": "02.01.0214 (2022-06-13)",
     "SQL_IDENTIFIER_QUOTE_CHAR": '"',
     "SQL_MAX_COLUMN_NAME_LEN": 0,
     "SQL_CURSOR_COMMIT_BEHAVIOR": 1,  # SQL_CB_CLOSE
