@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sql.h>
+#include <sqlext.h>
 
 struct CTypeInfo {
     SQLSMALLINT code;
@@ -18,6 +19,12 @@ const CTypeInfo *findCType(SQLSMALLINT code);
 // Its name, or "unknown C type".
 const char16_t *cTypeName(SQLSMALLINT code);
 bool acceptedForColumn(SQLSMALLINT cType);
+// The C types of the bookmark column: SQL_C_BOOKMARK (SQL_C_UBIGINT here, an
+// ODBC 2 application's SQL_C_ULONG) and SQL_C_VARBOOKMARK (SQL_C_BINARY).
+inline bool isBookmarkType(SQLSMALLINT cType)
+{
+    return cType == SQL_C_UBIGINT || cType == SQL_C_ULONG || cType == SQL_C_BINARY;
+}
 bool acceptedForParameter(SQLSMALLINT cType);
 
 // The C type kept as CONCISE_TYPE of an implementation record described with

@@ -1,5 +1,6 @@
 #include "convert/ConversionContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "handles/DescRecord.h"
@@ -19,16 +20,40 @@ void ConversionContext::setSourceOffsets(const SQLLEN *data, const SQLLEN *indic
     sourceIndicatorOffset = indicator ? indicator : &zero;
 }
 
-void ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
+SQLRETURN ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
 {
-    if (void *data = targetData(record)) {
-        SQLUINTEGER bookmark = static_cast<SQLUINTEGER>(value + 1);
-        std::memcpy(data, &bookmark, sizeof bookmark);
+    unsigned char bytes[sizeof(SQLULEN)];
+    SQLLEN length = sizeof(SQLULEN);
+    SQLLEN room = length;
+    switch (record.conciseType) {
+    case SQL_C_ULONG: {
+        // An ODBC 2 bookmark: a 32-bit number.
+        if (value > 0xFFFFFFFFu)
+            return fail(diag::NumericOutOfRange);
+        SQLUINTEGER narrow = static_cast<SQLUINTEGER>(value);
+        length = room = sizeof narrow;
+        std::memcpy(bytes, &narrow, sizeof narrow);
+        break;
     }
-    if (SQLLEN *indicator = targetIndicator(record)) {
-        SQLLEN length = sizeof(SQLUINTEGER);
+    case SQL_C_UBIGINT:
+        std::memcpy(bytes, &value, sizeof value);
+        break;
+    case SQL_C_BINARY:
+        std::memcpy(bytes, &value, sizeof value);
+        room = std::min<SQLLEN>(std::max<SQLLEN>(record.bufferLength(), 0), length);
+        break;
+    default:
+        return fail(diag::RestrictedDataType);
+    }
+    if (void *data = targetData(record))
+        std::memcpy(data, bytes, (std::size_t)room);
+    if (SQLLEN *indicator = targetIndicator(record))
         std::memcpy(indicator, &length, sizeof length);
+    if (room < length && targetData(record)) {
+        warn(diag::DataTruncated);
+        return SQL_SUCCESS_WITH_INFO;
     }
+    return SQL_SUCCESS;
 }
 
 void ConversionContext::warn(const SqlStateText &text)

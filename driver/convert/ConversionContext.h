@@ -23,10 +23,11 @@ public:
     void setTargetOffsets(const SQLLEN *data, const SQLLEN *indicator);
     void setSourceOffsets(const SQLLEN *data, const SQLLEN *indicator);
 
-    // The bookmark column: value + 1 as a 32-bit number at the record's
-    // DATA_PTR, its length 4 at INDICATOR_PTR (each plus the target offsets,
-    // each only when set).
-    void writeBookmark(DescRecord &record, SQLULEN value);
+    // A bookmark (a row's number in its result) into the record's buffer, as
+    // its C type holds it: SQL_C_ULONG 32 bits (22003 beyond), SQL_C_UBIGINT
+    // and SQL_C_BINARY 8 bytes (01004 when the binary buffer is shorter);
+    // any other type 07006.
+    SQLRETURN writeBookmark(DescRecord &record, SQLULEN value);
 
     // Addresses of the current value: the record's pointer plus the offset,
     // or null when the pointer is null.

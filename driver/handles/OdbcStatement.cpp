@@ -674,6 +674,8 @@ void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
     } else {
         implementationRowDescriptor->describeAllColumns();
     }
+    if (bookmarksOn())
+        describeBookmark(*implementationRowDescriptor->bookmarkRecord());
     conversionContext.setSourceOffsets(nullptr, nullptr);
     columnCount = (SQLSMALLINT)columns.getColumnCount();
     enFetch = 0;

@@ -184,6 +184,21 @@ private:
     void bindGetDataColumn(int column, DescRecord &record);
     // Puts the Java cursor on the row the application is on.
     void moveJavaCursorTo(SQLLEN row);
+
+    // --- bookmarks (StatementFetch.cpp) ----------------------------------------
+    // A row's bookmark is its number in the result, counted from 1: variable
+    // bookmarks (SQL_UB_VARIABLE) are 8 bytes, fixed ones (SQL_UB_ON, ODBC 2)
+    // 32-bit numbers.
+    bool bookmarksOn() const { return useBookmarks != SQL_UB_OFF; }
+    // ARD record 0 when bookmarks are on and it is bound, else null.
+    DescRecord *boundBookmark() const;
+    // The description of the bookmark column, as IRD record 0 gives it.
+    void describeBookmark(DescRecord &record) const;
+    // The result row that SQL_ATTR_FETCH_BOOKMARK_PTR names.
+    SQLULEN fetchBookmark() const;
+    SQLRETURN bookmarkAttribute(SQLUSMALLINT fieldId, SQLPOINTER characterAttribute,
+                                SQLSMALLINT bufferLength, SQLSMALLINT *stringLength,
+                                SQLLEN *numericAttribute);
     SQLRETURN startFetch(SQLUSMALLINT orientation);
 
     // --- catalogs (catalog/CatalogFunctions.cpp) -------------------------------

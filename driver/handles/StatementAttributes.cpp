@@ -179,9 +179,10 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
             retrieveData = given;
             return stored(u"SQL_ATTR_RETRIEVE_DATA", given);
         case SQL_ATTR_USE_BOOKMARKS:
-            // There are no bookmarks on a forward-only cursor.
-            if (given != SQL_UB_OFF)
-                return optionChanged(*this);
+            if (given != SQL_UB_OFF && given != SQL_UB_ON && given != SQL_UB_VARIABLE)
+                return postError(diag::InvalidAttributeValue);
+            useBookmarks = given;
+            applicationRowDescriptor->bookmarkRecord();
             return stored(u"SQL_ATTR_USE_BOOKMARKS", given);
         case SQL_ATTR_ENABLE_AUTO_IPD:
             enableAutoIpd = given;
@@ -308,6 +309,21 @@ SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT column, SQLWCHAR *name,
     return run([&]() -> SQLRETURN {
         if (!preparedStatement && !resultSet)
             return postError(diag::DescribeColSequence);
+        if (column == 0) {
+            if (!bookmarksOn())
+                return postError(diag::InvalidDescriptorIndex);
+            DescRecord bookmark;
+            describeBookmark(bookmark);
+            if (dataType)
+                *dataType = bookmark.conciseType;
+            if (columnSize)
+                *columnSize = bookmark.length;
+            if (decimalDigits)
+                *decimalDigits = 0;
+            if (nullable)
+                *nullable = SQL_NO_NULLS;
+            return returnStringShort(name, bufferLength, nameLength, u"");
+        }
         ResultSetMetaData columns =
             resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
         if (column < 1 || column > columns.getColumnCount())
@@ -348,6 +364,9 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
         int count = columns.getColumnCount();
         // The column count is a header field: no column is needed for it.
         bool countField = fieldId == SQL_COLUMN_COUNT || fieldId == SQL_DESC_COUNT;
+        if (!countField && column == 0 && bookmarksOn())
+            return bookmarkAttribute(fieldId, characterAttribute, bufferLength, stringLength,
+                                     numericAttribute);
         if (!countField && (column < 1 || column > count))
             return postError(diag::InvalidDescriptorIndex);
         auto numeric = [&](const char16_t *name, SQLLEN n) {
@@ -424,6 +443,72 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
         }
         }
     });
+}
+
+// The bookmark column's attributes, from its description.
+SQLRETURN OdbcStatement::bookmarkAttribute(SQLUSMALLINT fieldId, SQLPOINTER characterAttribute,
+                                           SQLSMALLINT bufferLength, SQLSMALLINT *stringLength,
+                                           SQLLEN *numericAttribute)
+{
+    DescRecord bookmark;
+    describeBookmark(bookmark);
+    auto numeric = [&](SQLLEN n) {
+        if (numericAttribute)
+            *numericAttribute = n;
+        return returnSuccess();
+    };
+    switch (fieldId) {
+    case SQL_DESC_CONCISE_TYPE:
+    case SQL_DESC_TYPE:
+        return numeric(bookmark.conciseType);
+    case SQL_COLUMN_LENGTH:
+    case SQL_DESC_OCTET_LENGTH:
+        return numeric(bookmark.octetLength);
+    case SQL_DESC_LENGTH:
+        return numeric((SQLLEN)bookmark.length);
+    case SQL_DESC_DISPLAY_SIZE:
+        return numeric(bookmark.displaySize);
+    case SQL_COLUMN_PRECISION:
+    case SQL_DESC_PRECISION:
+        return numeric(bookmark.precision);
+    case SQL_COLUMN_SCALE:
+    case SQL_DESC_SCALE:
+        return numeric(0);
+    case SQL_COLUMN_NULLABLE:
+    case SQL_DESC_NULLABLE:
+        return numeric(SQL_NO_NULLS);
+    case SQL_DESC_UNSIGNED:
+        return numeric(bookmark.isUnsigned);
+    case SQL_DESC_UPDATABLE:
+        return numeric(SQL_ATTR_READONLY);
+    case SQL_DESC_SEARCHABLE:
+        return numeric(SQL_PRED_NONE);
+    case SQL_DESC_AUTO_UNIQUE_VALUE:
+    case SQL_DESC_CASE_SENSITIVE:
+    case SQL_DESC_FIXED_PREC_SCALE:
+        return numeric(0);
+    case SQL_DESC_UNNAMED:
+        return numeric(SQL_UNNAMED);
+    case SQL_DESC_TYPE_NAME:
+        copyStringBytes(bookmark.typeName.getString(), characterAttribute, bufferLength,
+                        stringLength);
+        return returnSuccess();
+    case SQL_COLUMN_NAME:
+    case SQL_DESC_BASE_COLUMN_NAME:
+    case SQL_DESC_NAME:
+    case SQL_DESC_LABEL:
+    case SQL_DESC_TABLE_NAME:
+    case SQL_DESC_BASE_TABLE_NAME:
+    case SQL_DESC_SCHEMA_NAME:
+    case SQL_DESC_CATALOG_NAME:
+        copyStringBytes(u"", characterAttribute, bufferLength, stringLength);
+        return returnSuccess();
+    default: {
+        JString message;
+        message.Format(diag::FieldIdOutOfRange.message, (int)fieldId);
+        return postError(SQL_ERROR, diag::FieldIdOutOfRange.state, message, 0);
+    }
+    }
 }
 
 // --- freeing and closing ------------------------------------------------------------------

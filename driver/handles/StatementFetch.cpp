@@ -4,6 +4,7 @@
 // of rows at a time), each value converted by the routine chosen when the
 // column was bound. The cursor reads forward only.
 #include <algorithm>
+#include <cstring>
 
 #include "convert/CTypes.h"
 #include "convert/ConversionContext.h"
@@ -78,12 +79,15 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
                 record->ready = record->inBindingList = false;
             return returnSuccess();
         }
-        // No bookmarks on this cursor (SQL_ATTR_USE_BOOKMARKS stays off), and
-        // no column past the result's last: a binding there would never be
-        // filled while every fetch answered success.
-        if (column == 0 || (implementationRowDescriptor->hasResultMetaData() && column > columnCount))
+        // No bookmark column while bookmarks are off, and no column past the
+        // result's last: a binding there would never be filled while every
+        // fetch answered success.
+        if ((column == 0 && !bookmarksOn()) ||
+            (implementationRowDescriptor->hasResultMetaData() && column > columnCount))
             return postError(diag::InvalidDescriptorIndex);
-        if (!acceptedForColumn(targetType)) {
+        if (column == 0 && !isBookmarkType(targetType))
+            return postError(diag::RestrictedDataType);
+        if (column > 0 && !acceptedForColumn(targetType)) {
             JString message;
             message.Format(diag::InvalidApplicationType.message, (int)targetType);
             return postError(SQL_ERROR, diag::InvalidApplicationType.state, message, 0);
@@ -99,7 +103,8 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
         record.octetLength = bufferLength;
         record.ready = true;
         record.inBindingList = false;
-        if (implementationRowDescriptor->hasResultMetaData())
+        // The bookmark is written by the fetch itself, never read from Java.
+        if (column > 0 && implementationRowDescriptor->hasResultMetaData())
             bindColumn(column, record);
         return returnSuccess();
     });
@@ -305,6 +310,14 @@ SQLRETURN OdbcStatement::deliverRow(SQLULEN row)
     SQLRETURN worst = SQL_SUCCESS;
     context.inTransfer = true;
     context.rowNumber = (SQLLEN)row + 1;
+    if (DescRecord *bookmark = boundBookmark()) {
+        RowOffsets offsets = rowOffsets(ard.bindOffsetPtr, ard.bindType,
+                                        elementSize(bookmark->conciseType, bookmark->bufferLength()),
+                                        row);
+        context.setTargetOffsets(&offsets.data, &offsets.indicator);
+        context.columnNumber = 0;
+        worst = context.writeBookmark(*bookmark, rowsFetched);
+    }
     for (const Binding &binding : columnBindings) {
         DescRecord &application = *binding.application;
         DescRecord &implementation = *binding.implementation;
@@ -364,10 +377,31 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
     return run([&]() -> SQLRETURN {
         if (!resultSet || currentRow == 0)
             return postError(diag::InvalidCursorState);
-        if (column < 1 || column > columnCount)
+        if ((column == 0 && !bookmarksOn()) || column > columnCount)
             return postError(diag::InvalidDescriptorIndex);
         if (bufferLength < 0)
             return postError(diag::InvalidStringLength);
+        if (column == 0) {
+            // The bookmark of the row the cursor is on, whole at every call.
+            DescRecord bookmark;
+            bookmark.conciseType = targetType;
+            if (targetType == SQL_ARD_TYPE) {
+                DescRecord *bound = applicationRowDescriptor->findRecord(0);
+                bookmark.conciseType = bound ? bound->conciseType : SQL_C_DEFAULT;
+            }
+            if (bookmark.conciseType == SQL_C_DEFAULT)
+                bookmark.conciseType = useBookmarks == SQL_UB_VARIABLE ? SQL_C_VARBOOKMARK : SQL_C_ULONG;
+            if (!isBookmarkType(bookmark.conciseType))
+                return postError(diag::RestrictedDataType);
+            bookmark.dataPtr = targetValue;
+            bookmark.length = (SQLULEN)bufferLength;
+            bookmark.indicatorPtr = indicator;
+            conversionContext.setTargetOffsets(nullptr, nullptr);
+            conversionContext.rowNumber = 1;
+            conversionContext.columnNumber = 0;
+            SQLRETURN code = conversionContext.writeBookmark(bookmark, (SQLULEN)currentRow);
+            return code == SQL_ERROR ? traceReturn(code) : returnSuccess();
+        }
         if (!getDataDescriptor) {
             getDataBindings.clear();
             getDataDescriptor = connection->allocDescriptor(OdbcDesc::getDataKind);
@@ -423,6 +457,42 @@ void OdbcStatement::bindGetDataColumn(int column, DescRecord &record)
     getDataBindings[column] = Binding{column, &implementation, &record};
 }
 
+// --- bookmarks ------------------------------------------------------------------------------
+
+DescRecord *OdbcStatement::boundBookmark() const
+{
+    if (!bookmarksOn())
+        return nullptr;
+    DescRecord *record = applicationRowDescriptor->findRecord(0);
+    return record && record->ready ? record : nullptr;
+}
+
+void OdbcStatement::describeBookmark(DescRecord &record) const
+{
+    record.reset();
+    bool variable = useBookmarks == SQL_UB_VARIABLE;
+    record.type = record.conciseType = variable ? SQL_BINARY : SQL_INTEGER;
+    record.isUnsigned = variable ? 0 : 1;
+    record.octetLength = variable ? 8 : 4;
+    record.length = variable ? 8 : 10;
+    record.precision = variable ? 0 : 10;
+    record.displaySize = variable ? 16 : 10;
+    record.typeName = variable ? u"BINARY" : u"INTEGER";
+    record.ready = true;
+}
+
+SQLULEN OdbcStatement::fetchBookmark() const
+{
+    if (useBookmarks == SQL_UB_VARIABLE) {
+        SQLULEN value;
+        std::memcpy(&value, fetchBookmarkPtr, sizeof value);
+        return value;
+    }
+    SQLUINTEGER value;
+    std::memcpy(&value, fetchBookmarkPtr, sizeof value);
+    return value;
+}
+
 // --- positioning and closing --------------------------------------------------------------
 
 SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQLUSMALLINT)
@@ -432,6 +502,16 @@ SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
         case SQL_POSITION:
             if (!resultSet || rowsetRows == 0)
                 return postError(diag::InvalidCursorState);
+            if (fetchBookmarkPtr && bookmarksOn()) {
+                // Row 1 is the row the bookmark names, row 2 the one after
+                // it; any row read so far can be reached.
+                SQLULEN target = fetchBookmark() + row - 1;
+                if (fetchBookmark() == 0 || target < 1 || target > rowsFetched)
+                    return postError(diag::RowValueOutOfRange);
+                currentRow = (SQLLEN)target;
+                ++rowGeneration;
+                return returnSuccess();
+            }
             if (row == 0 || row > rowsetRows)
                 return postError(diag::RowValueOutOfRange);
             currentRow = rowsetFirst + (SQLLEN)row - 1;

@@ -176,3 +176,48 @@ TEST_F(DriverManagerTest, BoundFetchThroughTwoCopiesOfTheDriver)
     }
     SQLFreeHandle(SQL_HANDLE_DBC, second);
 }
+
+// Bookmarks as unixODBC passes them on, and what the driver says of them:
+// bookmarks that last while the cursor is open, no bookmark fetches (the
+// cursor is forward-only) and no bulk operations, which unixODBC then
+// answers itself.
+TEST_F(DriverManagerTest, BookmarksAndWhatTheDriverSaysOfThem)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLUINTEGER persistence = 0, attributes = 0, directions = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(dbc, SQL_BOOKMARK_PERSISTENCE, &persistence, 0, nullptr));
+    EXPECT_EQ((SQLUINTEGER)SQL_BP_SCROLL, persistence);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(dbc, SQL_FORWARD_ONLY_CURSOR_ATTRIBUTES1, &attributes, 0, nullptr));
+    EXPECT_EQ(0u, attributes & (SQL_CA1_BOOKMARK | SQL_CA1_BULK_FETCH_BY_BOOKMARK));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(dbc, SQL_FETCH_DIRECTION, &directions, 0, nullptr));
+    EXPECT_EQ(0u, directions & SQL_FD_FETCH_BOOKMARK);
+    SQLUSMALLINT bulk = SQL_TRUE;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetFunctions(dbc, SQL_API_SQLBULKOPERATIONS, &bulk));
+    EXPECT_EQ(SQL_FALSE, bulk);
+
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    ASSERT_EQ(SQL_SUCCESS,
+              SQLSetStmtAttr(stmt, SQL_ATTR_USE_BOOKMARKS, (SQLPOINTER)SQL_UB_VARIABLE, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"select \"X\" from system_range(1, 4)",
+                                         SQL_NTS));
+    SQLULEN bookmarks[2] = {0};
+    SQLLEN lengths[2] = {0};
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)2, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 0, SQL_C_VARBOOKMARK, bookmarks, sizeof(SQLULEN), lengths));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(SQL_ERROR, SQLBulkOperations(stmt, SQL_FETCH_BY_BOOKMARK));
+    EXPECT_EQ("IM001", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    EXPECT_EQ(3u, bookmarks[0]);
+    EXPECT_EQ(4u, bookmarks[1]);
+    SQLULEN bookmark = 0;
+    SQLLEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, 2, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 0, SQL_C_VARBOOKMARK, &bookmark, sizeof bookmark, &length));
+    EXPECT_EQ(4u, bookmark);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
