@@ -198,50 +198,37 @@ SQLRETURN convStringToStringA(ConversionContext &context, DescRecord &source, De
     if (deliverNull(context, source, target, answer))
         return answer;
     Text text = resultText(context, source);
-    SQLLEN total = text.length;
+    // Pieces of narrow text are counted in its bytes, and a cut value fills
+    // the buffer, even through a character of several bytes: piecewise
+    // readers (DBD::ODBC's odbc_lob_read) take the buffer as full and go on
+    // from there.
+    std::string narrow = toNarrow(text.characters, text.length);
+    SQLLEN total = static_cast<SQLLEN>(narrow.size());
     SQLLEN position = currentPosition(context, source, total);
     SQLLEN remaining = total - position;
-    std::string narrow = toNarrow(text.characters + position, remaining);
-    SQLLEN bytesLeft = static_cast<SQLLEN>(narrow.size());
     SQLLEN bufferLength = target.bufferLength();
     if (bufferLength <= 0) {
-        setLength(context, target, bytesLeft);
+        setLength(context, target, remaining);
         return SQL_SUCCESS;
     }
     if (remaining == 0 && position != 0) {
         source.transferPosition = 0;
-        setLength(context, target, static_cast<SQLLEN>(toNarrow(text.characters, total).size()));
+        setLength(context, target, total);
         return SQL_NO_DATA;
     }
     auto *buffer = static_cast<char *>(context.targetData(target));
     if (!buffer) {
-        setLength(context, target, bytesLeft);
+        setLength(context, target, remaining);
         return SQL_SUCCESS;
     }
     // The buffer is cleared, so that what it holds is always terminated.
     std::memset(buffer, 0, static_cast<size_t>(bufferLength));
-    SQLLEN room = bufferLength - 1;
-    SQLLEN characters = remaining;
-    SQLLEN bytes = bytesLeft;
-    if (bytesLeft > room) {
-        // As many whole characters as fit, measured in the narrow code set.
-        characters = 0;
-        bytes = 0;
-        const char16_t *from = text.characters + position;
-        while (characters < remaining) {
-            SQLLEN width = isHighSurrogate(from[characters]) && characters + 1 < remaining ? 2 : 1;
-            SQLLEN size = static_cast<SQLLEN>(toNarrow(from + characters, width).size());
-            if (bytes + size > room)
-                break;
-            bytes += size;
-            characters += width;
-        }
-    }
-    std::memcpy(buffer, narrow.data(), static_cast<size_t>(bytes));
+    SQLLEN n = std::min(remaining, bufferLength - 1);
+    std::memcpy(buffer, narrow.data() + position, static_cast<size_t>(n));
     if (!context.inTransfer)
-        source.transferPosition = position + characters;
-    setLength(context, target, bytesLeft);
-    return characters < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
+        source.transferPosition = position + n;
+    setLength(context, target, remaining);
+    return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
 
 // --- parameter values ------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Character data: result values into SQL_C_WCHAR and SQL_C_CHAR buffers,
 // piece by piece through SQLGetData, and character parameters into text.
+#include <clocale>
+
 #include <gtest/gtest.h>
 
 #include "ConversionTestSupport.h"
@@ -176,6 +178,50 @@ TEST(CharacterPieces, NarrowValueInPieces)
     EXPECT_EQ(1, indicator);
     EXPECT_EQ(SQL_NO_DATA, convStringToStringA(bench.context, bench.implementation, app));
     EXPECT_EQ(7, indicator);
+}
+
+// In UTF-8 each piece fills its buffer, through characters of several bytes,
+// and the pieces join into the whole text.
+TEST(CharacterPieces, NarrowPiecesSplitCharactersOfSeveralBytes)
+{
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    Bench bench;
+    std::u16string value = u"x\u20ac\U0001D11Ey\u00fc";
+    SQLLEN length = static_cast<SQLLEN>(value.size());
+    bench.implementation.type = SQL_VARCHAR;
+    bench.implementation.dataPtr = &value[0];
+    bench.implementation.indicatorPtr = &length;
+    const std::string whole = "x\xe2\x82\xac\xf0\x9d\x84\x9ey\xc3\xbc";  // 11 bytes
+    char buffer[4];
+    SQLLEN indicator = 0;
+    DescRecord &app = bench.application;
+    app.conciseType = SQL_C_CHAR;
+    app.length = sizeof buffer;
+    app.dataPtr = buffer;
+    app.indicatorPtr = &indicator;
+    struct Step {
+        SQLRETURN answer;
+        std::string bytes;
+        SQLLEN indicator;
+    } steps[] = {
+        {SQL_SUCCESS_WITH_INFO, "x\xe2\x82", 11},
+        {SQL_SUCCESS_WITH_INFO, "\xac\xf0\x9d", 8},
+        {SQL_SUCCESS_WITH_INFO, "\x84\x9ey", 5},
+        {SQL_SUCCESS, "\xc3\xbc", 2},
+        {SQL_NO_DATA, "\xc3\xbc", 11},
+    };
+    std::string joined;
+    for (const Step &step : steps) {
+        EXPECT_EQ(step.answer, convStringToStringA(bench.context, bench.implementation, app));
+        EXPECT_EQ(step.bytes, std::string(buffer));
+        EXPECT_EQ(step.indicator, indicator);
+        if (step.answer != SQL_NO_DATA)
+            joined += buffer;
+    }
+    EXPECT_EQ(whole, joined);
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 // A null data pointer still reports the length and keeps the position.
