@@ -2,7 +2,9 @@
 // SQLFreeStmt and the statement's clean-up steps.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
+#include "convert/CTypes.h"
 #include "convert/ConversionContext.h"
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
@@ -398,6 +400,18 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
         case SQL_DESC_DISPLAY_SIZE:
         case SQL_DESC_LENGTH:
             return numeric(u"SQL_COLUMN_LENGTH", columns.getColumnDisplaySize(column));
+        case SQL_DESC_OCTET_LENGTH: {
+            // Room for any value in its default C type: fixed for numbers,
+            // dates and intervals. Text takes two bytes for one UTF-16 unit
+            // as SQL_C_WCHAR, and as SQL_C_CHAR at most MB_CUR_MAX of the
+            // application's code set, never more than four (PHP sizes its
+            // buffers by this).
+            SQLLEN size = elementSize(defaultCType((SQLSMALLINT)columns.getColumnType(column), 0), 0);
+            if (size == 0)
+                size = std::max(0, (int)columns.getPrecision(column)) *
+                       std::clamp<SQLLEN>((SQLLEN)MB_CUR_MAX, 2, 4);
+            return numeric(u"SQL_DESC_OCTET_LENGTH", size);
+        }
         case SQL_COLUMN_PRECISION:
         case SQL_DESC_PRECISION:
             return numeric(u"SQL_COLUMN_PRECISION", columns.getPrecision(column));

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -528,6 +529,29 @@ TEST_F(StatementTest, DescriptionOfColumns)
     SQLLEN count = 0;
     EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 0, SQL_DESC_COUNT, nullptr, 0, nullptr, &count));
     EXPECT_EQ(3, count);
+    // Octet lengths hold any value: fixed C types by their size, text in the
+    // application's code set (SQL_C_WCHAR where it has one byte per character).
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    struct OctetCase {
+        const char *name;
+        const char *locale;
+        SQLUSMALLINT column;
+        SQLLEN octets;
+    } octetCases[] = {
+        {"integer", "C", 1, 4},
+        {"varchar(30) in ASCII", "C", 2, 60},
+        {"varchar(30) in UTF-8", "C.UTF-8", 2, 120},
+        {"timestamp", "C.UTF-8", 3, 16},
+    };
+    for (const OctetCase &c : octetCases) {
+        if (!std::setlocale(LC_CTYPE, c.locale))
+            continue;
+        SQLLEN octets = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, c.column, SQL_DESC_OCTET_LENGTH, nullptr, 0,
+                                                nullptr, &octets)) << c.name;
+        EXPECT_EQ(c.octets, octets) << c.name;
+    }
+    std::setlocale(LC_CTYPE, locale.c_str());
     EXPECT_EQ(SQL_ERROR, SQLColAttributeW(stmt, 1, 19, nullptr, 0, nullptr, &count));
     EXPECT_EQ("HY091", stateOf(stmt));
     EXPECT_EQ(SQL_ERROR, SQLColAttributeW(stmt, 4, SQL_DESC_TYPE, nullptr, 0, nullptr, &count));
