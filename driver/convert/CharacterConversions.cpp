@@ -149,12 +149,12 @@ SQLRETURN writeCharacterParameter(ConversionContext &context, const DescRecord &
 
 // --- result values ---------------------------------------------------------------
 
-SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
+namespace {
+
+// A result text into an SQL_C_WCHAR buffer, piece by piece for SQLGetData.
+SQLRETURN deliverWide(ConversionContext &context, DescRecord &source, DescRecord &target,
+                      Text text)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
-    Text text = resultText(context, source);
     SQLLEN total = text.length;
     SQLLEN position = currentPosition(context, source, total);
     SQLLEN remaining = total - position;
@@ -192,12 +192,10 @@ SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, Des
     return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
 
-SQLRETURN convStringToStringA(ConversionContext &context, DescRecord &source, DescRecord &target)
+// The same into an SQL_C_CHAR buffer, in the narrow code set.
+SQLRETURN deliverNarrow(ConversionContext &context, DescRecord &source, DescRecord &target,
+                        Text text)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
-    Text text = resultText(context, source);
     // Pieces of narrow text are counted in its bytes, and a cut value fills
     // the buffer, even through a character of several bytes: piecewise
     // readers (DBD::ODBC's odbc_lob_read) take the buffer as full and go on
@@ -229,6 +227,44 @@ SQLRETURN convStringToStringA(ConversionContext &context, DescRecord &source, De
         source.transferPosition = position + n;
     setLength(context, target, remaining);
     return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
+}
+
+}  // namespace
+
+SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
+{
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    return deliverWide(context, source, target, resultText(context, source));
+}
+
+SQLRETURN convStringToStringA(ConversionContext &context, DescRecord &source, DescRecord &target)
+{
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    return deliverNarrow(context, source, target, resultText(context, source));
+}
+
+// Dates and timestamps reach character buffers in ODBC's text form, which
+// the column size holds, not as the client's escape literal.
+SQLRETURN convDateTimeToString(ConversionContext &context, DescRecord &source, DescRecord &target)
+{
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    char16_t room[plainDateTimeRoom];
+    return deliverWide(context, source, target, plainDateTime(resultText(context, source), room));
+}
+
+SQLRETURN convDateTimeToStringA(ConversionContext &context, DescRecord &source, DescRecord &target)
+{
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    char16_t room[plainDateTimeRoom];
+    return deliverNarrow(context, source, target, plainDateTime(resultText(context, source), room));
 }
 
 // --- parameter values ------------------------------------------------------------

@@ -83,6 +83,14 @@ inline Text resultText(ConversionContext &context, const DescRecord &source)
     return {characters, length};
 }
 
+// The text form ODBC gives a date, time or timestamp (2024-02-29,
+// 13:45:30, 2024-02-29 13:45:30.125: a fraction without trailing zeros),
+// which fits the column size, from the client's escape literal: a part of
+// the literal itself in the client's layout, else written into `room`.
+// Text that is no such literal is answered as it is.
+constexpr int plainDateTimeRoom = 32;
+Text plainDateTime(Text literal, char16_t (&room)[plainDateTimeRoom]);
+
 // Room, in characters, of the work buffer a parameter's text goes to.
 inline SQLLEN parameterRoom(const DescRecord &target)
 {

@@ -49,10 +49,6 @@ SQLRETURN convStringToTinyInt(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToShort(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToLong(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToBigInt(ConversionContext &, DescRecord &, DescRecord &);
-SQLRETURN convDoubleStringToTinyInt(ConversionContext &, DescRecord &, DescRecord &);
-SQLRETURN convDoubleStringToShort(ConversionContext &, DescRecord &, DescRecord &);
-SQLRETURN convDoubleStringToLong(ConversionContext &, DescRecord &, DescRecord &);
-SQLRETURN convDoubleStringToBigInt(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToNumeric(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToFloat(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convScaledStringToFloat(ConversionContext &, DescRecord &, DescRecord &);
@@ -89,6 +85,9 @@ SQLRETURN convTimestampToDateLiteral(ConversionContext &, DescRecord &, DescReco
 // --- characters (CharacterConversions.cpp) -------------------------------------
 SQLRETURN convStringToString(ConversionContext &, DescRecord &, DescRecord &);   // to SQL_C_WCHAR
 SQLRETURN convStringToStringA(ConversionContext &, DescRecord &, DescRecord &);  // to SQL_C_CHAR
+// Date and timestamp columns in ODBC's text form (2024-02-29 13:45:30.125).
+SQLRETURN convDateTimeToString(ConversionContext &, DescRecord &, DescRecord &);   // to SQL_C_WCHAR
+SQLRETURN convDateTimeToStringA(ConversionContext &, DescRecord &, DescRecord &);  // to SQL_C_CHAR
 SQLRETURN convWStringToString(ConversionContext &, DescRecord &, DescRecord &);  // from SQL_C_WCHAR
 SQLRETURN convAStringToString(ConversionContext &, DescRecord &, DescRecord &);  // from SQL_C_CHAR
 // The counted layout: a 16-bit count, two unused bytes, then the characters.

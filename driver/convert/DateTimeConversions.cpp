@@ -278,6 +278,73 @@ bool convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
 
 namespace {
 
+// Writes `count` digits of value at p (leading zeros), answers the end.
+char16_t *putDigits(char16_t *p, unsigned value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        p[i] = char16_t(u'0' + value % 10);
+    return p + count;
+}
+
+// A fraction's digits after the point, without trailing zeros; none for 0.
+char16_t *putFraction(char16_t *p, SQLUINTEGER fraction)
+{
+    if (fraction == 0)
+        return p;
+    *p++ = u'.';
+    int digits = 9;
+    for (; fraction % 10 == 0; fraction /= 10)
+        --digits;
+    return putDigits(p, fraction, digits);
+}
+
+}  // namespace
+
+Text convert::plainDateTime(Text literal, char16_t (&room)[plainDateTimeRoom])
+{
+    const char16_t *p = literal.characters;
+    SQLLEN length = literal.length;
+    // The client's own layout: the text form is a part of the literal.
+    if (length == 16 && startsWith(p, length, u"{d '", 4) && p[14] == u'\'' && p[15] == u'}')
+        return {p + 4, 10};
+    if (length >= 26 && length <= 36 && startsWith(p, length, u"{ts '", 5) &&
+        p[length - 2] == u'\'' && p[length - 1] == u'}' && (length == 26 || p[24] == u'.')) {
+        SQLLEN end = length - 2;
+        if (length > 26) {
+            while (p[end - 1] == u'0')
+                --end;
+            if (p[end - 1] == u'.')
+                --end;
+        }
+        return {p + 5, end - 5};
+    }
+    TIMESTAMP_STRUCT stamp{};
+    int kind = 0;
+    if (!convertStringDateTimeToTimestamp(p, length, stamp, kind))
+        return literal;  // no literal: the text is all there is
+    char16_t *out = room;
+    if (kind != static_cast<int>(LiteralKind::Time)) {
+        out = putDigits(out, static_cast<unsigned>(stamp.year), 4);
+        *out++ = u'-';
+        out = putDigits(out, stamp.month, 2);
+        *out++ = u'-';
+        out = putDigits(out, stamp.day, 2);
+    }
+    if (kind == static_cast<int>(LiteralKind::Timestamp))
+        *out++ = u' ';
+    if (kind != static_cast<int>(LiteralKind::Date)) {
+        out = putDigits(out, stamp.hour, 2);
+        *out++ = u':';
+        out = putDigits(out, stamp.minute, 2);
+        *out++ = u':';
+        out = putDigits(out, stamp.second, 2);
+        out = putFraction(out, stamp.fraction);
+    }
+    return {room, out - room};
+}
+
+namespace {
+
 template <class T>
 void store(void *target, const T &value)
 {
@@ -318,7 +385,7 @@ SQLRETURN textToInterval(ConversionContext &context, DescRecord &source, DescRec
         return context.fail(diag::InvalidCharacterValue);
     if (number.kind != DecimalText::Number)
         return context.fail(diag::NumericOutOfRange);
-    IntegerValue value = integerOf(number, target.scale, Rounding::TowardZero);
+    IntegerValue value = integerOf(number, target.scale);
     if (value.overflow || value.magnitude > 0xFFFFFFFFu)
         return context.fail(diag::NumericOutOfRange);
     SQL_INTERVAL_STRUCT interval;

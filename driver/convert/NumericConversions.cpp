@@ -128,7 +128,7 @@ bool parseDecimal(const char16_t *text, SQLLEN length, DecimalText &number)
     return p == end;
 }
 
-IntegerValue integerOf(const DecimalText &number, long scale, Rounding rounding)
+IntegerValue integerOf(const DecimalText &number, long scale)
 {
     IntegerValue value;
     value.negative = number.negative;
@@ -156,15 +156,6 @@ IntegerValue integerOf(const DecimalText &number, long scale, Rounding rounding)
             value.fractionLost = true;
             break;
         }
-    }
-    // Half away from zero: the first dropped digit decides.
-    if (rounding == Rounding::HalfAwayFromZero && integerDigits >= 0 && integerDigits < size &&
-        digits[integerDigits] >= '5') {
-        if (value.magnitude == largest) {
-            value.overflow = true;
-            return value;
-        }
-        value.magnitude += 1;
     }
     return value;
 }
@@ -247,7 +238,7 @@ bool plainInteger(const char16_t *text, SQLLEN length, IntegerValue &value)
 }
 
 SQLRETURN textToInteger(ConversionContext &context, DescRecord &source, DescRecord &target,
-                        int size, Rounding rounding)
+                        int size)
 {
     SQLRETURN answer;
     if (deliverNull(context, source, target, answer))
@@ -260,7 +251,7 @@ SQLRETURN textToInteger(ConversionContext &context, DescRecord &source, DescReco
             return context.fail(diag::InvalidCharacterValue);
         if (number.kind != DecimalText::Number)
             return context.fail(diag::NumericOutOfRange);
-        value = integerOf(number, target.scale, rounding);
+        value = integerOf(number, target.scale);
         if (value.overflow)
             return context.fail(diag::NumericOutOfRange);
     }
@@ -394,47 +385,22 @@ long scaledShift(const DescRecord &source, const DescRecord &target)
 
 SQLRETURN convStringToTinyInt(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return textToInteger(context, source, target, 1, Rounding::TowardZero);
+    return textToInteger(context, source, target, 1);
 }
 
 SQLRETURN convStringToShort(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return textToInteger(context, source, target, 2, Rounding::TowardZero);
+    return textToInteger(context, source, target, 2);
 }
 
 SQLRETURN convStringToLong(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return textToInteger(context, source, target, 4, Rounding::TowardZero);
+    return textToInteger(context, source, target, 4);
 }
 
 SQLRETURN convStringToBigInt(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    return textToInteger(context, source, target, 8, Rounding::TowardZero);
-}
-
-// A floating column's value rounds to the nearest integer, halves away from zero.
-SQLRETURN convDoubleStringToTinyInt(ConversionContext &context, DescRecord &source,
-                                    DescRecord &target)
-{
-    return textToInteger(context, source, target, 1, Rounding::HalfAwayFromZero);
-}
-
-SQLRETURN convDoubleStringToShort(ConversionContext &context, DescRecord &source,
-                                  DescRecord &target)
-{
-    return textToInteger(context, source, target, 2, Rounding::HalfAwayFromZero);
-}
-
-SQLRETURN convDoubleStringToLong(ConversionContext &context, DescRecord &source,
-                                 DescRecord &target)
-{
-    return textToInteger(context, source, target, 4, Rounding::HalfAwayFromZero);
-}
-
-SQLRETURN convDoubleStringToBigInt(ConversionContext &context, DescRecord &source,
-                                   DescRecord &target)
-{
-    return textToInteger(context, source, target, 8, Rounding::HalfAwayFromZero);
+    return textToInteger(context, source, target, 8);
 }
 
 SQLRETURN convStringToNumeric(ConversionContext &context, DescRecord &source, DescRecord &target)
@@ -448,13 +414,20 @@ SQLRETURN convStringToNumeric(ConversionContext &context, DescRecord &source, De
         return context.fail(diag::InvalidCharacterValue);
     if (number.kind != DecimalText::Number)
         return context.fail(diag::NumericOutOfRange);
-    IntegerValue value = integerOf(number, target.scale, Rounding::TowardZero);
+    // A scaled integer column's text is its unscaled number, which the
+    // structure keeps with the column's scale. Any other text is the value
+    // itself, brought to the scale the application record gives (0 unless
+    // it set one): 12.345 at scale 2 is 1234, with 01S07 for the dropped 5.
+    bool scaledInteger = (source.type == SQL_INTEGER || source.type == SQL_SMALLINT) &&
+                         source.scale != 0;
+    IntegerValue value = scaledInteger ? integerOf(number, target.scale)
+                                       : integerOf(number, -static_cast<long>(target.scale));
     if (value.overflow)
         return context.fail(diag::NumericOutOfRange);
-    // The structure tells the value's precision and scale as the column has them.
     SQL_NUMERIC_STRUCT numeric{};
-    numeric.precision = static_cast<SQLCHAR>(source.precision);
-    numeric.scale = static_cast<SQLSCHAR>(source.scale);
+    numeric.precision = static_cast<SQLCHAR>(
+        !scaledInteger && target.precision > 0 ? target.precision : source.precision);
+    numeric.scale = static_cast<SQLSCHAR>(scaledInteger ? source.scale : target.scale);
     numeric.sign = value.negative && value.magnitude != 0 ? 0 : 1;
     Magnitude magnitude = value.magnitude;
     for (int i = 0; i < SQL_MAX_NUMERIC_LEN; ++i, magnitude >>= 8)

@@ -23,8 +23,6 @@ struct DecimalText {
 // False for anything else.
 bool parseDecimal(const char16_t *text, SQLLEN length, DecimalText &number);
 
-enum class Rounding { TowardZero, HalfAwayFromZero };
-
 struct IntegerValue {
     Magnitude magnitude = 0;
     bool negative = false;
@@ -32,8 +30,8 @@ struct IntegerValue {
     bool overflow = false;      // beyond 128 bits
 };
 
-// The integer part of number / 10^scale, rounded as asked.
-IntegerValue integerOf(const DecimalText &number, long scale, Rounding rounding);
+// The integer part of number / 10^scale (cut toward zero).
+IntegerValue integerOf(const DecimalText &number, long scale);
 
 // Decimal digits of a magnitude.
 std::string decimalDigits(Magnitude magnitude);

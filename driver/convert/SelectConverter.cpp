@@ -57,15 +57,15 @@ ColumnSqlType columnOf(SQLSMALLINT sqlType)
 // clang-format off
 const Converter columnMatrix[cRowCount][columnSqlTypeCount] = {
     //                4, 5                        12                          103                         106                         8                           91                     93
-    /* tinyint   */ {convStringToTinyInt,        convStringToTinyInt,        convStringToTinyInt,        convStringToTinyInt,        convDoubleStringToTinyInt,  none,                  none},
-    /* short     */ {convStringToShort,          convStringToShort,          convStringToShort,          convStringToShort,          convDoubleStringToShort,    none,                  none},
-    /* long      */ {convStringToLong,           convStringToLong,           convStringToLong,           convStringToLong,           convDoubleStringToLong,     none,                  none},
-    /* bigint    */ {convStringToBigInt,         convStringToBigInt,         convStringToBigInt,         convStringToBigInt,         convDoubleStringToBigInt,   none,                  none},
+    /* tinyint   */ {convStringToTinyInt,        convStringToTinyInt,        convStringToTinyInt,        convStringToTinyInt,        convStringToTinyInt,        none,                  none},
+    /* short     */ {convStringToShort,          convStringToShort,          convStringToShort,          convStringToShort,          convStringToShort,          none,                  none},
+    /* long      */ {convStringToLong,           convStringToLong,           convStringToLong,           convStringToLong,           convStringToLong,           none,                  none},
+    /* bigint    */ {convStringToBigInt,         convStringToBigInt,         convStringToBigInt,         convStringToBigInt,         convStringToBigInt,         none,                  none},
     /* numeric   */ {convStringToNumeric,        convStringToNumeric,        convStringToNumeric,        convStringToNumeric,        convStringToNumeric,        none,                  none},
     /* float     */ {convStringToFloat,          convStringToFloat,          convStringToFloat,          convStringToFloat,          convStringToFloat,          none,                  none},
     /* double    */ {convStringToDouble,         convStringToDouble,         convStringToDouble,         convStringToDouble,         convStringToDouble,         none,                  none},
-    /* wchar     */ {convStringToString,         convStringToString,         convStringToString,         convStringToString,         convStringToString,         convStringToString,    convStringToString},
-    /* char      */ {convStringToStringA,        convStringToStringA,        convStringToStringA,        convStringToStringA,        convStringToStringA,        convStringToStringA,   convStringToStringA},
+    /* wchar     */ {convStringToString,         convStringToString,         convStringToString,         convStringToString,         convStringToString,         convDateTimeToString,  convDateTimeToString},
+    /* char      */ {convStringToStringA,        convStringToStringA,        convStringToStringA,        convStringToStringA,        convStringToStringA,        convDateTimeToStringA, convDateTimeToStringA},
     /* date      */ {none,                       convStringToDate,           none,                       none,                       none,                       convStringToDate,      convStringToDate},
     /* time      */ {none,                       convStringToTime,           none,                       none,                       none,                       none,                  convStringToTime},
     /* timestamp */ {none,                       convStringToTimestamp,      none,                       none,                       none,                       convStringToTimestamp, convStringToTimestamp},

@@ -108,6 +108,102 @@ TEST(CharacterColumnMessage, NamesTheColumn)
     EXPECT_EQ("Data truncated for column " + std::string(98, 'x'), message);
 }
 
+// Date and timestamp columns reach character buffers in ODBC's text form,
+// which their column size holds, not as the client's escape literal.
+TEST(DateTimeColumnAsText, OdbcTextForm)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT sqlType;
+        SQLSMALLINT cType;
+        const char16_t *text;
+        SQLLEN bufferLength;
+        const char16_t *expected;
+        SQLLEN indicator;  // in characters
+        SQLRETURN answer;
+        const char *states;
+    } cases[] = {
+        {"Date", SQL_TYPE_DATE, SQL_C_CHAR, u"{d '2024-02-29'}", 11, u"2024-02-29", 10,
+         SQL_SUCCESS, ""},
+        {"DateWide", SQL_TYPE_DATE, SQL_C_WCHAR, u"{d '2024-02-29'}", 22, u"2024-02-29", 10,
+         SQL_SUCCESS, ""},
+        {"TimestampFractionWithoutTrailingZeros", SQL_TYPE_TIMESTAMP, SQL_C_CHAR,
+         u"{ts '2024-02-29 13:45:30.125000000'}", 24, u"2024-02-29 13:45:30.125", 23, SQL_SUCCESS,
+         ""},
+        {"TimestampWholeSeconds", SQL_TYPE_TIMESTAMP, SQL_C_WCHAR, u"{ts '2024-01-15 08:30:00'}",
+         40, u"2024-01-15 08:30:00", 19, SQL_SUCCESS, ""},
+        {"TimestampBillionth", SQL_TYPE_TIMESTAMP, SQL_C_CHAR,
+         u"{ts '0099-03-04 05:06:07.000000001'}", 40, u"0099-03-04 05:06:07.000000001", 29,
+         SQL_SUCCESS, ""},
+        {"TimestampShortFraction", SQL_TYPE_TIMESTAMP, SQL_C_CHAR, u"{ts '2024-02-29 13:45:30.50'}",
+         40, u"2024-02-29 13:45:30.5", 21, SQL_SUCCESS, ""},
+        {"DateOfATimestampColumn", SQL_TYPE_TIMESTAMP, SQL_C_CHAR, u"{d '2024-02-29'}", 40,
+         u"2024-02-29", 10, SQL_SUCCESS, ""},
+        // Another layout of the literal is read and written in the text form.
+        {"OtherLayout", SQL_TYPE_TIMESTAMP, SQL_C_WCHAR, u" { TS '2024-2-9 3:05:07.250' } ", 60,
+         u"2024-02-09 03:05:07.25", 22, SQL_SUCCESS, ""},
+        {"OtherLayoutDate", SQL_TYPE_DATE, SQL_C_CHAR, u"{D '2024-02-29'}", 40, u"2024-02-29",
+         10, SQL_SUCCESS, ""},
+        {"NoLiteralAsItIs", SQL_TYPE_DATE, SQL_C_CHAR, u"someday", 40, u"someday", 7,
+         SQL_SUCCESS, ""},
+        {"CutToTheBuffer", SQL_TYPE_TIMESTAMP, SQL_C_CHAR, u"{ts '2024-02-29 13:45:30.125'}", 11,
+         u"2024-02-29", 23, SQL_SUCCESS_WITH_INFO, "01004"},
+        {"CutWide", SQL_TYPE_DATE, SQL_C_WCHAR, u"{d '2024-02-29'}", 10, u"2024", 10,
+         SQL_SUCCESS_WITH_INFO, "01004"},
+    };
+    for (const Case &c : cases) {
+        Bench bench;
+        bool wide = c.cType == SQL_C_WCHAR;
+        ColumnOutcome out = convertColumn(bench, c.text, c.sqlType, c.cType, c.bufferLength,
+                                          c.bufferLength, c.bufferLength);
+        std::u16string expected(c.expected);
+        std::string bytes =
+            wide ? wideHex(expected, true)
+                 : narrowHex(std::string(expected.begin(), expected.end()), true);
+        EXPECT_EQ(c.answer, out.answer) << c.name;
+        EXPECT_EQ(bytes, out.bytes.substr(0, bytes.size())) << c.name;
+        EXPECT_EQ(c.indicator * (wide ? 2 : 1), out.indicator) << c.name;
+        EXPECT_EQ(c.states, out.states) << c.name;
+        EXPECT_TRUE(out.intact) << c.name;
+    }
+}
+
+// SQLGetData hands the text form out in pieces, as any text.
+TEST(DateTimeColumnAsText, InPieces)
+{
+    Bench bench;
+    std::u16string value = u"{ts '2024-02-29 13:45:30.125000000'}";
+    SQLLEN length = (SQLLEN)value.size();
+    bench.implementation.type = SQL_TYPE_TIMESTAMP;
+    bench.implementation.dataPtr = &value[0];
+    bench.implementation.indicatorPtr = &length;
+    char buffer[11];
+    SQLLEN indicator = 0;
+    DescRecord &app = bench.application;
+    app.conciseType = SQL_C_CHAR;
+    app.length = sizeof buffer;
+    app.dataPtr = buffer;
+    app.indicatorPtr = &indicator;
+    Converter converter = selectConverter(bench.implementation, app);
+    struct Step {
+        SQLRETURN answer;
+        std::string text;
+        SQLLEN indicator;
+    } steps[] = {
+        {SQL_SUCCESS_WITH_INFO, "2024-02-29", 23},
+        {SQL_SUCCESS_WITH_INFO, " 13:45:30.", 13},
+        {SQL_SUCCESS, "125", 3},
+        {SQL_NO_DATA, "", 23},
+    };
+    for (const Step &step : steps) {
+        EXPECT_EQ(step.answer, converter(bench.context, bench.implementation, app));
+        if (step.answer != SQL_NO_DATA) {
+            EXPECT_EQ(step.text, std::string(buffer));
+        }
+        EXPECT_EQ(step.indicator, indicator);
+    }
+}
+
 // SQLGetData in a loop with a 10-byte buffer on a 10-character value.
 TEST(CharacterPieces, WideValueInPieces)
 {

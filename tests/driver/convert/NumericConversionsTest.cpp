@@ -67,12 +67,19 @@ const ColumnCase numericColumnCases[] = {
     {"IntegerIntoLong", SQL_INTEGER, SQL_C_SLONG, u"42", 0, 0, le<int32_t>(42), 4, SQL_SUCCESS, ""},
     {"FractionDroppedFromInteger", SQL_INTEGER, SQL_C_SLONG, u"2.5", 0, 0, le<int32_t>(2), 4,
      SQL_SUCCESS_WITH_INFO, "01S07"},
-    {"DoubleRoundsHalfUp", SQL_DOUBLE, SQL_C_SLONG, u"2.5", 0, 0, le<int32_t>(3), 4,
+    // A dropped fraction is cut toward zero, as 01S07 says, for every SQL type.
+    {"DoubleHalfCutTowardZero", SQL_DOUBLE, SQL_C_SLONG, u"12.5", 0, 0, le<int32_t>(12), 4,
      SQL_SUCCESS_WITH_INFO, "01S07"},
-    {"DoubleRoundsHalfAwayFromZero", SQL_DOUBLE, SQL_C_SLONG, u"-2.5", 0, 0, le<int32_t>(-3), 4,
+    {"NegativeDoubleHalfCutTowardZero", SQL_DOUBLE, SQL_C_SLONG, u"-2.5", 0, 0,
+     le<int32_t>(-2), 4, SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"DoubleNearlyWholeCutTowardZero", SQL_DOUBLE, SQL_C_STINYINT, u"7.999", 0, 0, "07", 1,
      SQL_SUCCESS_WITH_INFO, "01S07"},
-    {"DoubleRoundsDown", SQL_DOUBLE, SQL_C_SBIGINT, u"7.49", 0, 0, le<int64_t>(7), 8,
+    {"DoubleFractionBelowHalf", SQL_DOUBLE, SQL_C_SBIGINT, u"7.49", 0, 0, le<int64_t>(7), 8,
      SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"DoubleWithExponentCut", SQL_DOUBLE, SQL_C_SSHORT, u"1.2345E2", 0, 0, le<int16_t>(123), 2,
+     SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"DoubleHighestBigIntNotRoundedUp", SQL_DOUBLE, SQL_C_SBIGINT, u"9223372036854775807.5", 0,
+     0, le<int64_t>(INT64_MAX), 8, SQL_SUCCESS_WITH_INFO, "01S07"},
     {"WholeDoubleNoWarning", SQL_DOUBLE, SQL_C_SSHORT, u"12.000", 0, 0, le<int16_t>(12), 2,
      SQL_SUCCESS, ""},
     {"ScaledColumnIntegerIgnoresColumnScale", SQL_INTEGER, SQL_C_SLONG, u"12345", 0, 2,
@@ -246,24 +253,37 @@ TEST(NumericColumnStruct, CarriesTheColumnsScaleAndAllSixteenBytes)
         const char *name;
         SQLSMALLINT sqlType;
         const char16_t *text;
-        SQLSMALLINT sourcePrecision, sourceScale, targetScale;
+        SQLSMALLINT sourcePrecision, sourceScale, targetPrecision, targetScale;
         SQL_NUMERIC_STRUCT expected;
         SQLRETURN answer;
         const char *states;
     } cases[] = {
-        {"ScaledInteger", SQL_INTEGER, u"12345", 10, 2, 0, numeric(10, 2, 1, 12345), SQL_SUCCESS,
-         ""},
-        {"NegativeDropsFraction", SQL_VARCHAR, u"-123.45", 0, 0, 0, numeric(0, 0, 0, 123),
-         SQL_SUCCESS_WITH_INFO, "01S07"},
-        {"TargetScaleDivides", SQL_VARCHAR, u"12345", 0, 0, 2, numeric(0, 0, 1, 123),
-         SQL_SUCCESS_WITH_INFO, "01S07"},
-        {"Beyond64Bits", SQL_VARCHAR, u"18446744073709551616", 0, 0, 0, numeric(0, 0, 1, 0, 1),
+        {"ScaledInteger", SQL_INTEGER, u"12345", 10, 2, 0, 0, numeric(10, 2, 1, 12345),
          SQL_SUCCESS, ""},
-        {"ZeroIsPositive", SQL_VARCHAR, u"-0", 0, 0, 0, numeric(0, 0, 1, 0), SQL_SUCCESS, ""},
+        {"NegativeDropsFraction", SQL_VARCHAR, u"-123.45", 0, 0, 0, 0, numeric(0, 0, 0, 123),
+         SQL_SUCCESS_WITH_INFO, "01S07"},
+        // Decimal text is the value itself, held at the application's
+        // precision and scale (SQL_ARD_TYPE), 0 when it set none.
+        {"DecimalAtTheApplicationsScale", SQL_DOUBLE, u"12.34", 15, 2, 10, 2,
+         numeric(10, 2, 1, 1234), SQL_SUCCESS, ""},
+        {"DecimalWithZerosBeyondTheScale", SQL_DOUBLE, u"-12.3400", 15, 4, 6, 2,
+         numeric(6, 2, 0, 1234), SQL_SUCCESS, ""},
+        {"DecimalCutToTheApplicationsScale", SQL_DOUBLE, u"12.345", 15, 3, 10, 2,
+         numeric(10, 2, 1, 1234), SQL_SUCCESS_WITH_INFO, "01S07"},
+        {"DecimalAtScaleZeroByDefault", SQL_DOUBLE, u"12.50", 15, 2, 0, 0,
+         numeric(15, 0, 1, 12), SQL_SUCCESS_WITH_INFO, "01S07"},
+        {"TargetScaleMultiplies", SQL_VARCHAR, u"12345", 0, 0, 0, 2, numeric(0, 2, 1, 1234500),
+         SQL_SUCCESS, ""},
+        {"NegativeTargetScaleDivides", SQL_VARCHAR, u"12345", 0, 0, 0, -2, numeric(0, -2, 1, 123),
+         SQL_SUCCESS_WITH_INFO, "01S07"},
+        {"Beyond64Bits", SQL_VARCHAR, u"18446744073709551616", 0, 0, 0, 0,
+         numeric(0, 0, 1, 0, 1), SQL_SUCCESS, ""},
+        {"ZeroIsPositive", SQL_VARCHAR, u"-0", 0, 0, 0, 0, numeric(0, 0, 1, 0), SQL_SUCCESS, ""},
     };
     for (const Case &c : cases) {
         Bench bench;
         bench.implementation.precision = c.sourcePrecision;
+        bench.application.precision = c.targetPrecision;
         ColumnOutcome out = convertColumn(bench, c.text, c.sqlType, SQL_C_NUMERIC, 19, 0, 19,
                                           c.targetScale, c.sourceScale);
         EXPECT_EQ(c.answer, out.answer) << c.name;

@@ -49,10 +49,10 @@ TEST(SelectConverter, ColumnMatrix)
         EXPECT_EQ(convUnsupported, column(sql, SQL_C_TYPE_DATE));
         EXPECT_EQ(convUnsupported, column(sql, SQL_C_INTERVAL_DAY));
     }
-    EXPECT_EQ(convDoubleStringToTinyInt, column(SQL_DOUBLE, SQL_C_STINYINT));
-    EXPECT_EQ(convDoubleStringToShort, column(SQL_DOUBLE, SQL_C_SHORT));
-    EXPECT_EQ(convDoubleStringToLong, column(SQL_DOUBLE, SQL_C_SLONG));
-    EXPECT_EQ(convDoubleStringToBigInt, column(SQL_DOUBLE, SQL_C_SBIGINT));
+    EXPECT_EQ(convStringToTinyInt, column(SQL_DOUBLE, SQL_C_STINYINT));
+    EXPECT_EQ(convStringToShort, column(SQL_DOUBLE, SQL_C_SHORT));
+    EXPECT_EQ(convStringToLong, column(SQL_DOUBLE, SQL_C_SLONG));
+    EXPECT_EQ(convStringToBigInt, column(SQL_DOUBLE, SQL_C_SBIGINT));
     EXPECT_EQ(convStringToDouble, column(SQL_DOUBLE, SQL_C_DOUBLE, 2));  // no scaling for 8
     EXPECT_EQ(convStringToDouble, column(SQL_VARCHAR, SQL_C_DOUBLE, 2));
     EXPECT_EQ(convUnsupported, column(SQL_DOUBLE, SQL_C_TIME));
@@ -63,7 +63,7 @@ TEST(SelectConverter, ColumnMatrix)
     EXPECT_EQ(convUnsupported, column(SQL_VARCHAR, SQL_C_INTERVAL_DAY));
     EXPECT_EQ(convStringToCounted, column(SQL_VARCHAR, SQL_C_WCHAR, 0, 0, SQL_VARCHAR));
     EXPECT_EQ(convStringToCounted, column(SQL_INTERVAL_DAY, SQL_C_CHAR, 0, 0, SQL_VARCHAR));
-    EXPECT_EQ(convStringToString, column(SQL_TYPE_DATE, SQL_C_WCHAR, 0, 0, SQL_VARCHAR));
+    EXPECT_EQ(convDateTimeToString, column(SQL_TYPE_DATE, SQL_C_WCHAR, 0, 0, SQL_VARCHAR));
 
     EXPECT_EQ(convStringToIntervalDay, column(SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY));
     EXPECT_EQ(convStringToIntervalSecond, column(SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND));
@@ -78,7 +78,8 @@ TEST(SelectConverter, ColumnMatrix)
     EXPECT_EQ(convStringToDate, column(SQL_TYPE_TIMESTAMP, SQL_C_TYPE_DATE));
     EXPECT_EQ(convStringToTime, column(SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIME));
     EXPECT_EQ(convStringToTimestamp, column(SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP));
-    EXPECT_EQ(convStringToStringA, column(SQL_TYPE_TIMESTAMP, SQL_C_CHAR));
+    EXPECT_EQ(convDateTimeToStringA, column(SQL_TYPE_TIMESTAMP, SQL_C_CHAR));
+    EXPECT_EQ(convDateTimeToString, column(SQL_TYPE_TIMESTAMP, SQL_C_WCHAR));
 
     // C types without a conversion, and SQL types the driver does not convert.
     const SQLSMALLINT noCType[] = {SQL_C_DEFAULT, SQL_C_BIT, SQL_C_BINARY, SQL_C_GUID};
