@@ -164,3 +164,8 @@ INSERT INTO qv_enum VALUES
     ('utyp', 3, 'Super user'),
     ('uico', 1, 'Small icons'),
     ('uico', 2, 'Large icons');
+
+-- Routines: each hands back its output values as one row.
+CREATE ALIAS qv_adjust FOR "com.orvex.qv.dbc.odbc.DemoRoutines.adjust";
+CREATE ALIAS qv_describe FOR "com.orvex.qv.dbc.odbc.DemoRoutines.describe";
+CREATE ALIAS qv_repeat FOR "com.orvex.qv.dbc.odbc.DemoRoutines.repeat";

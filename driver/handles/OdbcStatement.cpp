@@ -94,6 +94,36 @@ SQLLEN sourceCharacters(SQLSMALLINT cType, const void *data, const SQLLEN *indic
 
 QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
 
+// Whether a statement calls a procedure: "{call ...}", "{? = call ...}" (the
+// escape clause) or "call ...".
+bool isProcedureCall(const char16_t *text)
+{
+    auto skipBlanks = [&] {
+        while (*text == u' ' || (*text >= u'\t' && *text <= u'\r'))
+            ++text;
+    };
+    skipBlanks();
+    if (*text == u'{') {
+        ++text;
+        skipBlanks();
+        if (*text == u'?') {
+            ++text;
+            skipBlanks();
+            if (*text != u'=')
+                return false;
+            ++text;
+            skipBlanks();
+        }
+    }
+    static const char16_t keyword[] = u"call";
+    for (const char16_t *k = keyword; *k; ++k, ++text)
+        if (*text != *k && *text != *k - (u'a' - u'A'))
+            return false;
+    bool continues = (*text >= u'a' && *text <= u'z') || (*text >= u'A' && *text <= u'Z') ||
+                     (*text >= u'0' && *text <= u'9') || *text == u'_';
+    return !continues;
+}
+
 }  // namespace
 
 // Gives an application record bound with SQL_C_DEFAULT the description of
@@ -196,6 +226,7 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     dataAtExecParam = 0;
     needData = false;
     parameterCount = 0;
+    procedureCall = isProcedureCall(text);
     traceFlow(u"query=[%s]", text);
     if (!connection->isConnected())
         return postError(diag::ConnectionDoesNotExist);
@@ -208,6 +239,7 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     implementationRowDescriptor->setMetaData(columns, parameters);
     implementationParamDescriptor->setMetaData(columns, parameters);
     columnCount = (SQLSMALLINT)columns.getColumnCount();
+    callColumns = columnCount;
     parameterCount = parameters.getParameterCount();
     implementationParamDescriptor->describeAllParameters();
     return returnSuccess();
@@ -246,6 +278,12 @@ SQLRETURN OdbcStatement::execute()
     SQLULEN sets = applicationParamDescriptor->arraySize;
     if (sets > 1 && parameterCount > 0)
         return executeArray(sets);
+    if (procedureCall && !parameterBindingsCurrent) {
+        bindCallParameters();
+        parameterBindingsCurrent = true;
+    }
+    if (procedureCall && callOutputMissing)
+        return postError(diag::CountFieldIncorrect);
     SQLRETURN code;
     try {
         code = sendParameters(0);
@@ -262,6 +300,8 @@ SQLRETURN OdbcStatement::execute()
         return code;
     ResultSet result = preparedStatement->executeQuery();
     setResultSet(result, false);
+    if (procedureCall && !callOutputs.empty())
+        return receiveOutputs();
     return SQL_SUCCESS;
 }
 
@@ -347,7 +387,7 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             parameterBindingsCurrent = true;
         }
         for (int i = 1; i <= n; ++i)
-            if (!parameterBindings.find(i))
+            if (!parameterBindings.find(applicationParameter(i)))
                 return postError(diag::CountFieldIncorrect);
         // Which parameters come with SQLPutData is read from their indicators
         // at every execution: the application may change them in between.
@@ -368,7 +408,7 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
         dataAtExecParam = 1;
     }
     for (int i = dataAtExecParam; i <= n; ++i) {
-        const Binding &binding = *parameterBindings.find(i);
+        const Binding &binding = *parameterBindings.find(applicationParameter(i));
         DescRecord &record = *binding.application;
         if (record.dataAtExecution) {
             dataAtExecParam = (SQLUSMALLINT)i;
@@ -387,7 +427,7 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             value = PutDataValue{};
             continue;
         }
-        SQLRETURN code = sendParameter(binding, set);
+        SQLRETURN code = sendParameter(binding, set, i);
         if (code == SQL_ERROR)
             return code;
     }
@@ -397,7 +437,7 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
 // Converts one parameter of a set into text and sends it. A value whose
 // conversion fails is not sent: the execution answers the conversion's
 // diagnostic.
-SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set)
+SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int clientNumber)
 {
     DescRecord &application = *binding.application;
     OdbcDesc &apd = *applicationParamDescriptor;
@@ -419,10 +459,10 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set)
     if (code == SQL_ERROR)
         return code;
     if (length == SQL_NULL_DATA)
-        preparedStatement->setParameter(binding.number, nullText());
+        preparedStatement->setParameter(clientNumber, nullText());
     else
         preparedStatement->setParameter(
-            binding.number,
+            clientNumber,
             QOTString(reinterpret_cast<const unsigned short *>(parameterBuffer.data()),
                       (int)length));
     return SQL_SUCCESS;
@@ -456,6 +496,10 @@ SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &i
 
 void OdbcStatement::bindApplicationParameters()
 {
+    if (procedureCall) {
+        bindCallParameters();
+        return;
+    }
     OdbcDesc &apd = *applicationParamDescriptor;
     int last = std::min<int>(parameterCount, apd.count);
     for (int i = 1; i <= last; ++i) {
@@ -465,23 +509,63 @@ void OdbcStatement::bindApplicationParameters()
     }
 }
 
-void OdbcStatement::bindParameterRecord(int number, DescRecord &application)
+void OdbcStatement::bindParameterRecord(int number, DescRecord &application, int clientNumber)
 {
     OdbcDesc &ipd = *implementationParamDescriptor;
-    if (!ipd.hasParameterMetaData() || number > parameterCount)
+    int described = clientNumber ? clientNumber : number;
+    if (!ipd.hasParameterMetaData() || described > parameterCount)
         return;
     DescRecord &implementation = *ipd.getRecord(number);
-    // Output parameters are not sent; the statements this client runs have none.
+    // Output parameters are not sent: only a procedure call fills them.
     if (implementation.parameterType == SQL_PARAM_OUTPUT)
         return;
     if (!implementation.ready)
-        ipd.describeParameter(number, implementation);
+        ipd.describeParameter(described, implementation);
     if (application.conciseType == SQL_C_DEFAULT)
         adoptDescription(implementation, application, 0);
     application.converter = selectConverter(application, implementation);
     application.elementSize = elementSize(application.conciseType, application.bufferLength());
     parameterBindings.findOrInsert(number) = Binding{number, &implementation, &application};
     implementation.inBindingList = application.inBindingList = true;
+}
+
+int OdbcStatement::applicationParameter(int k) const
+{
+    if (!procedureCall)
+        return k;
+    return k >= 1 && k <= (int)callInputs.size() ? callInputs[k - 1] : 0;
+}
+
+// Pairs a procedure call's parameters, bound without gaps from number 1, in
+// their order. An input/output parameter beyond the row's columns stays an
+// input (ODBC 2's SQLSetParam binds every parameter so); an output one has
+// nothing to receive, and the execution answers 07002.
+void OdbcStatement::bindCallParameters()
+{
+    OdbcDesc &apd = *applicationParamDescriptor;
+    OdbcDesc &ipd = *implementationParamDescriptor;
+    parameterBindings.clear();
+    callInputs.clear();
+    callOutputs.clear();
+    callOutputMissing = false;
+    for (int i = 1; i <= apd.count; ++i) {
+        DescRecord *application = apd.findRecord(i);
+        if (!application || !application->ready)
+            break;
+        const DescRecord *implementation = ipd.findRecord(i);
+        SQLSMALLINT direction = implementation ? implementation->parameterType : SQL_PARAM_INPUT;
+        if (direction == SQL_PARAM_OUTPUT || direction == SQL_PARAM_INPUT_OUTPUT) {
+            if ((int)callOutputs.size() < callColumns)
+                callOutputs.push_back(i);
+            else if (direction == SQL_PARAM_OUTPUT)
+                callOutputMissing = true;
+        }
+        if (direction != SQL_PARAM_OUTPUT && (int)callInputs.size() < parameterCount) {
+            callInputs.push_back(i);
+            application->inBindingList = false;
+            bindParameterRecord(i, *application, (int)callInputs.size());
+        }
+    }
 }
 
 SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT inputOutputType,
@@ -556,7 +640,8 @@ SQLRETURN OdbcStatement::sqlParamData(SQLPOINTER *value)
     return run([&]() -> SQLRETURN {
         if (!needData)
             return postError(diag::ParamDataSequence);
-        DescRecord *record = applicationParamDescriptor->findRecord(dataAtExecParam);
+        DescRecord *record =
+            applicationParamDescriptor->findRecord(applicationParameter(dataAtExecParam));
         if (!record || dataAtExecParam > parameterCount)
             return postError(diag::ParamDataGeneralError);
         if (!valueAsked) {
@@ -576,7 +661,9 @@ SQLRETURN OdbcStatement::sqlParamData(SQLPOINTER *value)
         if (code == SQL_NEED_DATA) {
             valueAsked = true;
             if (value)
-                *value = applicationParamDescriptor->findRecord(dataAtExecParam)->dataPtr;
+                *value = applicationParamDescriptor
+                             ->findRecord(applicationParameter(dataAtExecParam))
+                             ->dataPtr;
             return traceReturn(code);
         }
         return code == SQL_SUCCESS ? returnSuccess() : traceReturn(code);
@@ -590,7 +677,7 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
     return run([&]() -> SQLRETURN {
         if (!needData || !valueAsked)
             return postError(diag::PutDataSequence);
-        const Binding *binding = parameterBindings.find(dataAtExecParam);
+        const Binding *binding = parameterBindings.find(applicationParameter(dataAtExecParam));
         if (!binding || dataAtExecParam > parameterCount)
             return postError(diag::PutDataGeneralError);
         DescRecord &application = *binding->application;

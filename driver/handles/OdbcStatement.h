@@ -162,11 +162,20 @@ private:
     SQLRETURN execute();
     SQLRETURN executeArray(SQLULEN sets);
     SQLRETURN sendParameters(SQLULEN set);
-    SQLRETURN sendParameter(const Binding &binding, SQLULEN set);
+    // Sends a bound parameter as the client's parameter `clientNumber`.
+    SQLRETURN sendParameter(const Binding &binding, SQLULEN set, int clientNumber);
     SQLRETURN convertParameter(DescRecord &application, DescRecord &implementation,
                                SQLLEN sourceChars, SQLLEN &length);
     void bindApplicationParameters();
-    void bindParameterRecord(int number, DescRecord &application);
+    // Binds application parameter `number`, described as the client's
+    // parameter `clientNumber` (0: the same number).
+    void bindParameterRecord(int number, DescRecord &application, int clientNumber = 0);
+    // Procedure calls: the application's number of the client's parameter
+    // k, the pairing of a call's parameters, and the reading of its outputs
+    // (StatementFetch.cpp).
+    int applicationParameter(int k) const;
+    void bindCallParameters();
+    SQLRETURN receiveOutputs();
     void setResultSet(ResultSet &result, bool fromCatalog);
     void dropGetData();
 
@@ -236,6 +245,17 @@ private:
     BindingList parameterBindings;
     std::vector<Binding> getDataBindings;  // indexed by column number
     bool parameterBindingsCurrent = false;
+
+    // A procedure call ("{call p(...)}", "{? = call f(...)}", "call p(...)")
+    // hands back its output values as one row. The application's input and
+    // input/output parameters are the client's parameters in their order;
+    // its output and input/output parameters take the row's columns in their
+    // order.
+    bool procedureCall = false;
+    int callColumns = 0;            // columns of the call's row, as prepared
+    std::vector<int> callInputs;    // [k - 1]: application number of client parameter k
+    std::vector<int> callOutputs;   // [c - 1]: application number that takes column c
+    bool callOutputMissing = false; // an output parameter beyond the row's columns
 
     // Execution with data at execution: the parameter reached, and the text
     // each SQLPutData piece added, joined.

@@ -360,6 +360,56 @@ jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRec
     return text;
 }
 
+// The row a procedure call hands back holds its output values: each goes
+// to its parameter's buffer, converted as a fetched value would be (a call
+// without a row gives SQL NULL). The row is no result of its own: the
+// statement has no cursor after it, so no row is delivered twice.
+SQLRETURN OdbcStatement::receiveOutputs()
+{
+    OdbcDesc &apd = *applicationParamDescriptor;
+    OdbcDesc &ird = *implementationRowDescriptor;
+    ConversionContext &context = conversionContext;
+    JNIEnv *env = javaRows();
+    bool row = resultSet->next();
+    SQLRETURN worst = SQL_SUCCESS;
+    context.inTransfer = true;
+    context.rowNumber = 1;
+    try {
+        for (std::size_t c = 0; c < callOutputs.size(); ++c) {
+            int column = (int)c + 1;
+            DescRecord &application = *apd.findRecord(callOutputs[c]);
+            DescRecord &implementation = *ird.getRecord(column);
+            if (!implementation.ready)
+                ird.describeColumn(column, implementation);
+            if (application.conciseType == SQL_C_DEFAULT)
+                adoptDescription(implementation, application, application.bufferLength());
+            RowOffsets offsets =
+                rowOffsets(apd.bindOffsetPtr, apd.bindType,
+                           elementSize(application.conciseType, application.bufferLength()), 0);
+            context.setTargetOffsets(&offsets.data, &offsets.indicator);
+            context.columnNumber = callOutputs[c];
+            if (!row) {
+                valueLength = SQL_NULL_DATA;
+                implementation.dataPtr = nullptr;
+                implementation.indicatorPtr = &valueLength;
+            } else if (jstring text = readColumn(env, *resultSet, column, implementation)) {
+                env->DeleteLocalRef(text);
+            }
+            Converter converter = selectConverter(implementation, application);
+            worst = worse(worst, converter(context, implementation, application));
+        }
+    } catch (...) {
+        context.inTransfer = false;
+        context.setTargetOffsets(nullptr, nullptr);
+        throw;
+    }
+    context.inTransfer = false;
+    context.setTargetOffsets(nullptr, nullptr);
+    closeCursor();
+    columnCount = 0;
+    return worst == SQL_ERROR ? SQL_ERROR : SQL_SUCCESS;
+}
+
 void OdbcStatement::moveJavaCursorTo(SQLLEN row)
 {
     if (row > 0 && javaRow != row) {

@@ -221,3 +221,73 @@ TEST_F(DriverManagerTest, BookmarksAndWhatTheDriverSaysOfThem)
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
+
+// Procedure calls as an ODBC application makes them through unixODBC: an
+// input/output and an output parameter of each type, NULL outputs, and a
+// return value longer than its buffer.
+TEST_F(DriverManagerTest, ProcedureCallOutputs)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+
+    // {call qv_adjust(in/out number, in/out amount, in/out text, in/out stamp)}
+    SQLINTEGER number = 41;
+    double amount = 1.25;
+    SQLCHAR text[16] = "abc";
+    SQL_TIMESTAMP_STRUCT stamp{};
+    SQLLEN indicators[4] = {0, 0, SQL_NTS, SQL_NULL_DATA};
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &indicators[0]);
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT_OUTPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &amount, 0, &indicators[1]);
+    SQLBindParameter(stmt, 3, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 15, 0, text, sizeof text, &indicators[2]);
+    SQLBindParameter(stmt, 4, SQL_PARAM_INPUT_OUTPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &stamp, 0, &indicators[3]);
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"{call qv_adjust(?, ?, ?, ?)}", SQL_NTS))
+        << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    EXPECT_EQ(42, number);
+    EXPECT_EQ(2.5, amount);
+    EXPECT_STREQ("abc!", (char *)text);
+    EXPECT_EQ(4, indicators[2]);
+    EXPECT_EQ(SQL_NULL_DATA, indicators[3]);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+    // {call qv_describe(in n, out number, out amount, out text, out stamp)}
+    SQLINTEGER n = 3;
+    SQLLEN nIndicator = 0;
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &n, 0, &nIndicator);
+    SQLBindParameter(stmt, 2, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &indicators[0]);
+    SQLBindParameter(stmt, 3, SQL_PARAM_OUTPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &amount, 0, &indicators[1]);
+    SQLBindParameter(stmt, 4, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 15, 0, text, sizeof text, &indicators[2]);
+    SQLBindParameter(stmt, 5, SQL_PARAM_OUTPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &stamp, 0, &indicators[3]);
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, (SQLCHAR *)"{call qv_describe(?, ?, ?, ?, ?)}", SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    EXPECT_EQ(30, number);
+    EXPECT_EQ(0.75, amount);
+    EXPECT_STREQ("item 3", (char *)text);
+    EXPECT_EQ(2024, stamp.year);
+    EXPECT_EQ(3, stamp.month);
+    EXPECT_EQ(3, stamp.day);
+    EXPECT_EQ(125000000u, stamp.fraction);
+    SQLSMALLINT columns = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+    EXPECT_EQ(0, columns);
+    nIndicator = SQL_NULL_DATA;
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    for (SQLLEN indicator : indicators)
+        EXPECT_EQ(SQL_NULL_DATA, indicator);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+    // {? = call qv_repeat(in text, in times)}
+    SQLCHAR result[8] = "";
+    SQLLEN resultLength = 0, timesIndicator = 0, partLength = SQL_NTS;
+    SQLINTEGER times = 10;
+    SQLCHAR part[] = "ab";
+    SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 100, 0, result, sizeof result, &resultLength);
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, part, 0, &partLength);
+    SQLBindParameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &times, 0, &timesIndicator);
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLExecDirect(stmt, (SQLCHAR *)"{? = call qv_repeat(?, ?)}", SQL_NTS));
+    EXPECT_EQ("01004", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    EXPECT_STREQ("abababa", (char *)result);
+    EXPECT_EQ(20, resultLength);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}

@@ -44,7 +44,8 @@ final class JdbcConnection implements IConnection {
 
     @Override
     public IPreparedStatement prepareStatement(String sql) throws DatabaseException {
-        String translated = Dialect.rewrite(JdbcStatement.required(sql));
+        String call = Jdbc.call(() -> ProcedureCall.translate(connection, JdbcStatement.required(sql)));
+        String translated = Dialect.rewrite(call);
         // scrollable, so that the driver's positioning (absolute) works
         return Jdbc.call(() -> new JdbcPreparedStatement(connection.prepareStatement(
                 translated, ResultSet.TYPE_SCROLL_INSENSITIVE, ResultSet.CONCUR_READ_ONLY)));

@@ -1,0 +1,202 @@
+// Procedure calls with output parameters through the driver's own exports,
+// on the demo database's routines (each hands back its outputs as one row).
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cstring>
+#include <string>
+
+#include "ConnectedStatement.h"
+
+namespace {
+
+std::string stateOf(SQLHSTMT statement)
+{
+    SQLWCHAR state[6] = {0}, text[512] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, text, 512,
+                                  &length);
+    return rc == SQL_NO_DATA ? "(none)" : narrow(state);
+}
+
+bool sameStamp(const SQL_TIMESTAMP_STRUCT &a, const SQL_TIMESTAMP_STRUCT &b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second && a.fraction == b.fraction;
+}
+
+// One parameter of each type the routines hand back, bound in one direction.
+struct Values {
+    SQLINTEGER number = -1;
+    double amount = -1;
+    char text[32] = "";
+    SQL_TIMESTAMP_STRUCT stamp{};
+    SQLLEN indicators[4] = {-7, -7, -7, -7};
+};
+
+class OutputParameterTest : public ConnectedStatement {
+protected:
+    SQLRETURN exec(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
+    }
+    // Binds the four values as parameters first to first + 3.
+    void bind(Values &v, SQLUSMALLINT first, SQLSMALLINT direction)
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, first, direction, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                                &v.number, 0, &v.indicators[0]));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, first + 1, direction, SQL_C_DOUBLE, SQL_DOUBLE, 0,
+                                                0, &v.amount, 0, &v.indicators[1]));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, first + 2, direction, SQL_C_CHAR, SQL_VARCHAR,
+                                                30, 0, v.text, sizeof v.text, &v.indicators[2]));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, first + 3, direction, SQL_C_TYPE_TIMESTAMP,
+                                                SQL_TYPE_TIMESTAMP, 23, 3, &v.stamp, 0,
+                                                &v.indicators[3]));
+    }
+    // The call's row went to the parameters: the statement has no cursor.
+    void expectNoCursor()
+    {
+        SQLSMALLINT columns = -1;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+        EXPECT_EQ(0, columns);
+        EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+        EXPECT_EQ("24000", stateOf(stmt));
+    }
+};
+
+// Input/output parameters send their values and receive the routine's.
+TEST_F(OutputParameterTest, InputOutputParametersOfEachType)
+{
+    Values v;
+    bind(v, 1, SQL_PARAM_INPUT_OUTPUT);
+    v.number = 41;
+    v.amount = 1.25;
+    std::strcpy(v.text, "abc");
+    v.indicators[0] = v.indicators[1] = 0;
+    v.indicators[2] = SQL_NTS;
+    v.indicators[3] = SQL_NULL_DATA;
+    ASSERT_EQ(SQL_SUCCESS, exec("{call qv_adjust(?, ?, ?, ?)}")) << firstMessage(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(42, v.number);
+    EXPECT_EQ(2.5, v.amount);
+    EXPECT_STREQ("abc!", v.text);
+    EXPECT_EQ(4, v.indicators[2]);
+    EXPECT_EQ(SQL_NULL_DATA, v.indicators[3]);
+    expectNoCursor();
+
+    // Executed again, the values received are sent on.
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    v.indicators[2] = SQL_NTS;
+    ASSERT_EQ(SQL_SUCCESS, exec("{call qv_adjust(?, ?, ?, ?)}")) << stateOf(stmt);
+    EXPECT_EQ(43, v.number);
+    EXPECT_EQ(5.0, v.amount);
+    EXPECT_STREQ("abc!!", v.text);
+}
+
+// Output parameters after an input take the row's columns in their order;
+// a NULL value sets the indicator alone; a second execution reads anew.
+TEST_F(OutputParameterTest, OutputParametersAndNulls)
+{
+    SQLINTEGER n = 3;
+    SQLLEN nIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &n, 0, &nIndicator));
+    Values v;
+    bind(v, 2, SQL_PARAM_OUTPUT);
+    WideArg call("{call qv_describe(?, ?, ?, ?, ?)}");
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, call.get(), SQL_NTS));
+    SQLSMALLINT parameters = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &parameters));
+    EXPECT_EQ(1, parameters) << "the client counts the call's inputs";
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << stateOf(stmt);
+    EXPECT_EQ(30, v.number);
+    EXPECT_EQ(0.75, v.amount);
+    EXPECT_STREQ("item 3", v.text);
+    EXPECT_EQ(6, v.indicators[2]);
+    EXPECT_TRUE(sameStamp(SQL_TIMESTAMP_STRUCT{2024, 3, 3, 13, 45, 30, 125000000}, v.stamp));
+    expectNoCursor();
+
+    nIndicator = SQL_NULL_DATA;
+    std::strcpy(v.text, "kept");
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << stateOf(stmt);
+    for (SQLLEN indicator : v.indicators)
+        EXPECT_EQ(SQL_NULL_DATA, indicator);
+    EXPECT_STREQ("kept", v.text);
+}
+
+// The return value is the first output; a text longer than its buffer is
+// cut with 01004 and its whole length reported.
+TEST_F(OutputParameterTest, ReturnValueLongerThanItsBuffer)
+{
+    char result[8] = "";
+    SQLLEN resultLength = 0;
+    char text[] = "ab";
+    SQLINTEGER times = 10;
+    SQLLEN textLength = SQL_NTS, timesIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 100,
+                                            0, result, sizeof result, &resultLength));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
+                                            text, 0, &textLength));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &times, 0, &timesIndicator));
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, exec("{? = call qv_repeat(?, ?)}"));
+    EXPECT_EQ("01004", stateOf(stmt));
+    EXPECT_STREQ("abababa", result);
+    EXPECT_EQ(20, resultLength);
+}
+
+// The failures a call's outputs can meet: a value its C type cannot hold
+// (22003, the other outputs still filled), an output parameter beyond the
+// row's columns (07002, nothing run).
+TEST_F(OutputParameterTest, OutputFailures)
+{
+    SQLINTEGER n = 100;
+    SQLLEN nIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &n, 0, &nIndicator));
+    SQLSCHAR tiny = 0;
+    double amount = 0;
+    SQLLEN indicators[2] = {0, 0};
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 2, SQL_PARAM_OUTPUT, SQL_C_STINYINT, SQL_INTEGER, 0,
+                                            0, &tiny, 0, &indicators[0]));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 3, SQL_PARAM_OUTPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                            &amount, 0, &indicators[1]));
+    EXPECT_EQ(SQL_ERROR, exec("{call qv_describe(?, ?, ?)}"));
+    EXPECT_EQ("22003", stateOf(stmt));
+    EXPECT_EQ(25.0, amount);
+
+    Values v;
+    bind(v, 2, SQL_PARAM_OUTPUT);
+    SQLINTEGER extra = 0;
+    SQLLEN extraIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 6, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &extra, 0, &extraIndicator));
+    EXPECT_EQ(SQL_ERROR, exec("{call qv_describe(?, ?, ?, ?, ?, ?)}"));
+    EXPECT_EQ("07002", stateOf(stmt));
+}
+
+// Without output parameters bound, the call's row is an ordinary result
+// (how applications that bind only inputs read a call's outputs).
+TEST_F(OutputParameterTest, CallWithInputsOnlyAnswersARow)
+{
+    SQLINTEGER n = 2;
+    SQLLEN nIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &n, 0, &nIndicator));
+    ASSERT_EQ(SQL_SUCCESS, exec("{call qv_describe(?)}")) << stateOf(stmt);
+    SQLSMALLINT columns = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+    EXPECT_EQ(4, columns);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    SQLINTEGER number = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &number, 0, &indicator));
+    EXPECT_EQ(20, number);
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+}
+
+}  // namespace
