@@ -773,6 +773,9 @@ void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
     rowsetRows = 0;
     currentRow = 0;
     javaRow = 0;
+    aheadRows = 0;
+    if (rowsetReader)
+        rowsetReader->discard();
 }
 
 void OdbcStatement::dropGetData()

@@ -181,7 +181,10 @@ private:
 
     // --- fetching (StatementFetch.cpp) -----------------------------------------
     SQLRETURN fetchRowset();
+    void readGroup(JNIEnv_ *env, SQLULEN lacking);
     SQLRETURN deliverRow(SQLULEN row);
+    void readValue(int column, SQLLEN row, DescRecord &implementation);
+    void throwValueFailure(int column);
     void moveToNextRow();
     // The thread's JNI environment, with the result set's getRawData looked up.
     JNIEnv_ *javaRows();
@@ -281,8 +284,10 @@ private:
     SQLLEN javaRow = 0;              // result row the Java cursor is on
     // The result set's getRawData, looked up once per result, for SQLGetData.
     _jmethodID *rawDataMethod = nullptr;
-    // Reads the rows of the bound fetch; made at the first one.
+    // Reads the rows of the fetch; made at the first one.
     std::unique_ptr<RowsetReader> rowsetReader;
+    std::vector<int> readColumns;    // the columns of its reads
+    SQLULEN aheadRows = 0;           // rows of its last read ahead
     // Text of the column SQLGetData converts; grows to the longest value.
     std::vector<char16_t> columnText;
     SQLLEN valueLength = 0;

@@ -56,6 +56,7 @@ struct ReaderClass {
     jfieldID ended = nullptr;
     jfieldID failure = nullptr;
     jfieldID onUnfinishedRow = nullptr;
+    jfieldID valueFailures = nullptr;
 };
 
 jobject classLoaderOf(JNIEnv *env, jobject object)
@@ -135,6 +136,7 @@ const ReaderClass &readerClass(JNIEnv *env, jobject resultSet)
     members.ended = field("ended", "Z");
     members.failure = field("failure", "Ljava/lang/Throwable;");
     members.onUnfinishedRow = field("onUnfinishedRow", "Z");
+    members.valueFailures = field("valueFailures", "[Ljava/lang/Throwable;");
     members.type = static_cast<jclass>(env->NewGlobalRef(type));
     found = members;
     return found;
@@ -145,12 +147,11 @@ const ReaderClass &readerClass(JNIEnv *env, jobject resultSet)
 RowsetReader::RowsetReader() = default;
 RowsetReader::~RowsetReader() = default;
 
-RowsetReader::Group RowsetReader::read(JNIEnv *env, jobject resultSet,
-                                       const BindingList &bindings, SQLULEN maxRows)
+void RowsetReader::read(JNIEnv *env, jobject resultSet, const std::vector<int> &asked,
+                        SQLULEN maxRows, SQLLEN first)
 {
-    columns.clear();
-    for (const Binding &binding : bindings)
-        columns.push_back((jint)binding.number);
+    discard();
+    columns.assign(asked.begin(), asked.end());
     const ReaderClass &java = readerClass(env, resultSet);
     if (!reader) {
         Local<jobject> made(env, env->NewObject(java.type, java.construct));
@@ -160,24 +161,26 @@ RowsetReader::Group RowsetReader::read(JNIEnv *env, jobject resultSet,
     Local<jintArray> columnArray(env, env->NewIntArray((jsize)columns.size()));
     throwPendingJava(env);
     env->SetIntArrayRegion(columnArray, 0, (jsize)columns.size(), columns.data());
-    jint asked = maxRows > (SQLULEN)INT32_MAX ? INT32_MAX : (jint)maxRows;
-    jint rows = env->CallIntMethod(*reader, java.read, resultSet, (jintArray)columnArray, asked,
+    jint most = maxRows > (SQLULEN)INT32_MAX ? INT32_MAX : (jint)maxRows;
+    jint rows = env->CallIntMethod(*reader, java.read, resultSet, (jintArray)columnArray, most,
                                    textBudget);
     throwPendingJava(env);
 
-    // The values of the rows read whole, and the text they take.
+    // The values of the rows read, and where each one's text starts.
     std::size_t values = (std::size_t)rows * columns.size();
     lengths.resize(values);
-    valueIndex = position = 0;
+    starts.resize(values);
     if (values > 0) {
         Local<jintArray> lengthArray(env, static_cast<jintArray>(env->GetObjectField(*reader, java.lengths)));
         env->GetIntArrayRegion(lengthArray, 0, (jsize)values, lengths.data());
         throwPendingJava(env);
     }
     std::size_t used = 0;
-    for (jint length : lengths)
-        if (length >= 0)
-            used += (std::size_t)length + 1;
+    for (std::size_t i = 0; i < values; ++i) {
+        starts[i] = used;
+        if (lengths[i] >= 0)
+            used += (std::size_t)lengths[i] + 1;
+    }
     characters.resize(used);
     if (used > 0) {
         Local<jcharArray> textArray(env, static_cast<jcharArray>(env->GetObjectField(*reader, java.text)));
@@ -185,10 +188,45 @@ RowsetReader::Group RowsetReader::read(JNIEnv *env, jobject resultSet,
         throwPendingJava(env);
     }
 
-    Group group;
-    group.rows = (SQLULEN)rows;
-    group.ended = env->GetBooleanField(*reader, java.ended);
-    group.onUnfinishedRow = env->GetBooleanField(*reader, java.onUnfinishedRow);
-    group.failure = static_cast<jthrowable>(env->GetObjectField(*reader, java.failure));
-    return group;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] < 0)
+            continue;
+        if (positionOf.size() <= (std::size_t)columns[i])
+            positionOf.resize((std::size_t)columns[i] + 1, -1);
+        positionOf[(std::size_t)columns[i]] = (int)i;
+    }
+    firstRow = first;
+    groupRows = (SQLULEN)rows;
+    groupEnded = env->GetBooleanField(*reader, java.ended);
+    unfinishedRow = env->GetBooleanField(*reader, java.onUnfinishedRow);
+    Local<jobject> failure(env, env->GetObjectField(*reader, java.failure));
+    groupFailed = (jobject)failure != nullptr;
+}
+
+void RowsetReader::discard()
+{
+    columns.clear();
+    positionOf.assign(positionOf.size(), -1);
+    lengths.clear();
+    starts.clear();
+    characters.clear();
+    firstRow = 0;
+    groupRows = taken = 0;
+    groupEnded = groupFailed = unfinishedRow = false;
+}
+
+jthrowable RowsetReader::takeFailure(JNIEnv *env)
+{
+    groupFailed = false;
+    const ReaderClass &java = readerClass(env, nullptr);
+    return static_cast<jthrowable>(env->GetObjectField(*reader, java.failure));
+}
+
+jthrowable RowsetReader::failureOf(JNIEnv *env, int column)
+{
+    const ReaderClass &java = readerClass(env, nullptr);
+    Local<jobjectArray> failures(env, static_cast<jobjectArray>(env->GetObjectField(*reader, java.valueFailures)));
+    jobject thrown = env->GetObjectArrayElement(failures, (jsize)positionOf[(std::size_t)column]);
+    throwPendingJava(env);
+    return static_cast<jthrowable>(thrown);
 }

@@ -1,10 +1,11 @@
-// The bound fetch reads its rows through a small Java class of the driver's
-// own (RowsetReader.java, built into the driver as bytes and defined in the
+// The fetch reads its rows through a small Java class of the driver's own
+// (RowsetReader.java, built into the driver as bytes and defined in the
 // virtual machine at the first fetch): one entry into Java per group of rows
 // instead of one per row and one per value, which cost more than the values.
-// The Java side still calls next once per row and getRawData once per bound
+// The Java side still calls next once per row and getRawData once per asked
 // column and row; the values come back as one array of characters and one of
-// lengths, copied here.
+// lengths, copied here. A group stays until the next read, so SQLGetData
+// finds the values of the rows read whole.
 #pragma once
 
 #include <jni.h>
@@ -13,8 +14,6 @@
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-#include "handles/BindingList.h"
 
 class WrapperRoot;
 
@@ -28,11 +27,13 @@ public:
     // of long values are read a few at a time).
     static constexpr jint textBudget = 32768;
 
-    struct Group {
-        SQLULEN rows = 0;              // rows read whole
-        bool ended = false;            // the result has no more rows
-        bool onUnfinishedRow = false;  // the failure came after next moved on
-        jthrowable failure = nullptr;  // local reference, or null
+    // One value of the group: its text (terminated, null for SQL NULL and
+    // for a failed read) and its length in characters (SQL_NULL_DATA for SQL
+    // NULL); `failed` when its getRawData threw (failureOf says what).
+    struct Value {
+        const char16_t *text = nullptr;
+        SQLLEN length = SQL_NULL_DATA;
+        bool failed = false;
     };
 
     RowsetReader();
@@ -40,34 +41,63 @@ public:
     RowsetReader(const RowsetReader &) = delete;
     RowsetReader &operator=(const RowsetReader &) = delete;
 
-    // Reads up to maxRows rows of the bound columns of the result set.
-    // Throws what Java throws when the reader cannot be made or called.
-    Group read(JNIEnv *env, jobject resultSet, const BindingList &bindings, SQLULEN maxRows);
+    // Reads up to maxRows rows of the given columns of the result set, the
+    // first of them being result row `firstRow`. Throws what Java throws
+    // when the reader cannot be made or called.
+    void read(JNIEnv *env, jobject resultSet, const std::vector<int> &columns, SQLULEN maxRows,
+              SQLLEN firstRow);
+    // Forgets the group (a new result, a closed cursor).
+    void discard();
 
-    // The values of the group, in order, row by row: the text (terminated,
-    // null for SQL NULL) and its length in characters (SQL_NULL_DATA for
-    // SQL NULL).
-    bool nextValue(const char16_t *&text, SQLLEN &length)
+    SQLULEN rows() const { return groupRows; }
+    // Rows of the group not yet taken by the fetch.
+    SQLULEN unread() const { return groupRows - taken; }
+    // The fetch delivers the group's next row.
+    void take() { ++taken; }
+    bool ended() const { return groupEnded; }
+    // A failure stopped the read after its rows (until takeFailure).
+    bool failed() const { return groupFailed; }
+    bool onUnfinishedRow() const { return unfinishedRow; }
+    // What stopped the read, as a local reference; the group then counts as
+    // not failed, so the next read tries again.
+    jthrowable takeFailure(JNIEnv *env);
+
+    // The value of `column` in result row `row`, when the group holds it.
+    bool find(SQLLEN row, int column, Value &value) const
     {
-        if (valueIndex >= lengths.size())
+        if (row < firstRow || row >= firstRow + (SQLLEN)groupRows || column < 0 ||
+            (std::size_t)column >= positionOf.size() || positionOf[column] < 0)
             return false;
-        jint size = lengths[valueIndex++];
-        if (size < 0) {
-            text = nullptr;
-            length = SQL_NULL_DATA;
-        } else {
-            text = characters.data() + position;
-            length = size;
-            position += (std::size_t)size + 1;
-        }
+        value = valueAt((std::size_t)(row - firstRow) * columns.size() + (std::size_t)positionOf[column]);
         return true;
     }
+    // What the getRawData of a failed value threw, as a local reference.
+    jthrowable failureOf(JNIEnv *env, int column);
 
 private:
+    Value valueAt(std::size_t index) const
+    {
+        Value value;
+        jint size = lengths[index];
+        if (size >= 0) {
+            value.text = characters.data() + starts[index];
+            value.length = size;
+        } else {
+            value.failed = size == -2;
+        }
+        return value;
+    }
+
     std::unique_ptr<WrapperRoot> reader;
     std::vector<jint> columns;
+    std::vector<int> positionOf;  // per column number, its place in columns or -1
     std::vector<jint> lengths;
+    std::vector<std::size_t> starts;
     std::vector<char16_t> characters;
-    std::size_t valueIndex = 0;
-    std::size_t position = 0;
+    SQLLEN firstRow = 0;
+    SQLULEN groupRows = 0;
+    SQLULEN taken = 0;
+    bool groupEnded = false;
+    bool groupFailed = false;
+    bool unfinishedRow = false;
 };

@@ -4,18 +4,26 @@ import com.orvex.qv.dbc.base.database.IResultSet;
 import java.util.Arrays;
 
 /**
- * Reads rows of a result set for the driver's bound fetch, so that the driver enters Java once
- * per group of rows instead of once per row and once more per value: each such entry costs
- * more than reading the value. It calls next once per row and getRawData once per bound
- * column and row, in the order the driver would, and hands the values over in two arrays.
- * The driver defines this class in the virtual machine from bytes built into it.
+ * Reads rows of a result set for the driver's fetch, so that the driver enters Java once per
+ * group of rows instead of once per row and once more per value: each such entry costs more
+ * than reading the value. It calls next once per row and getRawData once per asked column and
+ * row, in the order the driver would, and hands the values over in two arrays. The bound
+ * fetch asks for its bound columns; a fetch of single rows asks for every column and reads a
+ * few rows ahead, so that SQLGetData finds its values read. The driver defines this class in
+ * the virtual machine from bytes built into it.
  */
 public final class RowsetReader {
     /** The values read: each one's characters followed by a 0, SQL NULL taking no room. */
     private char[] text = new char[4096];
 
-    /** Per value, row by row: its length in characters, or -1 for SQL NULL. */
+    /**
+     * Per value, row by row: its length in characters, -1 for SQL NULL, -2 when getRawData
+     * failed (what it threw is in valueFailures).
+     */
     private int[] lengths = new int[256];
+
+    /** Per column of the last row read: what its getRawData threw, or null. */
+    private Throwable[] valueFailures = new Throwable[0];
 
     /** Set when next answered false: the result has no more rows. */
     private boolean ended;
@@ -29,18 +37,26 @@ public final class RowsetReader {
     /**
      * Reads up to maxRows rows of the given columns, stopping after the row that brings the
      * text past textBudget characters, so that a read of long values holds few rows. Answers
-     * the number of rows read whole. Never throws: a failure is kept for the driver, which
-     * first delivers the rows read before it.
+     * the number of rows read. A column whose getRawData fails is kept as failed, the rest of
+     * its row is read, and the read stops after that row: the driver raises the failure where
+     * the value is asked for, as if it read it then. Never throws: any other failure is kept
+     * for the driver, which first delivers the rows read before it.
      */
     public int read(IResultSet rows, int[] columns, int maxRows, int textBudget) {
         ended = false;
         failure = null;
         onUnfinishedRow = false;
+        if (valueFailures.length < columns.length) {
+            valueFailures = new Throwable[columns.length];
+        } else {
+            Arrays.fill(valueFailures, null);
+        }
         int read = 0;
         int used = 0;
         int value = 0;
+        boolean anyFailed = false;
         try {
-            while (read < maxRows && used <= textBudget) {
+            while (read < maxRows && used <= textBudget && !anyFailed) {
                 if (!rows.next()) {
                     ended = true;
                     break;
@@ -49,8 +65,16 @@ public final class RowsetReader {
                 if (lengths.length < value + columns.length) {
                     lengths = Arrays.copyOf(lengths, Math.max(lengths.length * 2, value + columns.length));
                 }
-                for (int column : columns) {
-                    String data = rows.getRawData(column);
+                for (int c = 0; c < columns.length; c++) {
+                    String data;
+                    try {
+                        data = rows.getRawData(columns[c]);
+                    } catch (Exception e) {
+                        valueFailures[c] = e;
+                        lengths[value++] = -2;
+                        anyFailed = true;
+                        continue;
+                    }
                     if (data == null) {
                         lengths[value++] = -1;
                         continue;

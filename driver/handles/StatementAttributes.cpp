@@ -9,6 +9,7 @@
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcStatement.h"
+#include "handles/RowsetReader.h"
 #include "info/Capabilities.h"
 #include "support/Trace.h"
 #include "QOTString.h"
@@ -562,6 +563,9 @@ void OdbcStatement::closeCursor()
     rowsetRows = 0;
     currentRow = 0;
     javaRow = 0;
+    aheadRows = 0;
+    if (rowsetReader)
+        rowsetReader->discard();
     endOfResult = false;
     dropGetData();
 }

@@ -1,8 +1,8 @@
 // Column binding and fetching: rows move from the Java result set into the
-// application's buffers, one next() per row and one getRawData per bound
-// column and row (for bound columns called in Java by RowsetReader, a group
-// of rows at a time), each value converted by the routine chosen when the
-// column was bound. The cursor reads forward only.
+// application's buffers, one next() per row and one getRawData per column
+// read and row, called in Java by RowsetReader a group of rows at a time,
+// each value converted by the routine chosen when the column was bound. The
+// cursor reads forward only.
 #include <algorithm>
 #include <cstring>
 
@@ -45,10 +45,10 @@ SQLRETURN worse(SQLRETURN a, SQLRETURN b)
 }  // namespace
 
 // --- the Java calls of SQLGetData ------------------------------------------------------
-// IResultSet.getRawData is called by hand here rather than through the
-// proxy: a value then costs one local reference, released at once, instead
-// of a global one made and dropped per value. (The bound fetch reads its
-// rows through RowsetReader.)
+// For a row outside the group read last (SQLSetPos in a rowset read in two
+// groups), IResultSet.getRawData is called by hand here rather than through
+// the proxy: a value then costs one local reference, released at once,
+// instead of a global one made and dropped per value.
 
 JNIEnv *OdbcStatement::javaRows()
 {
@@ -227,54 +227,52 @@ SQLRETURN OdbcStatement::fetchRowset()
     if (endOfResult)
         return traceReturn(SQL_NO_DATA);
 
-    // After SQLSetPos or SQLGetData in a rowset, the Java cursor goes back
-    // to the rowset's last row before reading on.
-    if (rowsetRows > 0)
-        moveJavaCursorTo(rowsetFirst + (SQLLEN)rowsetRows - 1);
     SQLULEN n = 0, failed = 0;
     rowsetFirst = (SQLLEN)rowsFetched + 1;
     rowsetRows = 0;
-    jobject rows = *resultSet;
-    if (!rows)
+    if (!*resultSet)
         resultSet->next();  // the proxy reports a result set of Java null
     JNIEnv *env = Environment::getEnvironment();
     if (!rowsetReader)
         rowsetReader = std::make_unique<RowsetReader>();
+    RowsetReader &reader = *rowsetReader;
     try {
-        // Group by group: the rows read whole are delivered before a failure
-        // of the group is thrown.
-        bool ended = false;
-        while (n < asked && !ended) {
-            SQLULEN wanted = asked - n;
-            if (maxRows) {
-                if (rowsFetched >= maxRows)
+        // Rows come from the group read last; the rows read whole are
+        // delivered before a failure of the group is thrown.
+        while (n < asked) {
+            if (maxRows && rowsFetched >= maxRows)
+                break;
+            if (reader.unread() == 0) {
+                if (reader.failed()) {
+                    if (reader.onUnfinishedRow())
+                        moveToNextRow();
+                    jthrowable failure = reader.takeFailure(env);
+                    env->Throw(failure);
+                    env->DeleteLocalRef(failure);
+                    throwPendingJava(env);
+                }
+                if (reader.ended())
                     break;
-                wanted = std::min(wanted, maxRows - rowsFetched);
+                readGroup(env, asked - n);
+                if (reader.rows() == 0 && !reader.failed())
+                    break;
+                continue;
             }
-            RowsetReader::Group group = rowsetReader->read(env, rows, columnBindings, wanted);
-            for (SQLULEN row = 0; row < group.rows; ++row) {
-                moveToNextRow();
-                SQLRETURN code = deliverRow(n);
-                if (code == SQL_ERROR)
-                    ++failed;
-                if (status)
-                    status[n] = rowStatus(code);
-                ++n;
-                rowsetRows = n;
-                if (processed)
-                    *processed = n;
-            }
-            if (group.failure) {
-                if (group.onUnfinishedRow)
-                    moveToNextRow();
-                env->Throw(group.failure);
-                env->DeleteLocalRef(group.failure);
-                throwPendingJava(env);
-            }
-            ended = group.ended || group.rows == 0;
+            moveToNextRow();
+            reader.take();
+            SQLRETURN code = deliverRow(n);
+            if (code == SQL_ERROR)
+                ++failed;
+            if (status)
+                status[n] = rowStatus(code);
+            ++n;
+            rowsetRows = n;
+            if (processed)
+                *processed = n;
         }
     } catch (...) {
         conversionContext.inTransfer = false;
+        conversionContext.setTargetOffsets(nullptr, nullptr);
         throw;
     }
     currentRow = n ? rowsetFirst : 0;
@@ -293,16 +291,45 @@ SQLRETURN OdbcStatement::fetchRowset()
     return returnSuccess();
 }
 
+// Reads the next group of rows from Java. A rowset of several rows reads its
+// bound columns, as many rows as it still lacks. A fetch of one row, as
+// applications that read with SQLGetData make, reads every column and a few
+// rows ahead (more with every group, so a result read for its first row
+// costs little): the rows' later fetches and their SQLGetData calls then
+// find their values without entering Java.
+void OdbcStatement::readGroup(JNIEnv *env, SQLULEN lacking)
+{
+    constexpr SQLULEN firstAhead = 8, mostAhead = 256;
+    readColumns.clear();
+    SQLULEN wanted = lacking;
+    if (lacking == 1) {
+        for (int column = 1; column <= columnCount; ++column)
+            readColumns.push_back(column);
+        wanted = aheadRows = std::clamp<SQLULEN>(aheadRows * 2, firstAhead, mostAhead);
+    } else {
+        for (const Binding &binding : columnBindings)
+            readColumns.push_back(binding.number);
+    }
+    if (maxRows)
+        wanted = std::min(wanted, maxRows - rowsFetched);
+    // After SQLSetPos or SQLGetData moved it, the Java cursor goes back to
+    // the last row read.
+    moveJavaCursorTo((SQLLEN)rowsFetched);
+    rowsetReader->read(env, *resultSet, readColumns, wanted, (SQLLEN)rowsFetched + 1);
+    javaRow = (SQLLEN)rowsFetched + (SQLLEN)rowsetReader->rows() +
+              (rowsetReader->onUnfinishedRow() ? 1 : 0);
+}
+
 // The cursor steps onto the next row of the result.
 void OdbcStatement::moveToNextRow()
 {
     ++rowsFetched;
     ++rowGeneration;
-    javaRow = (SQLLEN)rowsFetched;
 }
 
-// Delivers the bound columns of the row read next by the rowset reader into
-// element `row` of the bound arrays; answers the worst code of its columns.
+// Delivers the bound columns of the row the cursor is on into element `row`
+// of the bound arrays; answers the worst code of its columns. A value whose
+// reading failed in Java fails the fetch, as its read would have.
 SQLRETURN OdbcStatement::deliverRow(SQLULEN row)
 {
     OdbcDesc &ard = *applicationRowDescriptor;
@@ -324,15 +351,41 @@ SQLRETURN OdbcStatement::deliverRow(SQLULEN row)
         RowOffsets offsets = rowOffsets(ard.bindOffsetPtr, ard.bindType, application.elementSize, row);
         context.setTargetOffsets(&offsets.data, &offsets.indicator);
         context.columnNumber = binding.number;
-        const char16_t *text = nullptr;
-        rowsetReader->nextValue(text, valueLength);
-        implementation.dataPtr = const_cast<char16_t *>(text);
-        implementation.indicatorPtr = &valueLength;
+        readValue(binding.number, (SQLLEN)rowsFetched, implementation);
         worst = worse(worst, implementation.converter(context, implementation, application));
     }
     context.inTransfer = false;
     context.setTargetOffsets(nullptr, nullptr);
     return worst;
+}
+
+// Points an implementation record at the text of a column of result row
+// `row`: from the group read last when it holds the value (throwing what its
+// getRawData threw), else read from Java.
+void OdbcStatement::readValue(int column, SQLLEN row, DescRecord &implementation)
+{
+    RowsetReader::Value value;
+    if (rowsetReader && rowsetReader->find(row, column, value)) {
+        if (value.failed)
+            throwValueFailure(column);
+        implementation.dataPtr = const_cast<char16_t *>(value.text);
+        valueLength = value.length;
+        implementation.indicatorPtr = &valueLength;
+        return;
+    }
+    moveJavaCursorTo(row);
+    JNIEnv *env = javaRows();
+    if (jstring text = readColumn(env, *resultSet, column, implementation))
+        env->DeleteLocalRef(text);
+}
+
+void OdbcStatement::throwValueFailure(int column)
+{
+    JNIEnv *env = Environment::getEnvironment();
+    jthrowable failure = rowsetReader->failureOf(env, column);
+    env->Throw(failure);
+    env->DeleteLocalRef(failure);
+    throwPendingJava(env);
 }
 
 // One getRawData, its characters copied into the statement's own buffer
@@ -476,15 +529,14 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
         if (retrieveData != SQL_RD_ON)
             return returnSuccess();
 
-        moveJavaCursorTo(currentRow);
         DescRecord &implementation = *getDataBindings[column].implementation;
         ConversionContext &context = conversionContext;
         context.setTargetOffsets(nullptr, nullptr);
         context.rowNumber = 1;
         context.columnNumber = column;
-        JNIEnv *env = javaRows();
-        if (jstring text = readColumn(env, *resultSet, column, implementation))
-            env->DeleteLocalRef(text);
+        // A row read with its group hands each call, also for the next
+        // piece, the same text without entering Java.
+        readValue(column, currentRow, implementation);
         SQLRETURN code = record.converter(context, implementation, record);
         if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)
             return traceReturn(code);

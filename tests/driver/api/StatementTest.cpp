@@ -299,6 +299,175 @@ TEST_F(StatementTest, JavaFailureKeepsTheRowsReadBefore)
     EXPECT_EQ(2.0, values[1]);
 }
 
+// Rows fetched one at a time are read a group ahead with every column: a
+// value Java cannot read fails where it is asked for, as its own read would
+// have: the SQLGetData of that column on that row (the row and its other
+// columns arrive), or the fetch when the column is bound; the rows before it
+// arrive whole and the fetch after it goes on with the next row.
+TEST_F(StatementTest, JavaFailureInARowReadAheadSurfacesWhereTheValueIsAsked)
+{
+    struct Case {
+        const char *name;
+        bool bound;  // the failing column bound, or read with SQLGetData
+    };
+    const Case cases[] = {{"read with SQLGetData", false}, {"bound", true}};
+    // row 10 lies in the second group read ahead
+    std::string rows = "('1', 1)";
+    for (int n = 2; n <= 12; ++n)
+        rows += ", ('" + std::string(n == 10 ? "Infinity" : std::to_string(n)) + "', " +
+                std::to_string(n) + ")";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        ASSERT_EQ(SQL_SUCCESS, exec("select n, cast(x as decfloat) from (values " + rows + ") t(x, n) order by n"));
+        double bound = 0;
+        SQLLEN boundIndicator = 0;
+        if (c.bound)
+            SQLBindCol(stmt, 2, SQL_C_DOUBLE, &bound, 0, &boundIndicator);
+        for (int n = 1; n <= 12; ++n) {
+            SCOPED_TRACE("row " + std::to_string(n));
+            SQLINTEGER id = 0;
+            double value = 0;
+            SQLLEN indicator = 0;
+            SQLRETURN fetched = SQLFetch(stmt);
+            if (n == 10 && c.bound) {
+                EXPECT_EQ(SQL_ERROR, fetched);
+                EXPECT_EQ("22018", stateOf(stmt));
+                continue;
+            }
+            ASSERT_EQ(SQL_SUCCESS, fetched);
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+            EXPECT_EQ(n, id);
+            if (n == 10) {
+                for (int again = 0; again < 2; ++again) {
+                    EXPECT_EQ(SQL_ERROR, SQLGetData(stmt, 2, SQL_C_DOUBLE, &value, 0, &indicator));
+                    EXPECT_EQ("22018", stateOf(stmt));
+                }
+                continue;
+            }
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_DOUBLE, &value, 0, &indicator));
+            EXPECT_EQ((double)n, value);
+            if (c.bound)
+                EXPECT_EQ((double)n, bound);
+        }
+        EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+}
+
+// SQLGetData reads a row's columns in any order (a text read whole answers
+// SQL_NO_DATA when asked again), on rows across the groups read ahead; a change of the rowset size in the
+// middle of the result and a row limit keep the rows in order.
+TEST_F(StatementTest, GetDataInAnyColumnOrderAcrossGroups)
+{
+    struct Case {
+        const char *name;
+        std::vector<SQLUSMALLINT> columns;
+    };
+    const Case cases[] = {
+        {"in order", {1, 2, 3}},
+        {"backwards", {3, 2, 1}},
+        {"repeated and skipping", {2, 2, 3, 1, 3}},
+        {"one column", {3}},
+    };
+    const std::string query = "select cast(n as int), 'row ' || n, cast(n * 2 as bigint)"
+                              " from (select \"X\" n from system_range(1, 60)) order by n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec(query));
+        int n = 0;
+        SQLRETURN rc;
+        while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
+            ++n;
+            std::vector<bool> read(4);
+            for (SQLUSMALLINT column : c.columns) {
+                SQLWCHAR text[32];
+                SQLLEN length = 0;
+                SQLRETURN got = SQLGetData(stmt, column, SQL_C_WCHAR, text, sizeof text, &length);
+                if (read[column]) {  // handed out whole already
+                    ASSERT_EQ(SQL_NO_DATA, got) << "row " << n << " column " << column;
+                    continue;
+                }
+                read[column] = true;
+                ASSERT_EQ(SQL_SUCCESS, got) << "row " << n << " column " << column;
+                std::string expected = column == 1 ? std::to_string(n)
+                                       : column == 2 ? "row " + std::to_string(n)
+                                                     : std::to_string(n * 2);
+                ASSERT_EQ(expected, text16(text, sizeof text)) << "row " << n << " column " << column;
+                EXPECT_EQ((SQLLEN)expected.size() * 2, length);
+            }
+        }
+        EXPECT_EQ(SQL_NO_DATA, rc);
+        EXPECT_EQ(60, n);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+
+    // single rows, then rowsets of 4 bound, then single rows again, with a
+    // limit of 30 rows
+    SQLSetStmtAttrW(stmt, SQL_ATTR_MAX_ROWS, (SQLPOINTER)30, 0);
+    ASSERT_EQ(SQL_SUCCESS, exec(query));
+    SQLINTEGER ids[4];
+    SQLLEN indicators[4];
+    SQLULEN fetched = 0;
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    int next = 1;
+    auto fetchRows = [&](SQLULEN size, int times) {
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)size, 0);
+        for (int i = 0; i < times; ++i) {
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            ASSERT_EQ(size, fetched);
+            for (SQLULEN row = 0; row < size; ++row, ++next)
+                ASSERT_EQ(next, ids[row]) << "row " << next;
+        }
+    };
+    SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, indicators);
+    fetchRows(1, 3);
+    fetchRows(4, 5);
+    fetchRows(1, 7);
+    EXPECT_EQ(31, next);
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_MAX_ROWS, (SQLPOINTER)0, 0);
+}
+
+// Values longer than a group's text come a row at a time; SQLGetData hands
+// them out in pieces, and NULLs between them stay NULL.
+TEST_F(StatementTest, LongValuesInPiecesAcrossGroups)
+{
+    auto expected = [](int n) { return std::to_string(n) + ":" + std::string(20000 + 37 * n, 'x'); };
+    ASSERT_EQ(SQL_SUCCESS, exec("select cast(n as int), case when mod(n, 4) = 0 then null else "
+                                "n || ':' || repeat('x', 20000 + 37 * n) end"
+                                " from (select \"X\" n from system_range(1, 12)) order by n"));
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE("row " + std::to_string(n));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        SQLWCHAR piece[1000];
+        SQLLEN length = 0;
+        if (n % 4 == 0) {
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_WCHAR, piece, sizeof piece, &length));
+            EXPECT_EQ(SQL_NULL_DATA, length);
+            continue;
+        }
+        std::string whole;
+        SQLLEN left = (SQLLEN)expected(n).size() * 2;
+        SQLRETURN rc;
+        while ((rc = SQLGetData(stmt, 2, SQL_C_WCHAR, piece, sizeof piece, &length)) ==
+               SQL_SUCCESS_WITH_INFO) {
+            EXPECT_EQ(left, length);
+            whole += text16(piece, sizeof piece);
+            left -= (SQLLEN)sizeof piece - 2;
+        }
+        ASSERT_EQ(SQL_SUCCESS, rc);
+        EXPECT_EQ(left, length);
+        whole += text16(piece, sizeof piece);
+        EXPECT_EQ(expected(n), whole);
+        EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 2, SQL_C_WCHAR, piece, sizeof piece, &length));
+        SQLINTEGER id = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &length));
+        EXPECT_EQ(n, id);
+    }
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+}
+
 // A binding that no fetch would fill is refused: the bookmark column (no
 // bookmarks on this cursor) and a column past the result's last.
 TEST_F(StatementTest, BindingOutsideTheResultIsRefused)
