@@ -62,7 +62,7 @@ const DialogControl *DialogModel::find(const std::u16string &idOrName) const
     if (parseNumber(idOrName, id))
         return find(id);
     for (const DialogControl &c : controlList)
-        if (equalNoCase(c.name, idOrName))
+        if (c.kind != ControlKind::Label && equalNoCase(c.name, idOrName))
             return &c;
     return nullptr;
 }

@@ -1,8 +1,10 @@
-// A dialog as data: its controls, each with its text and its enabled and
-// read-only state, and the handler that gives the dialog its behaviour. A
-// DialogHost (DialogHost.h) shows it and passes the user's actions to it;
-// the handler reads and changes the controls through the model, never
-// through a window system, so the same logic runs under every host.
+// A dialog as data: its template (caption, size, and the controls in tab
+// order with their places in dialog units), each control's text and its
+// enabled and read-only state, and the handler that gives the dialog its
+// behaviour. A DialogHost (DialogHost.h) shows it and passes the user's
+// actions to it; the handler reads and changes the controls through the
+// model, never through a window system, so the same logic runs under every
+// host.
 #pragma once
 
 #include <string>
@@ -12,14 +14,24 @@ class DialogHost;
 class DialogModel;
 
 enum class ControlKind {
+    Label,     // static text; '&' marks the mnemonic of the control after it
     Edit,
     Password,  // an edit box that shows its text masked
     ComboBox,  // a drop-down list: the user picks one of its entries
     Button,
 };
 
+// A place in dialog units: a quarter of the font's average character width
+// across, an eighth of its height down.
+struct DialogRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct DialogControl {
-    int id = 0;
+    int id = 0;  // -1 for a label
     ControlKind kind = ControlKind::Edit;
     // What scripts and transcripts call the control, besides its number.
     std::u16string name;
@@ -27,7 +39,10 @@ struct DialogControl {
     bool enabled = true;
     bool readOnly = false;
     bool digitsOnly = false;            // the user can type only digits
-    std::vector<std::u16string> entries;  // a combo box's list
+    bool isDefault = false;             // the button that Enter presses
+    std::vector<std::u16string> entries;  // a combo box's list; a combo box's
+                                          // place includes its open list
+    DialogRect place;
 };
 
 // The dialog's behaviour, called by the host on the dialog's thread.
@@ -50,6 +65,9 @@ public:
                 DialogHandler &handler, void *parentWindow);
 
     const std::u16string &caption() const { return captionText; }
+    // The client area's size in dialog units.
+    const DialogRect &frame() const { return frameRect; }
+    void setFrame(const DialogRect &frame) { frameRect = frame; }
     void *parentWindow() const { return parent; }
     const std::vector<DialogControl> &controls() const { return controlList; }
     DialogHandler &handler() const { return behaviour; }
@@ -93,6 +111,7 @@ private:
     DialogControl *usable(const std::u16string &idOrName, std::u16string &refusal);
 
     std::u16string captionText;
+    DialogRect frameRect;
     std::vector<DialogControl> controlList;
     DialogHandler &behaviour;
     void *parent;

@@ -5,8 +5,12 @@
 #include <fstream>
 #include <memory>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include "platform/CodePage.h"
 #include "platform/Dialog.h"
+#include "platform/Module.h"
 
 namespace {
 
@@ -51,6 +55,40 @@ std::string trimRight(std::string line)
     return line;
 }
 
+bool isSet(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
+// The window module beside this code, when a display is named and the
+// module loads and opens it; else null, with the reason told to the sink
+// (nothing when the module is not installed: a machine without the toolkit).
+DialogHost *windowHost(const MessageSink &errorSink)
+{
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return nullptr;
+    const std::string self = moduleFileOf(reinterpret_cast<const void *>(&windowHost));
+    const std::string path = self.substr(0, self.rfind('/') + 1) + windowHostModule;
+    if (self.empty() || access(path.c_str(), F_OK) != 0)
+        return nullptr;
+    auto tell = [&](const std::string &problem) {
+        if (errorSink)
+            errorSink(utf8ToUtf16("No window can be shown: " + problem));
+        return nullptr;
+    };
+    // Kept for the process: a toolkit cannot be unloaded safely.
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!module)
+        return tell(dlerror());
+    auto factory = reinterpret_cast<WindowHostFactory>(dlsym(module, windowHostFactory));
+    if (!factory)
+        return tell(path + " has no " + windowHostFactory);
+    std::string problem;
+    DialogHost *host = factory(windowHostInterface, &problem);
+    return host ? host : tell(problem);
+}
+
 }  // namespace
 
 DialogHost &processDialogHost(const MessageSink &errorSink)
@@ -65,6 +103,8 @@ DialogHost &processDialogHost(const MessageSink &errorSink)
                 errorSink(utf8ToUtf16(scripted->problem()));
             return scripted;
         }
+        if (DialogHost *window = windowHost(errorSink))
+            return std::unique_ptr<DialogHost>(window);
         return std::make_unique<HeadlessDialogHost>(errorSink);
     }();
     return *host;
@@ -125,7 +165,7 @@ void ScriptedDialogHost::write(const std::string &line)
 void ScriptedDialogHost::writeControls(const DialogModel &dialog)
 {
     for (const DialogControl &c : dialog.controls()) {
-        if (c.kind == ControlKind::Button)
+        if (c.kind == ControlKind::Button || c.kind == ControlKind::Label)
             continue;
         std::string line = "  " + std::to_string(c.id) + " " + utf8(c.name) + " " +
                            quoted(shownText(c, c.text));
@@ -223,10 +263,10 @@ void ScriptedDialogHost::messageBox(const std::u16string &text, const std::u16st
     }
 }
 
-void *ScriptedDialogHost::openHelp(const std::u16string &file, const std::u16string &topic)
+void *ScriptedDialogHost::openHelp(const std::u16string &page)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    write("help " + quoted(utf8(file)) + " topic " + quoted(utf8(topic)));
+    write("help " + quoted(utf8(page)));
     // A stand-in for the viewer's window: a distinct non-null token.
     return reinterpret_cast<void *>(static_cast<std::uintptr_t>(++helpWindows));
 }

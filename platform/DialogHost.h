@@ -1,10 +1,13 @@
-// What shows dialogs, message boxes and help pages to the user. There is no
-// window system here: a process gets one host for its life, chosen on first
-// use by the environment:
+// What shows dialogs, message boxes and help pages to the user. A process
+// gets one host for its life, chosen on first use by the environment:
 //
 // - QVODBC_DIALOG_SCRIPT names a script: a ScriptedDialogHost replays its
 //   steps as the user's actions and writes a transcript to the file that
 //   QVODBC_DIALOG_TRANSCRIPT names (standard error when it is unset).
+// - DISPLAY or WAYLAND_DISPLAY names a display: the window module beside
+//   this code (libqvodbc-gtk.so, a GTK 3 window host) is loaded at run time
+//   and shows real windows. The driver never links the toolkit: a machine
+//   without it, or a display the module cannot open, gets the next host.
 // - Otherwise the process has no display: a HeadlessDialogHost answers every
 //   dialog as cancelled by the user and writes message boxes to the error
 //   sink the caller gives (the driver's error trace).
@@ -36,11 +39,11 @@ public:
     virtual void messageBox(const std::u16string &text, const std::u16string &title,
                             MessageIcon icon) = 0;
 
-    // Whether a help viewer can be reached at all.
+    // Whether a help viewer (the desktop's browser) can be reached at all.
     virtual bool helpViewerAvailable() = 0;
-    // Opens a topic of a compiled help file. Answers the viewer's window, or
-    // null when the file or topic cannot be shown.
-    virtual void *openHelp(const std::u16string &file, const std::u16string &topic) = 0;
+    // Opens an HTML help page. Answers the viewer's window (a token that
+    // closeHelp takes), or null when the viewer cannot be started.
+    virtual void *openHelp(const std::u16string &page) = 0;
     // Closes a viewer window that openHelp answered.
     virtual void closeHelp(void *window) = 0;
 };
@@ -52,6 +55,15 @@ using MessageSink = std::function<void(const std::u16string &)>;
 // calls answer the same host and ignore their argument.
 DialogHost &processDialogHost(const MessageSink &errorSink);
 
+// The window module's one export, by this name: it makes the process's
+// window host, or answers null with the reason in `problem`. The module is
+// built with the driver from the same sources; the version guards against a
+// module left from another build.
+constexpr int windowHostInterface = 1;
+constexpr const char *windowHostModule = "libqvodbc-gtk.so";
+constexpr const char *windowHostFactory = "qvodbcWindowDialogHost";
+using WindowHostFactory = DialogHost *(*)(int interfaceVersion, std::string *problem);
+
 class HeadlessDialogHost : public DialogHost {
 public:
     explicit HeadlessDialogHost(MessageSink errorSink) : sink(std::move(errorSink)) {}
@@ -61,7 +73,7 @@ public:
     void messageBox(const std::u16string &text, const std::u16string &title,
                     MessageIcon icon) override;
     bool helpViewerAvailable() override { return false; }
-    void *openHelp(const std::u16string &, const std::u16string &) override { return nullptr; }
+    void *openHelp(const std::u16string &) override { return nullptr; }
     void closeHelp(void *) override {}
 
 private:
@@ -97,7 +109,7 @@ public:
     void messageBox(const std::u16string &text, const std::u16string &title,
                     MessageIcon icon) override;
     bool helpViewerAvailable() override { return true; }
-    void *openHelp(const std::u16string &file, const std::u16string &topic) override;
+    void *openHelp(const std::u16string &page) override;
     void closeHelp(void *window) override;
 
 private:

@@ -1,6 +1,12 @@
 #include "connect/ConnectPrompt.h"
 
+#include "platform/DialogHost.h"
 #include "setup/SetupDialog.h"
+
+bool canPrompt()
+{
+    return driverDialogHost().interactive();
+}
 
 PromptAnswer promptServerValues(SQLHWND parent, ConnectionValues &values)
 {

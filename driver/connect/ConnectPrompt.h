@@ -8,9 +8,12 @@
 
 enum class PromptAnswer {
     ok,           // the values were taken back from the dialog
-    cancelled,    // the user cancelled (or no display lets the dialog show)
+    cancelled,    // the user cancelled
     unavailable,  // the dialog could not be made
 };
+
+// Whether a user can answer the dialog: false without a display.
+bool canPrompt();
 
 // Shows the dialog with the parent window (may be null), preloaded with the
 // thirteen server and login values (DSN, DRIVER, UID and PWD are not

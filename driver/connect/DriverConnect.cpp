@@ -87,9 +87,12 @@ SQLRETURN OdbcConnection::sqlDriverConnect(SQLHWND windowHandle, SQLWCHAR *inCon
         readConnectionString(text, length, values);
         loadDsnAttributes();
 
-        if (driverCompletion != SQL_DRIVER_NOPROMPT && lacksServerValues(values)) {
-            // A cancelled dialog ends the call unconnected, as ODBC has it;
-            // one that cannot be made leaves the values to the connect.
+        // Where no user can answer a dialog (no display), the call goes on
+        // as SQL_DRIVER_NOPROMPT would and answers that connect's result.
+        if (driverCompletion != SQL_DRIVER_NOPROMPT && lacksServerValues(values) &&
+            canPrompt()) {
+            // A user's Cancel ends the call unconnected, as ODBC has it; a
+            // dialog that cannot be made leaves the values to the connect.
             if (promptServerValues(windowHandle, values) == PromptAnswer::cancelled) {
                 traceFlow(u"connection dialog cancelled");
                 return traceReturn(SQL_NO_DATA);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "connect/PassScrambler.h"
+#include "platform/CodePage.h"
 #include "platform/Dialog.h"
 #include "platform/DialogHost.h"
 #include "platform/Module.h"
@@ -60,6 +63,55 @@ const FieldBox fieldBoxes[] = {
      ControlKind::Edit, Login::Any},
 };
 
+// Dialog 129 as its template lays it out, in tab order: labels (with their
+// '&' mnemonics), boxes and buttons, at x, y, width, height in dialog units.
+struct TemplateItem {
+    int id;  // -1 for a label
+    const char16_t *text;
+    DialogRect place;
+};
+
+constexpr int label = -1;
+
+const TemplateItem dialogTemplate[] = {
+    {label, u"&Data Source Name (DSN):", {10, 10, 100, 8}},
+    {SetupDialog::DsnBox, nullptr, {120, 8, 140, 12}},
+    {label, u"P&rotocol:", {10, 26, 100, 8}},
+    {SetupDialog::ProtocolList, nullptr, {120, 24, 67, 60}},
+    {label, u"&Port:", {192, 27, 16, 8}},
+    {SetupDialog::PortBox, nullptr, {213, 24, 46, 12}},
+    {label, u"&Hostname:", {10, 43, 100, 8}},
+    {SetupDialog::HostnameBox, nullptr, {120, 41, 140, 12}},
+    {label, u"&ZEV:", {10, 61, 100, 8}},
+    {SetupDialog::ZevBox, nullptr, {120, 59, 140, 12}},
+    {label, u"&User Name:", {120, 75, 60, 8}},
+    {SetupDialog::UserBox, nullptr, {120, 84, 67, 12}},
+    {label, u"P&assword:", {192, 75, 32, 8}},
+    {SetupDialog::PasswordBox, nullptr, {192, 84, 67, 12}},
+    {label, u"Server Login:", {10, 86, 100, 8}},
+    {label, u"&Key Store", {10, 107, 100, 8}},
+    {SetupDialog::KeyStoreBox, nullptr, {120, 104, 140, 14}},
+    {label, u"Ke&y Store Pass Phrase", {10, 125, 100, 8}},
+    {SetupDialog::KeyStorePassPhraseBox, nullptr, {120, 122, 140, 14}},
+    {label, u"&Trust Store", {10, 142, 100, 8}},
+    {SetupDialog::TrustStoreBox, nullptr, {120, 139, 140, 14}},
+    {label, u"Trust St&ore Pass Phrase", {10, 158, 100, 8}},
+    {SetupDialog::TrustStorePassPhraseBox, nullptr, {120, 156, 140, 14}},
+    {label, u"&Identity2", {10, 177, 100, 8}},
+    {SetupDialog::Identity2Box, nullptr, {120, 174, 140, 14}},
+    {label, u"Te&nant", {10, 194, 100, 8}},
+    {SetupDialog::TenantBox, nullptr, {120, 192, 140, 14}},
+    {label, u"Prop&erties", {10, 209, 100, 8}},
+    {SetupDialog::PropertiesBox, nullptr, {120, 209, 140, 14}},
+    {SetupDialog::OkButton, u"OK", {38, 227, 50, 14}},
+    {SetupDialog::CancelButton, u"Cancel", {92, 227, 50, 14}},
+    {SetupDialog::TestButton, u"Test Connection", {146, 227, 60, 14}},
+    {SetupDialog::HelpButton, u"Help", {210, 227, 50, 14}},
+};
+
+constexpr DialogRect dialogFrame{0, 0, 271, 245};
+
+// What scripts call the buttons.
 struct Button {
     int id;
     const char16_t *name;
@@ -72,26 +124,35 @@ const Button buttons[] = {
     {SetupDialog::HelpButton, u"Help"},
 };
 
-// The help file is named after the driver and lies beside it.
-const char16_t helpFileName[] = u"qvodbc.chm";
-const char16_t helpTopic[] = u"/korrin_odbc/help/setup.htm";
+// The driver's help page, named after the driver and lying beside it.
+const char16_t helpFileName[] = u"qvodbc.html";
 
 std::vector<DialogControl> dialogControls()
 {
     std::vector<DialogControl> controls;
-    for (const FieldBox &box : fieldBoxes) {
+    for (const TemplateItem &item : dialogTemplate) {
         DialogControl c;
-        c.id = box.id;
-        c.kind = box.kind;
-        c.name = box.key;
-        c.digitsOnly = box.id == SetupDialog::PortBox;
-        controls.push_back(c);
-    }
-    for (const Button &button : buttons) {
-        DialogControl c;
-        c.id = button.id;
-        c.kind = ControlKind::Button;
-        c.name = button.name;
+        c.id = item.id;
+        c.place = item.place;
+        if (item.id == label) {
+            c.kind = ControlKind::Label;
+            c.text = item.text;
+        }
+        for (const FieldBox &box : fieldBoxes) {
+            if (box.id == item.id) {
+                c.kind = box.kind;
+                c.name = box.key;
+            }
+        }
+        for (const Button &button : buttons) {
+            if (button.id == item.id) {
+                c.kind = ControlKind::Button;
+                c.name = button.name;
+                c.text = item.text;
+            }
+        }
+        c.digitsOnly = item.id == SetupDialog::PortBox;
+        c.isDefault = item.id == SetupDialog::OkButton;
         controls.push_back(c);
     }
     return controls;
@@ -183,6 +244,7 @@ int SetupDialog::show(DialogHost &host)
     try {
         SetupDialogProc procedure(*this);
         DialogModel dialog(caption, dialogControls(), procedure, parentWindow);
+        dialog.setFrame(dialogFrame);
         const int result = host.runDialog(dialog);
         if (helpWindow)
             host.closeHelp(helpWindow);
@@ -298,7 +360,11 @@ void SetupDialog::onHelp(DialogModel &dialog)
     const JString file = driverHelpFile();
     if (file.IsEmpty())
         return;
-    helpWindow = host.openHelp(file.getString(), helpTopic);
-    if (!helpWindow)
+    if (access(utf16ToUtf8(file.getString()).c_str(), R_OK) != 0) {
         host.messageBox(u"Cannot load help file", dialog.caption(), MessageIcon::Error);
+        return;
+    }
+    helpWindow = host.openHelp(file.getString());
+    if (!helpWindow)
+        host.messageBox(u"Cannot load help viewer", dialog.caption(), MessageIcon::Error);
 }

@@ -5,8 +5,9 @@
 // opens it when a connection lacks its server values. The opening code fills
 // the fields, calls show(), and after OK reads the fields back.
 //
-// The dialog runs on the process's DialogHost (platform/DialogHost.h): with
-// no display every dialog comes back cancelled.
+// The dialog runs on the process's DialogHost (platform/DialogHost.h): a
+// window on the desktop where a display is present, else none, and every
+// dialog comes back cancelled.
 #pragma once
 
 #include <sqltypes.h>
@@ -21,7 +22,7 @@ class DialogModel;
 // error trace.
 DialogHost &driverDialogHost();
 
-// The driver's compiled help file: qvodbc.chm beside the driver's library.
+// The driver's help page: qvodbc.html beside the driver's library.
 JString driverHelpFile();
 
 // The server values are the boxes' contents.
@@ -69,7 +70,8 @@ public:
     int show(DialogHost &host);
 
     HWND parentWindow;
-    // The help viewer's window, once Help opened one; closed with the dialog.
+    // The help viewer's window, once Help opened one; closed with the dialog
+    // (a page handed to the desktop's browser stays the user's).
     void *helpWindow = nullptr;
     JString DSN;
     JString driverName;  // carried for saving the data source; not shown

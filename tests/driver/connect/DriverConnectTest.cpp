@@ -237,31 +237,48 @@ TEST_F(DriverConnectTest, OutStringCutToTheBufferReportsItsWholeLength)
     EXPECT_EQ(whole, none.outLength);
 }
 
-TEST_F(DriverConnectTest, MissingServerValuesAskTheDialogWhichNoDisplayCancels)
+// No user can answer a dialog without a display: a mode that would prompt
+// connects with the values at hand, as SQL_DRIVER_NOPROMPT does, and answers
+// that connect's own result.
+TEST_F(DriverConnectTest, WithoutDisplayPromptingModesConnectAsNoPromptWould)
 {
     if (getenv("QVODBC_DIALOG_SCRIPT"))
         GTEST_SKIP() << "a scripted user answers the dialog";
     struct Case {
         const char *name;
+        const char *in;
         SQLUSMALLINT completion;
         SQLHWND window;
+        SQLRETURN code;
+        const char *state;
     };
     const Case cases[] = {
-        {"complete", SQL_DRIVER_COMPLETE, nullptr},
-        {"complete required", SQL_DRIVER_COMPLETE_REQUIRED, nullptr},
-        {"prompt", SQL_DRIVER_PROMPT, (SQLHWND)this},
+        {"complete", "DSN=QvDemo;UID=me", SQL_DRIVER_COMPLETE, nullptr, SQL_SUCCESS, "(none)"},
+        {"complete required", "DSN=QvDemo;UID=me", SQL_DRIVER_COMPLETE_REQUIRED, nullptr,
+         SQL_SUCCESS, "(none)"},
+        {"prompt", "DSN=QvDemo;UID=me", SQL_DRIVER_PROMPT, (SQLHWND)this, SQL_SUCCESS,
+         "(none)"},
+        // The port is missing and the login refused: the connect's own error.
+        {"complete, refused", "DSN=QvNoPort;ZEV_OSPASSWORD=wrong", SQL_DRIVER_COMPLETE, nullptr,
+         SQL_ERROR, "28000"},
+        {"prompt, refused", "DSN=QvNoPort;ZEV_OSPASSWORD=wrong", SQL_DRIVER_PROMPT,
+         (SQLHWND)this, SQL_ERROR, "28000"},
     };
     for (const Case &c : cases) {
-        const Answer answer = driverConnect(dbc, "DSN=QvDemo;UID=me", c.completion, c.window);
-        EXPECT_EQ(SQL_NO_DATA, answer.code) << c.name;
-        EXPECT_EQ("", answer.out) << c.name;
-        EXPECT_EQ(SQL_ERROR, SQLDisconnect(dbc)) << c.name;
-        EXPECT_EQ("08003", state(dbc)) << c.name;
+        SQLHDBC prompting = newConnection();
+        SQLHDBC plain = newConnection();
+        const Answer answer = driverConnect(prompting, c.in, c.completion, c.window);
+        const Answer expected = driverConnect(plain, c.in, SQL_DRIVER_NOPROMPT);
+        EXPECT_EQ(c.code, answer.code) << c.name;
+        EXPECT_EQ(c.state, state(prompting)) << c.name;
+        EXPECT_EQ(expected.code, answer.code) << c.name;
+        EXPECT_EQ(expected.out, answer.out) << c.name;
+        EXPECT_EQ(state(plain), state(prompting)) << c.name;
+        for (SQLHDBC handle : {prompting, plain}) {
+            SQLDisconnect(handle);
+            SQLFreeHandle(SQL_HANDLE_DBC, handle);
+        }
     }
-    // The values given stay for a later attempt.
-    const Answer later = driverConnect(dbc, "");
-    EXPECT_EQ(SQL_SUCCESS, later.code) << state(dbc);
-    EXPECT_EQ("DSN=QvDemo;DRIVER=Orvex QV ODBC Driver;UID=me", later.out);
 }
 
 // Run with QVODBC_DIALOG_SCRIPT naming prompt.script: its user fills in the

@@ -2,7 +2,7 @@
 by data source, with every key the test console sends, with the completed
 connection string the driver hands back (read through the Driver Manager's
 own SQLDriverConnectW), with SAVEFILE and FILEDSN in a private file-data-
-source directory, and a prompt that no user can answer.
+source directory, and prompting modes where no user can answer.
 
 Usage: pyodbc_connect.py <path of libqvodbc.so>
 Everything lives in a temporary directory that ODBCSYSINI and ODBCINI name.
@@ -17,7 +17,6 @@ import unittest
 DRIVER = os.path.realpath(sys.argv.pop(1))
 OS_PASSWORD = "OsPass4711"
 SCRAMBLED = re.compile(r"^(?:[A-P]{2}){40,127}$")
-SQL_NO_DATA = 100
 
 work = tempfile.TemporaryDirectory()
 FILE_DSN_DIR = os.path.join(work.name, "filedsn")
@@ -193,10 +192,18 @@ class PyodbcConnect(unittest.TestCase):
         self.assertTrue(final.startswith("DSN=QvLogin;ZEV_HOSTNAME=localhost;"), final)
         self.assertTrue(connected)
 
-    def test_prompt_without_a_display_is_cancelled(self):
+    def test_prompt_without_a_display_connects_as_noprompt_would(self):
+        # No user can answer: the values at hand are tried, and the connect's
+        # own answer comes back (a wrong password: the login is refused).
+        lacking_port = ("DSN=QvDemo;ZEV_HOSTNAME=localhost;ZEV_PROTOCOL=TovoLogin;ZEV_OSUSER=demo;"
+                        "ZEV_OSPASSWORD=")
+        refused = driver_connect(lacking_port + "wrong", 0)
+        self.assertEqual((refused[0], refused[2], refused[3]), (-1, False, "28000"), refused)
         for completion in (1, 3):  # SQL_DRIVER_COMPLETE, SQL_DRIVER_COMPLETE_REQUIRED
-            code, out, connected, _ = driver_connect("DSN=QvDemo", completion)
-            self.assertEqual((code, out, connected), (SQL_NO_DATA, "", False))
+            self.assertEqual(driver_connect(lacking_port + "wrong", completion), refused)
+            # The right password makes the same call connect, still without a dialog.
+            code, out, connected, _ = driver_connect(lacking_port + OS_PASSWORD, completion)
+            self.assertEqual((code, connected), (0, True), out)
         # All four server values given: nothing to ask.
         code, out, connected, _ = driver_connect("DSN=QvLogin", 1)
         self.assertEqual((code, connected), (0, True), out)

@@ -14,6 +14,7 @@
 
 #include <odbcinst.h>
 
+#include "IniFile.h"
 #include "OdbcIni.h"
 
 #ifndef SETUP_PROBE_PATH
@@ -30,54 +31,6 @@ std::string quote(const std::string &text)
     for (char c : text)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// A section of an ini file as key to value; empty when it is missing.
-std::map<std::string, std::string> section(const std::string &file, const std::string &name)
-{
-    std::map<std::string, std::string> values;
-    std::istringstream in(readFile(file));
-    bool inside = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '[') {
-            inside = line == "[" + name + "]";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (!inside || equals == std::string::npos)
-            continue;
-        std::string key = line.substr(0, equals);
-        std::string value = line.substr(equals + 1);
-        while (!key.empty() && key.back() == ' ')
-            key.pop_back();
-        while (!value.empty() && value[0] == ' ')
-            value.erase(0, 1);
-        values[key] = value;
-    }
-    return values;
-}
-
-bool isScrambled(const std::string &value)
-{
-    if (value.size() < 80 || value.size() % 2)
-        return false;
-    for (char c : value)
-        if (c < 'A' || c > 'P')
-            return false;
-    return true;
 }
 
 // A demo login for the attribute list, items separated by '|'.
@@ -320,13 +273,13 @@ TEST_F(ConfigDataSource, ConfigureShowsTheStoredValuesWhateverTheListSays)
     EXPECT_TRUE(connects("QvLogin"));
 }
 
-TEST_F(ConfigDataSource, HelpAsksForTheSetupTopicBesideTheDriver)
+TEST_F(ConfigDataSource, HelpAsksForThePageBesideTheDriver)
 {
     config(ODBC_ADD_DSN, "", true, "press Help\npress Cancel\n");
     const std::string library = QVODBC_DRIVER_PATH;
-    const std::string help = "help \"" + library.substr(0, library.rfind('/')) +
-                             "/qvodbc.chm\" topic \"/korrin_odbc/help/setup.htm\"";
+    const std::string help = "help \"" + library.substr(0, library.rfind('/')) + "/qvodbc.html\"";
     EXPECT_TRUE(contains(transcript(), help)) << transcript();
+    EXPECT_FALSE(contains(transcript(), "message box")) << transcript();
 }
 
 TEST_F(ConfigDataSource, TestThenCancelLeavesNoDataSource)

@@ -232,18 +232,22 @@ TEST(SetupDialog, HostOf255IsTakenWhole)
     EXPECT_EQ(dialog.ZEV_HOSTNAME.length(), 255);
 }
 
-TEST(SetupDialog, HelpAsksForTheSetupTopicBesideTheDriver)
+// The page lies beside the driver's library; these tests hold the driver's
+// code in a program of their own, where there is no page.
+TEST(SetupDialog, HelpWithoutThePageSaysSo)
 {
+    const std::string page = narrow(driverHelpFile());
+    ASSERT_EQ(page.rfind("/qvodbc.html"), page.size() - 12) << page;
+    ASSERT_EQ(page[0], '/');
+    ASSERT_NE(access(page.c_str(), F_OK), 0) << page;
     SetupDialog dialog(nullptr);
-    Script script("press Help\npress Help\npress Cancel\n");
+    Script script("press Help\npress Cancel\n");
     EXPECT_EQ(script.run(dialog), 0);
     const std::string t = script.transcript();
-    const std::string help = "help \"" + narrow(driverHelpFile()) +
-                             "\" topic \"/korrin_odbc/help/setup.htm\"";
-    EXPECT_TRUE(contains(t, help)) << t;
-    EXPECT_EQ(narrow(driverHelpFile()).rfind("/qvodbc.chm"),
-              narrow(driverHelpFile()).size() - 11);
-    EXPECT_EQ(narrow(driverHelpFile())[0], '/');
+    EXPECT_TRUE(contains(t, "message box \"Korrin for ODBC Data Source Setup\" error:\n"
+                            "  | Cannot load help file\n"))
+        << t;
+    EXPECT_FALSE(contains(t, "help \"")) << t;
 }
 
 TEST(SetupDialog, NameThatWouldAddKeysIsRefused)
