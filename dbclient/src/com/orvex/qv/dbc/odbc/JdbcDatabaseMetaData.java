@@ -184,7 +184,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static Column columnSize(String name, String from) {
         return new Column(name, Types.INTEGER, jdbc -> {
             int size = jdbc.getInt(from);
-            return jdbc.wasNull() ? null : OdbcTypes.columnSize(odbcType(jdbc), size);
+            return jdbc.wasNull() ? null : OdbcTypes.columnSize(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"), size);
         });
     }
 
@@ -207,7 +207,11 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static final Column[] TABLES = {
         text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), tableType(), text("REMARKS"),
     };
-    private static final Column[] TABLE_TYPES = {tableType()};
+    /** The table types in the layout of SQLTables, the other columns null. */
+    private static final Column[] TABLE_TYPES = {
+        unknown("TABLE_CAT", Types.VARCHAR), unknown("TABLE_SCHEM", Types.VARCHAR), unknown("TABLE_NAME", Types.VARCHAR),
+        tableType(), unknown("REMARKS", Types.VARCHAR),
+    };
     private static final Column[] COLUMNS = {
         text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), dataType("DATA_TYPE"),
         text("TYPE_NAME"), columnSize("COLUMN_SIZE", "COLUMN_SIZE"), unknown("BUFFER_LENGTH", Types.INTEGER),
@@ -243,6 +247,17 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         integer("NUM_PREC_RADIX"), unknown("INTERVAL_PRECISION", Types.SMALLINT),
     };
 
+    /** A text column's size: room for its longest value, so that no application cuts one. */
+    private static int textSize(List<Object[]> rows, int column) {
+        int size = 128;
+        for (Object[] row : rows) {
+            if (row[column] != null) {
+                size = Math.max(size, row[column].toString().length());
+            }
+        }
+        return size;
+    }
+
     private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout) throws DatabaseException {
         return catalog(query, layout, row -> true, null);
     }
@@ -254,10 +269,6 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout, Predicate<Object[]> filter,
             Comparator<Object[]> order) throws DatabaseException {
         return Jdbc.call(() -> {
-            SimpleResultSet rows = JdbcResultSet.noRows();
-            for (Column column : layout) {
-                rows.addColumn(column.name, column.type, column.type == Types.VARCHAR ? 128 : 10, 0);
-            }
             List<Object[]> kept = new ArrayList<>();
             try (ResultSet jdbc = query.run()) {
                 while (jdbc.next()) {
@@ -272,6 +283,10 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
             }
             if (order != null) {
                 kept.sort(order);  // stable: the database's own closeness order stays within a code
+            }
+            SimpleResultSet rows = JdbcResultSet.noRows();
+            for (int i = 0; i < layout.length; i++) {
+                rows.addColumn(layout[i].name, layout[i].type, layout[i].type == Types.VARCHAR ? textSize(kept, i) : 10, 0);
             }
             kept.forEach(rows::addRow);
             return new JdbcResultSet(rows);

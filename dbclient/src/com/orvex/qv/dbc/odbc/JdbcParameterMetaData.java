@@ -29,7 +29,8 @@ final class JdbcParameterMetaData implements IParameterMetaData {
 
     @Override
     public int getPrecision(int parameter) throws DatabaseException {
-        return Jdbc.call(() -> OdbcTypes.columnSize(sqlType(parameter), parameters.getPrecision(parameter)));
+        return Jdbc.call(() -> OdbcTypes.columnSize(parameters.getParameterType(parameter),
+                parameters.getParameterTypeName(parameter), parameters.getPrecision(parameter)));
     }
 
     @Override

@@ -28,7 +28,8 @@ final class JdbcResultSetMetaData implements IResultSetMetaData {
 
     @Override
     public int getPrecision(int column) throws DatabaseException {
-        return Jdbc.call(() -> OdbcTypes.columnSize(sqlType(column), columns.getPrecision(column)));
+        return Jdbc.call(() -> OdbcTypes.columnSize(columns.getColumnType(column), columns.getColumnTypeName(column),
+                columns.getPrecision(column)));
     }
 
     @Override
@@ -43,7 +44,8 @@ final class JdbcResultSetMetaData implements IResultSetMetaData {
 
     @Override
     public int getColumnDisplaySize(int column) throws DatabaseException {
-        return Jdbc.call(() -> columns.getColumnDisplaySize(column));
+        return Jdbc.call(() -> OdbcTypes.displaySize(columns.getColumnType(column), columns.getColumnTypeName(column),
+                columns.getPrecision(column), columns.getColumnDisplaySize(column)));
     }
 
     @Override

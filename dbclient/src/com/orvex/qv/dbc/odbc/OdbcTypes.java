@@ -19,6 +19,8 @@ final class OdbcTypes {
     static final int SQL_TYPE_TIMESTAMP = 93;
     static final int SQL_INTERVAL_DAY = 103;
     static final int SQL_INTERVAL_SECOND = 106;
+    /** A time travels as text, the literal {t 'hh:mm:ss'}. */
+    private static final int TIME_LITERAL = 14;
 
     private OdbcTypes() {
     }
@@ -57,12 +59,31 @@ final class OdbcTypes {
     }
 
     /**
-     * The ODBC column size: digits for numbers, characters of the literal for dates
-     * and timestamps (with the fraction's digits), the database's own length for text. JDBC databases may count integer precision
-     * in bits, which ODBC applications would take for digits.
+     * The ODBC column size: digits for numbers, characters of the text form for dates and
+     * timestamps (with the fraction's digits), characters of the text for the rest. JDBC
+     * databases may count integer precision in bits, which ODBC applications would take for
+     * digits. Decimals and big integers travel as their exact digits, which may be more than
+     * a double's 15.
      */
-    static int columnSize(int sqlType, int jdbcPrecision) {
-        switch (sqlType) {
+    static int columnSize(int jdbcType, String typeName, int jdbcPrecision) {
+        switch (jdbcType) {
+            case Types.BIGINT:
+                return 19;
+            case Types.DECIMAL:
+            case Types.NUMERIC:
+                return Math.max(15, jdbcPrecision);
+            case Types.TIME:
+                return TIME_LITERAL;
+            case Types.BINARY:
+            case Types.VARBINARY:
+            case Types.LONGVARBINARY:
+            case Types.BLOB:
+                // two hexadecimal digits a byte
+                return (int) Math.min(Integer.MAX_VALUE, 2L * jdbcPrecision);
+            default:
+                break;
+        }
+        switch (sqlType(jdbcType, typeName)) {
             case SQL_SMALLINT:
                 return 5;
             case SQL_INTEGER:
@@ -78,6 +99,46 @@ final class OdbcTypes {
             default:
                 return jdbcPrecision;
         }
+    }
+
+    /**
+     * The ODBC display size: characters of the longest text a value of the column is given
+     * as (SqlText), never less than the database says.
+     */
+    static int displaySize(int jdbcType, String typeName, int jdbcPrecision, int jdbcDisplaySize) {
+        int size = columnSize(jdbcType, typeName, jdbcPrecision);
+        int display;
+        switch (jdbcType) {
+            case Types.REAL:
+                display = 15;
+                break;
+            case Types.FLOAT:
+            case Types.DOUBLE:
+                display = 24;
+                break;
+            case Types.BIGINT:
+                display = 20;
+                break;
+            case Types.DECIMAL:
+            case Types.NUMERIC:
+                display = (int) Math.min(Integer.MAX_VALUE, jdbcPrecision + 3L);  // sign, point, a leading 0
+                break;
+            default:
+                switch (sqlType(jdbcType, typeName)) {
+                    case SQL_SMALLINT:
+                        display = 6;
+                        break;
+                    case SQL_INTEGER:
+                        display = 11;
+                        break;
+                    case SQL_DOUBLE:
+                        display = 24;
+                        break;
+                    default:
+                        display = size;
+                }
+        }
+        return Math.max(display, jdbcDisplaySize);
     }
 
     /** SQL_DATA_TYPE of the ODBC catalogs: the type without its date-time or interval subcode. */

@@ -2,6 +2,8 @@ package com.orvex.qv.dbc.odbc;
 
 import com.orvex.qv.dbc.base.database.DatabaseException;
 import java.math.BigDecimal;
+import java.math.MathContext;
+import java.math.RoundingMode;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -12,14 +14,17 @@ import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.time.OffsetDateTime;
 import java.time.format.DateTimeParseException;
+import java.util.Locale;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 /**
- * Values cross to the driver as text: numbers as plain decimals, dates and times as ODBC
+ * Values cross to the driver as text: exact numbers as plain decimals, floating numbers in
+ * their shortest form (with an exponent beyond the plain range), dates and times as ODBC
  * escape literals ({d 'yyyy-mm-dd'}, {t 'hh:mm:ss'}, {ts 'yyyy-mm-dd hh:mm:ss[.fffffffff]'}),
  * day and second intervals as whole counts, SQL NULL as null. Parameter text in the same
- * forms is turned back into a value of the parameter's type and bound, never spliced into SQL.
+ * forms is turned back into a value of the parameter's type and bound, never spliced into SQL;
+ * an escape literal is a date or time whatever the parameter's type.
  */
 final class SqlText {
     private static final Pattern ESCAPE = Pattern.compile("\\{\\s*(d|t|ts)\\s*'([^']*)'\\s*}", Pattern.CASE_INSENSITIVE);
@@ -52,11 +57,14 @@ final class SqlText {
                 BigDecimal value = rows.getBigDecimal(column);
                 return value == null ? null : value.toPlainString();
             }
-            case Types.REAL:
+            case Types.REAL: {
+                float value = rows.getFloat(column);
+                return rows.wasNull() ? null : decimal(value, true);
+            }
             case Types.FLOAT:
             case Types.DOUBLE: {
                 double value = rows.getDouble(column);
-                return rows.wasNull() ? null : decimal(value);
+                return rows.wasNull() ? null : decimal(value, false);
             }
             case Types.BINARY:
             case Types.VARBINARY:
@@ -108,8 +116,55 @@ final class SqlText {
             case Types.TIMESTAMP_WITH_TIMEZONE:
                 statement.setObject(parameter, dateTime(text));
                 return;
-            default:
-                statement.setString(parameter, text);
+            case Types.CHAR:
+            case Types.VARCHAR:
+            case Types.LONGVARCHAR:
+            case Types.NCHAR:
+            case Types.NVARCHAR:
+            case Types.CLOB:
+                // text as text; a literal as the date or time it names, in its plain form
+                statement.setString(parameter, escapedValue(text) != null ? unescape(text) : text);
+                return;
+            default: {
+                Object value = escapedValue(text);
+                if (value != null) {
+                    statement.setObject(parameter, value);
+                } else {
+                    statement.setString(parameter, text);
+                }
+            }
+        }
+    }
+
+    /**
+     * The date, time or timestamp an escape literal names, as the driver sends every date and
+     * time parameter; null for any other text. A parameter whose type the database leaves
+     * open (SELECT ?) would otherwise read the literal's braces.
+     */
+    static Object escapedValue(String text) throws DatabaseException {
+        int start = 0;
+        while (start < text.length() && Character.isWhitespace(text.charAt(start))) {
+            start++;
+        }
+        if (start == text.length() || text.charAt(start) != '{') {
+            return null;  // the common case, without a pattern
+        }
+        Matcher escape = ESCAPE.matcher(text.trim());
+        if (!escape.matches()) {
+            return null;
+        }
+        String kind = escape.group(1).toLowerCase(Locale.ROOT);
+        try {
+            switch (kind) {
+                case "d":
+                    return LocalDate.parse(escape.group(2).trim());
+                case "t":
+                    return LocalTime.parse(escape.group(2).trim());
+                default:
+                    return dateTime(text);
+            }
+        } catch (DateTimeParseException e) {
+            throw invalidDateTime(text);
         }
     }
 
@@ -150,11 +205,46 @@ final class SqlText {
         return new DatabaseException("Invalid datetime format: " + text, "22007", 0);
     }
 
-    static String decimal(double value) {
+    /**
+     * A floating value as the shortest text that reads back as the same value: plain digits
+     * from 0.00001 up to below 10^15 (a float from 0.0001 up to below 10^7), otherwise one
+     * digit, the others after a point and an exponent (1.5E+23, -2.5E-300). The text fits
+     * the display size of its type: 24 characters for a double, 15 for a float.
+     */
+    static String decimal(double value, boolean single) {
         if (Double.isNaN(value) || Double.isInfinite(value)) {
             return Double.toString(value);
         }
-        return BigDecimal.valueOf(value).stripTrailingZeros().toPlainString();
+        if (value == 0) {
+            return "0";
+        }
+        BigDecimal digits = new BigDecimal(single ? Float.toString((float) value) : Double.toString(value));
+        if (!single && digits.precision() > 15) {
+            // Java's digits read back as the value but may run to 18 where fewer do
+            BigDecimal exact = new BigDecimal(value);
+            for (int precision = 15; precision < digits.precision(); precision++) {
+                BigDecimal rounded = exact.round(new MathContext(precision, RoundingMode.HALF_EVEN));
+                if (rounded.doubleValue() == value) {
+                    digits = rounded;
+                    break;
+                }
+            }
+        }
+        digits = digits.stripTrailingZeros();
+        int exponent = digits.precision() - digits.scale() - 1;
+        if (exponent >= (single ? -4 : -5) && exponent < (single ? 7 : 15)) {
+            return digits.toPlainString();
+        }
+        String unscaled = digits.unscaledValue().abs().toString();
+        StringBuilder text = new StringBuilder(24);
+        if (digits.signum() < 0) {
+            text.append('-');
+        }
+        text.append(unscaled.charAt(0));
+        if (unscaled.length() > 1) {
+            text.append('.').append(unscaled, 1, unscaled.length());
+        }
+        return text.append('E').append(exponent < 0 ? '-' : '+').append(Math.abs(exponent)).toString();
     }
 
     // Built by hand rather than with String.format, which costs microseconds per value (a

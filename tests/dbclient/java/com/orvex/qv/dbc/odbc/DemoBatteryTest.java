@@ -10,6 +10,7 @@ import com.orvex.qv.dbc.base.database.DatabaseException;
 import com.orvex.qv.dbc.base.database.IConnection;
 import com.orvex.qv.dbc.base.database.IDatabaseMetaData;
 import com.orvex.qv.dbc.base.database.IResultSet;
+import com.orvex.qv.dbc.base.database.IResultSetMetaData;
 import java.util.List;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
@@ -128,6 +129,47 @@ class DemoBatteryTest {
         assertEquals(List.of("strc", "4", "10", "0"), List.of(strc[3], strc[4], strc[6], strc[10]));
         String[] bdat = Rows.read(metaData.getColumns("wwplm320", "bdat")).get(0);
         assertEquals(List.of("91", "9", "1"), List.of(bdat[4], bdat[13], bdat[14]));
+    }
+
+    /** Each catalog result describes sizes that hold its values, which applications size their buffers by. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("catalogCalls")
+    void catalogColumnsHoldTheirValues(String name, Catalog call, int rows) throws DatabaseException {
+        IResultSet result = call.run(connection.getDatabaseMetaData());
+        IResultSetMetaData columns = result.getMetaData();
+        int count = columns.getColumnCount();
+        int[] room = new int[count + 1];
+        for (int column = 1; column <= count; column++) {
+            room[column] = Math.min(columns.getPrecision(column), columns.getColumnDisplaySize(column));
+        }
+        for (String[] row : Rows.read(result)) {
+            for (int column = 1; column <= count; column++) {
+                if (row[column - 1] != null) {
+                    assertTrue(row[column - 1].length() <= room[column], column + ": " + row[column - 1]);
+                }
+            }
+        }
+    }
+
+    @Test
+    void everyTypeNameFitsItsColumn() throws DatabaseException {
+        IResultSet result = connection.getDatabaseMetaData().getTypeInfo(0);
+        IResultSetMetaData columns = result.getMetaData();
+        int display = columns.getColumnDisplaySize(1);
+        int size = columns.getPrecision(1);
+        int longest = Rows.read(result).stream().mapToInt(type -> type[0].length()).max().orElse(0);
+        assertTrue(longest > 15, "a type name longer than a default display size");
+        assertTrue(display >= longest && size >= longest, display + " " + size + " " + longest);
+    }
+
+    @Test
+    void tableTypesHaveTheLayoutOfTheTableList() throws DatabaseException {
+        IResultSet types = connection.getDatabaseMetaData().getTableTypes();
+        IResultSetMetaData columns = types.getMetaData();
+        assertEquals(5, columns.getColumnCount());
+        assertEquals("TABLE_TYPE", columns.getColumnName(4));
+        List<String[]> rows = Rows.read(types);
+        assertTrue(rows.stream().anyMatch(row -> "TABLE".equals(row[3]) && row[2] == null), "TABLE listed alone");
     }
 
     @Test

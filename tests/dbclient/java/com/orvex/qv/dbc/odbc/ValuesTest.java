@@ -12,6 +12,7 @@ import com.orvex.qv.dbc.base.database.IPreparedStatement;
 import com.orvex.qv.dbc.base.database.IResultSet;
 import com.orvex.qv.dbc.base.database.IResultSetMetaData;
 import java.util.List;
+import java.util.Random;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
@@ -59,7 +60,81 @@ class ValuesTest {
             Arguments.of("select timestamp '0099-03-04 05:06:07.000000001' from zzent171 where comp = 100",
                     OdbcTypes.SQL_TYPE_TIMESTAMP, "{ts '0099-03-04 05:06:07.000000001'}"),
             Arguments.of("select date '0009-01-02' from zzent171 where comp = 100", OdbcTypes.SQL_TYPE_DATE, "{d '0009-01-02'}"),
-            Arguments.of("select x'00af10' from zzent171 where comp = 100", OdbcTypes.SQL_VARCHAR, "00AF10"));
+            Arguments.of("select x'00af10' from zzent171 where comp = 100", OdbcTypes.SQL_VARCHAR, "00AF10"),
+            // floating values: the shortest text that reads back, with an exponent beyond the plain range
+            Arguments.of("select cast(1e300 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "1E+300"),
+            Arguments.of("select cast(1.5e23 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "1.5E+23"),
+            Arguments.of("select cast(-2.5e-300 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "-2.5E-300"),
+            Arguments.of("select cast(0.1 as double) + cast(0.2 as double) from zzent171 where comp = 100",
+                    OdbcTypes.SQL_DOUBLE, "0.30000000000000004"),
+            Arguments.of("select cast(123456.789 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "123456.789"),
+            Arguments.of("select cast(0.00001 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "0.00001"),
+            Arguments.of("select cast(0.0000012 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "1.2E-6"),
+            Arguments.of("select cast(999999999999999 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE,
+                    "999999999999999"),
+            Arguments.of("select cast(1e15 as double) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "1E+15"),
+            Arguments.of("select cast(0.1 as real) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "0.1"),
+            Arguments.of("select cast(12345678 as real) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "1.2345678E+7"),
+            // a decimal's exact digits, beyond a double's
+            Arguments.of("select cast('12345678901234567890.123456789' as decimal(30,10)) from zzent171 where comp = 100",
+                    OdbcTypes.SQL_DOUBLE, "12345678901234567890.1234567890"));
+    }
+
+    /** Any double's text reads back as the same value and fits the 24 characters of its display size. */
+    @Test
+    void doubleTextReadsBackAndFitsItsDisplaySize() {
+        Random random = new Random(22);
+        double[] edges = {Double.MIN_VALUE, -Double.MAX_VALUE, Double.MIN_NORMAL, 2.82879384806159E17, 1e23,
+            -1.2345678901234567E-300, 0.1 + 0.2, 1e-5, 9.999999999999999e14};
+        for (int i = 0; i < 100_000 + edges.length; i++) {
+            double value = i < edges.length ? edges[i] : Double.longBitsToDouble(random.nextLong());
+            if (Double.isNaN(value) || Double.isInfinite(value)) {
+                continue;
+            }
+            String text = SqlText.decimal(value, false);
+            assertTrue(text.length() <= 24, text);
+            assertEquals(value, Double.parseDouble(text), text);
+            float single = Float.intBitsToFloat(random.nextInt());
+            if (!Float.isNaN(single) && !Float.isInfinite(single)) {
+                String singleText = SqlText.decimal(single, true);
+                assertTrue(singleText.length() <= 15, singleText);
+                assertEquals(single, Float.parseFloat(singleText), singleText);
+            }
+        }
+        assertEquals("2.82879384806159E+17", SqlText.decimal(2.82879384806159E17, false));
+        assertEquals("1E+23", SqlText.decimal(1e23, false));
+    }
+
+    /** Column and display sizes hold the text each value is given as. */
+    @Test
+    void sizesHoldTheValuesText() throws DatabaseException {
+        IResultSetMetaData columns = connection.prepareStatement("select cast(1 as decimal(30,10)), cast(1 as bigint),"
+                + " time '10:11:12', x'00af10', cast(1 as double), cast(1 as real), cast(1 as decimal(5,2))"
+                + " from zzent171").getMetaData();
+        assertEquals(List.of(30, 19, 14, 6, 15, 15, 15), List.of(columns.getPrecision(1), columns.getPrecision(2),
+                columns.getPrecision(3), columns.getPrecision(4), columns.getPrecision(5), columns.getPrecision(6),
+                columns.getPrecision(7)));
+        assertEquals(List.of(33, 20, 18, 6, 24, 15, 8), List.of(columns.getColumnDisplaySize(1),
+                columns.getColumnDisplaySize(2), columns.getColumnDisplaySize(3), columns.getColumnDisplaySize(4),
+                columns.getColumnDisplaySize(5), columns.getColumnDisplaySize(6), columns.getColumnDisplaySize(7)));
+    }
+
+    /** The driver sends every date and time parameter as an escape literal, whatever the parameter's type. */
+    @Test
+    void escapeLiteralParametersAreDatesAndTimes() throws DatabaseException {
+        assertEquals("{d '2024-02-29'}", Rows.query(connection,
+                "select cast(? as date) from zzent171 where comp = 100", "{d '2024-02-29'}").get(0)[0]);
+        assertEquals("{ts '2024-02-29 13:45:30.125000000'}", Rows.query(connection,
+                "select cast(? as timestamp(3)) from zzent171 where comp = 100", "{ts '2024-02-29 13:45:30.125'}").get(0)[0]);
+        assertEquals("{t '08:30:00'}", Rows.query(connection,
+                "select cast(? as time) from zzent171 where comp = 100", "{t '08:30:00'}").get(0)[0]);
+        // into a text column: the date's text form
+        Rows.query(connection, "insert into notes values (?, ?, ?)", "4", "{d '2024-02-29'}", "{ts '2024-03-01 00:00:00'}");
+        assertArrayEquals(new String[] {"2024-02-29", "{d '2024-03-01'}"},
+                Rows.query(connection, "select note, noted from notes where id = 4").get(0));
+        // text that only looks like a literal stays text
+        Rows.query(connection, "insert into notes values (?, ?, ?)", "5", "{d is for date}", null);
+        assertEquals("{d is for date}", Rows.query(connection, "select note from notes where id = 5").get(0)[0]);
     }
 
     @ParameterizedTest(name = "{0}")
@@ -127,7 +202,9 @@ class ValuesTest {
         return Stream.of(
             Arguments.of("select * from wwplm310 where strc = ?", "three", "22018"),
             Arguments.of("select * from yyord440 where odat = ?", "{d '2024-13-45'}", "22007"),
-            Arguments.of("select * from yyord440 where odat = ?", "yesterday", "22007"));
+            Arguments.of("select * from yyord440 where odat = ?", "yesterday", "22007"),
+            Arguments.of("select cast(? as date) from zzent171", "{d '2024-02-30'}", "22007"),
+            Arguments.of("select * from wwplm310 where stre = ?", "{ts '2024-02-29 25:00:00'}", "22007"));
     }
 
     @ParameterizedTest
