@@ -29,6 +29,14 @@ JString argument(const SQLWCHAR *text, SQLSMALLINT length)
 
 QOTString java(const JString &text) { return QOTString(text.getString()); }
 
+// The database has neither catalogs nor schemas, so a name that stands for
+// all of them (none, or '%') restricts nothing.
+bool namesEvery(const JString &name) { return name.IsEmpty() || name == u"%"; }
+
+// An argument given as an empty string (not left out), as ODBC's
+// enumerations of catalogs, schemas and table types give the others.
+bool emptyString(const SQLWCHAR *text, const JString &value) { return text && value.IsEmpty(); }
+
 }  // namespace
 
 template <class Work>
@@ -61,8 +69,19 @@ SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *catalog, SQLSMALLINT catalogLength,
                 t = argument(table, tableLength), types = argument(tableType, tableTypeLength);
         traceFlow(u"\tcatalog=%s schema=%s table=%s types=%s", c.getString(), s.getString(),
                   t.getString(), types.getString());
-        if (!c.IsEmpty() || !s.IsEmpty())
+        if (!namesEvery(c) || !namesEvery(s))
             return postError(diag::OptionalFeature);
+        bool noCatalog = emptyString(catalog, c), noSchema = emptyString(schema, s),
+             noTable = emptyString(table, t);
+        if (types == u"%" && noCatalog && noSchema && noTable)
+            return catalogResult([&](DatabaseMetaData &m) { return m.getTableTypes(); });
+        if ((c == u"%" && noSchema && noTable) || (s == u"%" && noCatalog && noTable)) {
+            // The list of catalogs or of schemas: the table list's layout, no rows.
+            SQLRETURN answer =
+                catalogResult([&](DatabaseMetaData &m) { return m.getTables(java(t), java(types)); });
+            endOfResult = true;
+            return answer;
+        }
         return catalogResult([&](DatabaseMetaData &m) { return m.getTables(java(t), java(types)); });
     });
 }

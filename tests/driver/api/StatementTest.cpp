@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -738,11 +739,74 @@ TEST_F(StatementTest, ErrorsCarryTheirStates)
     EXPECT_EQ(SQL_NO_DATA, SQLMoreResults(stmt));
 }
 
+// The database has neither catalogs nor schemas: '%' or an empty name
+// restricts nothing, another name answers HYC00, and ODBC's enumerations
+// list no catalog or schema and every table type, in the table list's layout.
+TEST_F(StatementTest, TableListArguments)
+{
+    struct Case {
+        const char *name;
+        const char *catalog, *schema, *table, *types;  // null: left out
+        SQLRETURN answer;
+        const char *state;
+        int rows;                // -1: at least one
+        const char *tableName;   // column 3 of every row ("": NULL)
+        const char *tableType;   // column 4 of some row
+    } cases[] = {
+        {"catalog % restricts nothing", "%", nullptr, "wwplm310", nullptr, SQL_SUCCESS, "", 1,
+         "wwplm310", "TABLE"},
+        {"empty catalog and schema % restrict nothing", "", "%", "wwplm310", "", SQL_SUCCESS, "", 1,
+         "wwplm310", "TABLE"},
+        {"the catalogs", "%", "", "", nullptr, SQL_SUCCESS, "", 0, nullptr, nullptr},
+        {"the schemas", "", "%", "", nullptr, SQL_SUCCESS, "", 0, nullptr, nullptr},
+        {"the table types", "", "", "", "%", SQL_SUCCESS, "", -1, "", "TABLE"},
+        {"a catalog's name", "demo", nullptr, nullptr, nullptr, SQL_ERROR, "HYC00", 0, nullptr,
+         nullptr},
+        {"a schema's name", nullptr, "PUBLIC", "wwplm310", nullptr, SQL_ERROR, "HYC00", 0, nullptr,
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        auto arg = [](const char *text) {
+            return std::unique_ptr<WideArg>(text ? new WideArg(text) : nullptr);
+        };
+        auto catalog = arg(c.catalog), schema = arg(c.schema), table = arg(c.table),
+             types = arg(c.types);
+        auto text = [](std::unique_ptr<WideArg> &a) { return a ? a->get() : nullptr; };
+        ASSERT_EQ(c.answer, SQLTablesW(stmt, text(catalog), SQL_NTS, text(schema), SQL_NTS,
+                                       text(table), SQL_NTS, text(types), SQL_NTS)) << c.name;
+        if (c.answer == SQL_ERROR) {
+            EXPECT_EQ(c.state, stateOf(stmt)) << c.name;
+            continue;
+        }
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(stmt, &columns);
+        EXPECT_EQ(5, columns) << c.name;
+        int rows = 0;
+        bool typeSeen = false;
+        while (SQLFetch(stmt) == SQL_SUCCESS) {
+            ++rows;
+            SQLWCHAR value[130];
+            SQLLEN length = 0;
+            SQLGetData(stmt, 3, SQL_C_WCHAR, value, sizeof value, &length);
+            EXPECT_EQ(c.tableName, length == SQL_NULL_DATA ? std::string() : narrow(value)) << c.name;
+            SQLGetData(stmt, 4, SQL_C_WCHAR, value, sizeof value, &length);
+            typeSeen = typeSeen || (length != SQL_NULL_DATA && narrow(value) == c.tableType);
+        }
+        if (c.rows >= 0) {
+            EXPECT_EQ(c.rows, rows) << c.name;
+        } else {
+            EXPECT_LT(0, rows) << c.name;
+        }
+        if (c.tableType) {
+            EXPECT_TRUE(typeSeen) << c.name;
+        }
+    }
+}
+
 TEST_F(StatementTest, CatalogCalls)
 {
-    WideArg all("%"), table("wwplm310");
-    EXPECT_EQ(SQL_ERROR, SQLTablesW(stmt, all.get(), SQL_NTS, nullptr, 0, nullptr, 0, nullptr, 0));
-    EXPECT_EQ("HYC00", stateOf(stmt));
+    WideArg table("wwplm310");
     EXPECT_EQ(SQL_SUCCESS, SQLTablesW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, nullptr, 0));
     SQLWCHAR type[16];
     SQLLEN length;
