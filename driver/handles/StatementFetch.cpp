@@ -430,7 +430,10 @@ SQLRETURN OdbcStatement::receiveOutputs()
     try {
         for (std::size_t c = 0; c < callOutputs.size(); ++c) {
             int column = (int)c + 1;
-            DescRecord &application = *apd.findRecord(callOutputs[c]);
+            DescRecord *bound = apd.findRecord(callOutputs[c]);
+            if (!bound)
+                continue;  // its record went with SQLCopyDesc or SQL_RESET_PARAMS
+            DescRecord &application = *bound;
             DescRecord &implementation = *ird.getRecord(column);
             if (!implementation.ready)
                 ird.describeColumn(column, implementation);

@@ -21,6 +21,10 @@ constexpr SQLUINTEGER fetchDirection = SQL_FD_FETCH_NEXT;
 // SQL_DELETE and SQL_ADD answer HYC00.
 constexpr SQLUINTEGER posOperations = SQL_POS_POSITION;
 constexpr SQLUINTEGER positionedStatements = 0;
+// Bookmarks are rows' numbers in their result: valid while the cursor is
+// open, however it moves; never used to fetch (SQL_FETCH_BOOKMARK answers
+// HY106, so neither SQL_FD_FETCH_BOOKMARK nor SQL_CA1_BOOKMARK).
+constexpr SQLUINTEGER bookmarkPersistence = SQL_BP_SCROLL;
 constexpr SQLUINTEGER forwardOnlyCursorAttributes1 = SQL_CA1_NEXT | SQL_CA1_POS_POSITION;
 constexpr SQLUINTEGER forwardOnlyCursorAttributes2 = SQL_CA2_READ_ONLY_CONCURRENCY;
 // No static, keyset-driven or dynamic cursors.

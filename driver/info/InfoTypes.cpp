@@ -408,7 +408,7 @@ const InfoRow infoRows[] = {
     U32_ROW(SQL_POS_OPERATIONS, capabilities::posOperations, fixed),
     U32_ROW(SQL_POSITIONED_STATEMENTS, capabilities::positionedStatements, fixed),
     U32_ROW(SQL_GETDATA_EXTENSIONS, capabilities::getDataExtensions, fixed),
-    U32_ROW(SQL_BOOKMARK_PERSISTENCE, SQL_BP_SCROLL, fixed),
+    U32_ROW(SQL_BOOKMARK_PERSISTENCE, capabilities::bookmarkPersistence, fixed),
     U32_ROW(SQL_STATIC_SENSITIVITY, 0, fixed),
     U16_ROW(SQL_FILE_USAGE, SQL_FILE_NOT_SUPPORTED, fixed),
     U16_ROW(SQL_NULL_COLLATION, SQL_NC_HIGH, FIRST_TRUE(nullCollations)),

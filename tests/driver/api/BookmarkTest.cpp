@@ -303,4 +303,30 @@ TEST_F(BookmarkTest, ColumnZeroStates)
     EXPECT_EQ(1u, bookmark);
 }
 
+// SQL_ATTR_ROW_OPERATION_PTR is the current ARD's ARRAY_STATUS_PTR: it
+// follows the descriptor the statement uses.
+TEST_F(BookmarkTest, RowOperationArrayIsTheArdsStatusArray)
+{
+    SQLUSMALLINT operations[3] = {SQL_ROW_PROCEED, SQL_ROW_IGNORE, SQL_ROW_PROCEED};
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_OPERATION_PTR, operations, 0));
+    SQLHDESC implicitArd = nullptr;
+    SQLGetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, &implicitArd, 0, nullptr);
+    SQLPOINTER pointer = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetDescFieldW(implicitArd, 0, SQL_DESC_ARRAY_STATUS_PTR, &pointer, 0, nullptr));
+    EXPECT_EQ((SQLPOINTER)operations, pointer);
+
+    SQLHDESC ard = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, dbc, &ard));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, ard, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, SQL_ATTR_ROW_OPERATION_PTR, &pointer, 0, nullptr));
+    EXPECT_EQ(nullptr, pointer);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_OPERATION_PTR, &operations[1], 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 0, SQL_DESC_ARRAY_STATUS_PTR, &pointer, 0, nullptr));
+    EXPECT_EQ((SQLPOINTER)&operations[1], pointer);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, nullptr, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, SQL_ATTR_ROW_OPERATION_PTR, &pointer, 0, nullptr));
+    EXPECT_EQ((SQLPOINTER)operations, pointer);
+    SQLFreeHandle(SQL_HANDLE_DESC, ard);
+}
+
 }  // namespace
