@@ -39,6 +39,7 @@ const SqlStateText FieldIdOutOfRange{u"HY091", u"field id (%d) out of range"};
 const SqlStateText InvalidAttribute{u"HY092", u"Invalid attribute/option identifier"};
 const SqlStateText InfoTypeOutOfRange{u"HY096", u"Information type out of range"};
 const SqlStateText InvalidRetrievalCode{u"HY103", u"Invalid retrieval code"};
+const SqlStateText InvalidParameterType{u"HY105", u"Invalid parameter type"};
 const SqlStateText FetchTypeOutOfRange{u"HY106", u"Fetch type out of range"};
 const SqlStateText OptionalFeature{u"HYC00", u"Optional feature not implemented"};
 const SqlStateText NotSupported{u"IM001", u"Driver does not support this function"};

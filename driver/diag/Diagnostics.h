@@ -49,6 +49,7 @@ extern const SqlStateText FieldIdOutOfRange;        // HY091, %d field
 extern const SqlStateText InvalidAttribute;         // HY092
 extern const SqlStateText InfoTypeOutOfRange;       // HY096
 extern const SqlStateText InvalidRetrievalCode;     // HY103
+extern const SqlStateText InvalidParameterType;     // HY105
 extern const SqlStateText FetchTypeOutOfRange;      // HY106
 extern const SqlStateText OptionalFeature;          // HYC00
 extern const SqlStateText NotSupported;             // IM001

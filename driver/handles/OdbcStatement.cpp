@@ -386,9 +386,16 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             bindApplicationParameters();
             parameterBindingsCurrent = true;
         }
-        for (int i = 1; i <= n; ++i)
-            if (!parameterBindings.find(applicationParameter(i)))
-                return postError(diag::CountFieldIncorrect);
+        for (int i = 1; i <= n; ++i) {
+            if (parameterBindings.find(applicationParameter(i)))
+                continue;
+            // Only a procedure call has outputs: in any other statement an
+            // output parameter stands where the statement takes a value.
+            const DescRecord *implementation = implementationParamDescriptor->findRecord(i);
+            if (!procedureCall && implementation && implementation->parameterType == SQL_PARAM_OUTPUT)
+                return postError(diag::InvalidParameterType);
+            return postError(diag::CountFieldIncorrect);
+        }
         // Which parameters come with SQLPutData is read from their indicators
         // at every execution: the application may change them in between.
         RowOffsets offsets = rowOffsets(apd.bindOffsetPtr, apd.bindType, 0, set);

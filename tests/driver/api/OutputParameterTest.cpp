@@ -149,9 +149,10 @@ TEST_F(OutputParameterTest, ReturnValueLongerThanItsBuffer)
     EXPECT_EQ(20, resultLength);
 }
 
-// The failures a call's outputs can meet: a value its C type cannot hold
-// (22003, the other outputs still filled), an output parameter beyond the
-// row's columns (07002, nothing run).
+// The failures outputs can meet: a value its C type cannot hold (22003, the
+// other outputs still filled), an output parameter beyond the row's columns
+// (07002, nothing run), an output parameter of a statement that is no
+// procedure call (HY105).
 TEST_F(OutputParameterTest, OutputFailures)
 {
     SQLINTEGER n = 100;
@@ -177,6 +178,12 @@ TEST_F(OutputParameterTest, OutputFailures)
                                             &extra, 0, &extraIndicator));
     EXPECT_EQ(SQL_ERROR, exec("{call qv_describe(?, ?, ?, ?, ?, ?)}"));
     EXPECT_EQ("07002", stateOf(stmt));
+
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &n, 0, &nIndicator));
+    EXPECT_EQ(SQL_ERROR, exec("select comp from zzent171 where comp = ?"));
+    EXPECT_EQ("HY105", stateOf(stmt));
 }
 
 // Without output parameters bound, the call's row is an ordinary result
