@@ -98,9 +98,9 @@ SQLRETURN OdbcConnection::sqlDriverConnect(SQLHWND windowHandle, SQLWCHAR *inCon
                 return traceReturn(SQL_NO_DATA);
             }
         }
-        if (values.DSN.IsEmpty() && (driverCompletion == SQL_DRIVER_COMPLETE ||
-                                     driverCompletion == SQL_DRIVER_COMPLETE_REQUIRED))
-            values.DSN = u"\"\"";
+        // A string that named no data source completes to one that names none
+        // either: a name of two quotation marks would send the Driver Manager
+        // looking for that data source when the string connects again.
 
         const ConnectionValues &v = values;
         traceFlow(u"protocol=%s, port=%s, hostname=%s, zev=%s, os_user=%s, key_store=%s, "

@@ -312,14 +312,15 @@ TEST_F(DriverConnectTest, CompleteServerValuesNeedNoDialog)
     ASSERT_EQ(SQL_SUCCESS, byDsn.code) << state(dbc);
     EXPECT_EQ(0u, byDsn.out.rfind("DSN=QvLong;DRIVER=Orvex QV ODBC Driver;", 0));
 
-    // Without a data source, the completed string names an empty one.
+    // Without a data source, the completed string names none either: a name
+    // it made up would send the Driver Manager looking for that source.
     other = newConnection();
     const Answer dsnLess =
         driverConnect(other, "DRIVER={Orvex QV ODBC Driver};ZEV_HOSTNAME=localhost;ZEV_PORT=0;ZEV=demo;"
                              "ZEV_PROTOCOL=TovoLogin;ZEV_OSUSER=demo;ZEV_OSPASSWORD=" + longPass,
                       SQL_DRIVER_COMPLETE_REQUIRED);
     ASSERT_EQ(SQL_SUCCESS, dsnLess.code) << state(other);
-    EXPECT_EQ(0u, dsnLess.out.rfind("DSN=\"\";DRIVER={Orvex QV ODBC Driver};ZEV_HOSTNAME=localhost;", 0))
+    EXPECT_EQ(0u, dsnLess.out.rfind(";DRIVER={Orvex QV ODBC Driver};ZEV_HOSTNAME=localhost;", 0))
         << dsnLess.out;
 }
 

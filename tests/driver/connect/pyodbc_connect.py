@@ -159,6 +159,15 @@ class PyodbcConnect(unittest.TestCase):
         self.connects(out, dsn="QvLogin")
         # Without its data source, through the driver it names.
         self.connects(out[out.index(";"):])
+        # A string that named no data source completes to one that names
+        # none either, and connects again through the Driver Manager.
+        server = out[out.index(";ZEV_HOSTNAME="):]
+        for completion in (1, 3):  # SQL_DRIVER_COMPLETE, SQL_DRIVER_COMPLETE_REQUIRED
+            code, completed, connected, _ = driver_connect(
+                "DRIVER={Orvex QV ODBC Driver}" + server, completion)
+            self.assertEqual((code, connected), (0, True), completed)
+            self.assertTrue(completed.startswith(";DRIVER={Orvex QV ODBC Driver};"), completed)
+            self.connects(completed)
 
     def test_saved_file_connects_again(self):
         for name, path in (("relative", "saved"), ("absolute", os.path.join(work.name, "abs.dsn"))):
