@@ -1,11 +1,15 @@
 #include "Environment.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -123,6 +127,20 @@ JavaVM *runningVm() {
     return vm;
 }
 
+// The class data sharing archive the build made beside the bridge, and the
+// class path it was made for (both empty when either is missing).
+void archiveBesideBridge(std::string &archive, std::string &classPath) {
+    Dl_info library{};
+    if (!dladdr(reinterpret_cast<void *>(&Environment::getEnvironment), &library) || !library.dli_fname)
+        return;
+    std::string path = library.dli_fname;
+    path = path.substr(0, path.rfind('/') + 1) + "qvdbcstd.jsa";
+    std::ifstream recorded(path + ".classpath");
+    if (access(path.c_str(), R_OK) != 0 || !std::getline(recorded, classPath))
+        return;
+    archive = path;
+}
+
 // Creates the machine with the options from the environment variables;
 // null when it does not start, its reason then remembered.
 JNIEnv *create(JavaVM **vm) {
@@ -137,6 +155,13 @@ JNIEnv *create(JavaVM **vm) {
     copyInto(startNotes, sizeof startNotes, notes);
     publishedNotes = startNotes;
     startAdviceText = qvbridge::startAdvice(options.size() > 1, leftOut);
+    // Before the user's options, so that theirs (-Xshare:off, an archive of
+    // their own) win.
+    std::string archive, archiveClassPath;
+    archiveBesideBridge(archive, archiveClassPath);
+    std::string sharing = qvbridge::sharedArchiveOption(options[0], archive, archiveClassPath);
+    if (!sharing.empty())
+        options.insert(options.begin() + 1, sharing);
 
     const std::vector<JavaVMOption> hooks{
         {const_cast<char *>("vfprintf"), reinterpret_cast<void *>(&forwardVmOutput)},

@@ -75,6 +75,18 @@ std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *o
     return options;
 }
 
+std::string sharedArchiveOption(const std::string &classPathOption, const std::string &archive,
+                                const std::string &archiveClassPath) {
+    const std::string prefix = kClassPathPrefix;
+    if (archive.empty() || archiveClassPath.empty() || classPathOption.compare(0, prefix.size(), prefix) != 0)
+        return "";
+    std::string path = classPathOption.substr(prefix.size());
+    if (path.compare(0, archiveClassPath.size(), archiveClassPath) != 0 ||
+        (path.size() > archiveClassPath.size() && path[archiveClassPath.size()] != ':'))
+        return "";
+    return "-XX:SharedArchiveFile=" + archive;
+}
+
 JvmStartArgs::JvmStartArgs(const std::vector<std::string> &options,
                            const std::vector<JavaVMOption> &hooks)
     : vmOptions(hooks) {

@@ -40,6 +40,14 @@ extern const char kNoClassPath[];
 std::vector<std::string> buildJvmOptions(const char *classpathEnv, const char *optionsEnv,
                                          std::vector<std::string> *leftOut = nullptr);
 
+// The option that maps the class data sharing archive `archive`, made for
+// the class path `archiveClassPath`, when the class path option (entry 0 of
+// buildJvmOptions) is that class path or begins with it and a ':'; else "":
+// on any other class path the machine would share no class at all, not even
+// those of its own archive.
+std::string sharedArchiveOption(const std::string &classPathOption, const std::string &archive,
+                                const std::string &archiveClassPath);
+
 // The invocation interface's start-up record for `options`: JNI 1.8,
 // unrecognised options ignored. It points into `options`, which must outlive
 // it; JNI_CreateJavaVM takes get(). `hooks` (options such as "vfprintf",

@@ -146,6 +146,63 @@ TEST(EnvironmentOptions, MachineSeesTheOptionsOfQvdbcJvmOptions) {
     EXPECT_LE(maxMemory(env), jlong(256) * 1024 * 1024);
 }
 
+// The value of a virtual machine flag, read through the machine's
+// diagnostic bean.
+std::string vmFlag(JNIEnv *env, const char *name) {
+    jclass factory = env->FindClass("java/lang/management/ManagementFactory");
+    jclass beanType = env->FindClass("com/sun/management/HotSpotDiagnosticMXBean");
+    jmethodID platformBean = env->GetStaticMethodID(
+        factory, "getPlatformMXBean",
+        "(Ljava/lang/Class;)Ljava/lang/management/PlatformManagedObject;");
+    jobject bean = env->CallStaticObjectMethod(factory, platformBean, beanType);
+    EXPECT_FALSE(env->ExceptionCheck());
+    jmethodID getOption = env->GetMethodID(beanType, "getVMOption",
+                                           "(Ljava/lang/String;)Lcom/sun/management/VMOption;");
+    jstring flagName = env->NewStringUTF(name);
+    jobject option = env->CallObjectMethod(bean, getOption, flagName);
+    EXPECT_FALSE(env->ExceptionCheck());
+    jclass optionType = env->GetObjectClass(option);
+    jmethodID getValue = env->GetMethodID(optionType, "getValue", "()Ljava/lang/String;");
+    jstring value = static_cast<jstring>(env->CallObjectMethod(option, getValue));
+    EXPECT_FALSE(env->ExceptionCheck());
+    std::string text = utfOf(env, value);
+    for (jobject local : {(jobject)factory, (jobject)beanType, bean, (jobject)flagName, option,
+                          (jobject)optionType, (jobject)value})
+        env->DeleteLocalRef(local);
+    return text;
+}
+
+// The build's class data sharing archive beside the bridge is mapped on the
+// class path it was made for; on another the machine starts as before,
+// sharing the Java runtime's own classes.
+struct ArchiveCase {
+    const char *name;
+    const char *classpath;
+    bool archiveNamed;
+};
+
+class EnvironmentArchive : public ::testing::TestWithParam<ArchiveCase> {};
+
+TEST_P(EnvironmentArchive, MappedOnlyOnItsClassPath) {
+    REQUIRE_FRESH_PROCESS();
+    const ArchiveCase &c = GetParam();
+    setenv("CLASSPATH", c.classpath, 1);
+    JNIEnv *env = Environment::getEnvironment();
+    std::string archive = vmFlag(env, "SharedArchiveFile");
+    if (c.archiveNamed)
+        EXPECT_EQ(archive.substr(archive.rfind('/') + 1), "qvdbcstd.jsa");
+    else
+        EXPECT_EQ(archive.find("qvdbcstd.jsa"), std::string::npos) << archive;
+    EXPECT_NE(systemProperty(env, "java.vm.info").find("sharing"), std::string::npos);
+    EXPECT_EQ(canFindClass(env, "com/orvex/qv/dbc/odbc/ODBC_Connection"), c.archiveNamed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClassPaths, EnvironmentArchive,
+    ::testing::Values(ArchiveCase{"MadeFor", QVDBC_CLIENT_CLASSPATH, true},
+                      ArchiveCase{"Other", QVDBC_TEST_PROBE_CLASSES, false}),
+    [](const ::testing::TestParamInfo<ArchiveCase> &info) { return std::string(info.param.name); });
+
 // Run in a directory holding Probe.class: Probe must load only where the
 // class path names that directory.
 struct ClassPathCase {

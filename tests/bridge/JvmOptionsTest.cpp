@@ -58,6 +58,34 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"BlankClassPathEntryKept", " ", nullptr, {"-Djava.class.path= "}}),
     [](const ::testing::TestParamInfo<OptionsCase> &info) { return std::string(info.param.name); });
 
+// The build's class data sharing archive is named only on the class path it
+// was made for, or one that goes on after it: on any other the machine would
+// share no class at all.
+TEST(JvmOptionsArchive, NamedOnlyOnTheClassPathItWasMadeFor) {
+    struct Case {
+        const char *name;
+        std::string classPathOption;
+        std::string archive;
+        std::string expected;
+    };
+    const std::string made = "/b/qvdbclient.jar:/usr/share/java/h2.jar";
+    const std::string option = "-XX:SharedArchiveFile=/b/qvdbcstd.jsa";
+    const Case cases[] = {
+        {"same class path", "-Djava.class.path=" + made, "/b/qvdbcstd.jsa", option},
+        {"more entries after it", "-Djava.class.path=" + made + ":/t/tests.jar", "/b/qvdbcstd.jsa", option},
+        {"a longer last entry", "-Djava.class.path=" + made + "2", "/b/qvdbcstd.jsa", ""},
+        {"fewer entries", "-Djava.class.path=/b/qvdbclient.jar", "/b/qvdbcstd.jsa", ""},
+        {"entries in another order", "-Djava.class.path=/usr/share/java/h2.jar:/b/qvdbclient.jar",
+         "/b/qvdbcstd.jsa", ""},
+        {"no class path", kNoClassPathOption, "/b/qvdbcstd.jsa", ""},
+        {"no archive", "-Djava.class.path=" + made, "", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(qvbridge::sharedArchiveOption(c.classPathOption, c.archive, made), c.expected) << c.name;
+    EXPECT_EQ(qvbridge::sharedArchiveOption("-Djava.class.path=" + made, "/b/qvdbcstd.jsa", ""), "")
+        << "no recorded class path";
+}
+
 // Over-long values are refused whole, never cut: a cut class path could name
 // another file.
 TEST(JvmOptionsLimits, ClassPathLongerThanTheOptionBufferIsIgnored) {

@@ -31,6 +31,8 @@ final class DemoDatabase {
     private static final String ADMIN = "qvdbc_admin";
     private static final String SCHEMA = "demo-schema.sql";
     private static final Map<String, String> adminPasswords = new HashMap<>();
+    /** How long the last creation of a database took in nanoseconds, read by bench/connect-bench. */
+    static volatile long creationNanos;
 
     private DemoDatabase() {
     }
@@ -62,6 +64,7 @@ final class DemoDatabase {
         if (adminPassword != null) {
             return adminPassword;
         }
+        long started = System.nanoTime();
         adminPassword = randomPassword();
         String createUrl = url(name) + ";DB_CLOSE_DELAY=-1;DATABASE_TO_LOWER=TRUE";
         try (Connection admin = DriverManager.getConnection(createUrl, ADMIN, adminPassword);
@@ -75,6 +78,7 @@ final class DemoDatabase {
             grant.execute("GRANT SELECT, INSERT, UPDATE, DELETE ON SCHEMA PUBLIC TO " + DEMO_USER);
         }
         adminPasswords.put(name, adminPassword);
+        creationNanos = System.nanoTime() - started;
         return adminPassword;
     }
 

@@ -20,10 +20,19 @@ public class ODBC_Connection {
     public ODBC_Connection() {
     }
 
+    /** When the last create began and ended (System.nanoTime), read by bench/connect-bench. */
+    static volatile long createStarted;
+    static volatile long createEnded;
+
     /** Opens a connection; the application's ODBC version changes nothing here. */
     public static IConnection create(String attributes, int version) throws DatabaseException {
-        ConnectionAttributes parsed = ConnectionAttributes.parse(attributes);
-        return Jdbc.call(() -> new JdbcConnection(open(parsed)));
+        createStarted = System.nanoTime();
+        try {
+            ConnectionAttributes parsed = ConnectionAttributes.parse(attributes);
+            return Jdbc.call(() -> new JdbcConnection(open(parsed)));
+        } finally {
+            createEnded = System.nanoTime();
+        }
     }
 
     public static DatabaseException createException() {
