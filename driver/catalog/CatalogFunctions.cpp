@@ -71,7 +71,9 @@ SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *catalog, SQLSMALLINT catalogLength,
                   t.getString(), types.getString());
         if (!namesEvery(c) || !namesEvery(s))
             return postError(diag::OptionalFeature);
-        bool noCatalog = emptyString(catalog, c), noSchema = emptyString(schema, s),
+        // The catalog may also be left out: applications that read
+        // SQL_CATALOG_NAME "N" pass none (DBD::ODBC for DBI's '').
+        bool noCatalog = c.IsEmpty(), noSchema = emptyString(schema, s),
              noTable = emptyString(table, t);
         if (types == u"%" && noCatalog && noSchema && noTable)
             return catalogResult([&](DatabaseMetaData &m) { return m.getTableTypes(); });

@@ -760,6 +760,13 @@ TEST_F(StatementTest, TableListArguments)
         {"the catalogs", "%", "", "", nullptr, SQL_SUCCESS, "", 0, nullptr, nullptr},
         {"the schemas", "", "%", "", nullptr, SQL_SUCCESS, "", 0, nullptr, nullptr},
         {"the table types", "", "", "", "%", SQL_SUCCESS, "", -1, "", "TABLE"},
+        // DBD::ODBC leaves the catalog out where DBI says ''.
+        {"the schemas, catalog left out", nullptr, "%", "", nullptr, SQL_SUCCESS, "", 0, nullptr,
+         nullptr},
+        {"the table types, catalog left out", nullptr, "", "", "%", SQL_SUCCESS, "", -1, "",
+         "TABLE"},
+        {"'%' among other arguments names every type", nullptr, nullptr, "wwplm310", "%",
+         SQL_SUCCESS, "", 1, "wwplm310", "TABLE"},
         {"a catalog's name", "demo", nullptr, nullptr, nullptr, SQL_ERROR, "HYC00", 0, nullptr,
          nullptr},
         {"a schema's name", nullptr, "PUBLIC", "wwplm310", nullptr, SQL_ERROR, "HYC00", 0, nullptr,

@@ -108,9 +108,9 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         return table == null ? "" : table;
     }
 
-    /** A type list as the application wrote it ("'TABLE','VIEW'"), in JDBC's words; empty: all types. */
+    /** A type list as the application wrote it ("'TABLE','VIEW'"), in JDBC's words; empty or '%': all types. */
     static String[] tableTypes(String list) {
-        if (list == null || list.isBlank()) {
+        if (list == null || list.isBlank() || list.trim().equals("%")) {
             return null;
         }
         List<String> types = new ArrayList<>();
