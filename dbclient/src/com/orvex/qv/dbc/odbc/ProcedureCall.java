@@ -6,6 +6,7 @@ import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Locale;
 
 /**
  * Procedure calls in ODBC's escape clause, {call name(arguments)} and {? = call name(arguments)},
@@ -37,8 +38,7 @@ final class ProcedureCall {
         if (!is(tokens, i, "call")) {
             return sql;
         }
-        int nameStart = next(tokens, i + 1);
-        int at = nameStart;
+        int at = next(tokens, i + 1);
         StringBuilder name = new StringBuilder();
         while (at < tokens.size() && !is(tokens, at, "(") && !is(tokens, at, "}")) {
             name.append(tokens.get(at));
@@ -78,12 +78,15 @@ final class ProcedureCall {
         return "CALL " + routine + "(" + String.join(", ", arguments.subList(0, passed)) + ")";
     }
 
-    /** The routine's parameters, or -1 when the database knows no such routine. */
+    /** The routine's parameters; for a routine the database does not know, every argument. */
     private static int inputCount(Connection connection, String routine) throws SQLException {
-        String bare = routine.startsWith("\"") ? routine.replace("\"", "") : routine.toLowerCase(java.util.Locale.ROOT);
+        String bare = routine.startsWith("\"") ? routine.replace("\"", "") : routine.toLowerCase(Locale.ROOT);
+        int dot = bare.lastIndexOf('.');
+        String schema = dot < 0 ? null : bare.substring(0, dot);
+        String name = bare.substring(dot + 1);
         DatabaseMetaData meta = connection.getMetaData();
         int inputs = -1;
-        try (ResultSet columns = meta.getProcedureColumns(null, null, bare, null)) {
+        try (ResultSet columns = meta.getProcedureColumns(null, schema, name, null)) {
             while (columns.next()) {
                 inputs = Math.max(inputs, 0);
                 if (columns.getInt("COLUMN_TYPE") == DatabaseMetaData.procedureColumnIn) {
@@ -92,7 +95,8 @@ final class ProcedureCall {
             }
         }
         if (inputs < 0) {
-            try (ResultSet procedures = meta.getProcedures(null, null, bare)) {
+            // a routine without parameters has no columns to list
+            try (ResultSet procedures = meta.getProcedures(null, schema, name)) {
                 inputs = procedures.next() ? 0 : Integer.MAX_VALUE;
             }
         }

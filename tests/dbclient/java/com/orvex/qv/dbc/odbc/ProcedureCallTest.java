@@ -1,0 +1,78 @@
+package com.orvex.qv.dbc.odbc;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.orvex.qv.dbc.base.database.DatabaseException;
+import com.orvex.qv.dbc.base.database.IConnection;
+import com.orvex.qv.dbc.base.database.IPreparedStatement;
+import java.util.List;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/** Procedure calls on the demo database's routines: the inputs are the parameters, the outputs one row. */
+class ProcedureCallTest {
+    private static IConnection connection;
+
+    @BeforeAll
+    static void connect() throws DatabaseException {
+        connection = Rows.demo();
+    }
+
+    @AfterAll
+    static void disconnect() throws DatabaseException {
+        connection.close();
+    }
+
+    static Stream<Arguments> calls() {
+        return Stream.of(
+            Arguments.of("output markers after the input are not passed", "{call qv_describe(?, ?, ?, ?, ?)}",
+                    new String[] {"3"}, new String[] {"30", "0.75", "item 3"}),
+            Arguments.of("inputs only", "{CALL qv_describe(?)}", new String[] {"2"}, new String[] {"20", "0.5", "item 2"}),
+            Arguments.of("every parameter in and out", "{ call qv_adjust(?,?,?,?) }",
+                    new String[] {"41", "1.25", "abc", null}, new String[] {"42", "2.5", "abc!"}),
+            Arguments.of("a routine named with its schema", "{call public.qv_describe(?, ?)}", new String[] {"1"},
+                    new String[] {"10"}),
+            Arguments.of("the return value", "{? = call qv_repeat(?, ?)}", new String[] {"ab", "3"}, new String[] {"ababab"}),
+            Arguments.of("blanks around the return value", "{ ?=call qv_repeat(?, ?)}", new String[] {"x", "2"}, new String[] {"xx"}),
+            Arguments.of("a literal argument holding a comma", "{call qv_repeat('x,y', ?)}", new String[] {"2"},
+                    new String[] {"x,yx,y"}));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("calls")
+    void callTakesItsInputsAndAnswersOneRow(String name, String sql, String[] inputs, String[] firstValues)
+            throws DatabaseException {
+        IPreparedStatement statement = connection.prepareStatement(sql);
+        try {
+            assertEquals(inputs.length, statement.getParameterMetaData().getParameterCount());
+        } finally {
+            statement.close();
+        }
+        List<String[]> rows = Rows.query(connection, sql, inputs);
+        assertEquals(1, rows.size());
+        String[] first = new String[firstValues.length];
+        System.arraycopy(rows.get(0), 0, first, 0, first.length);
+        assertArrayEquals(firstValues, first);
+    }
+
+    @Test
+    void nullInputGivesNullOutputs() throws DatabaseException {
+        assertArrayEquals(new String[] {null, null, null, null},
+                Rows.query(connection, "{call qv_describe(?, ?, ?, ?, ?)}", (String) null).get(0));
+    }
+
+    @Test
+    void unknownRoutineIsTheDatabasesError() {
+        DatabaseException failure = assertThrows(DatabaseException.class,
+                () -> Rows.query(connection, "{call qv_missing(?, ?)}", "1", "2"));
+        assertTrue(failure.getMessage().toLowerCase().contains("qv_missing"), failure.getMessage());
+    }
+}
