@@ -119,6 +119,19 @@ SQLRETURN onConnection(SQLHDBC handle, Work &&work)
     return guardEntry(dbc(handle), [&] { return work(*dbc(handle)); });
 }
 
+// A connection entry point that needs an open connection: a closed one
+// makes no statements or descriptors and has no transaction to end.
+template <class Work>
+SQLRETURN onOpenConnection(SQLHDBC handle, Work &&work)
+{
+    return onConnection(handle, [&](OdbcConnection &connection) {
+        if (!connection.isConnected())
+            return connection.run(
+                [&] { return connection.postError(diag::ConnectionDoesNotExist); });
+        return work(connection);
+    });
+}
+
 template <class Work>
 SQLRETURN onDescriptor(SQLHDESC handle, Work &&work)
 {
@@ -192,7 +205,7 @@ SQLRETURN allocHandle(SQLSMALLINT handleType, SQLHANDLE inputHandle, SQLHANDLE *
         });
     case SQL_HANDLE_STMT:
     case SQL_HANDLE_DESC:
-        return onConnection(inputHandle, [&](OdbcConnection &connection) {
+        return onOpenConnection(inputHandle, [&](OdbcConnection &connection) {
             return connection.allocHandle(handleType, outputHandle);
         });
     default:
@@ -268,7 +281,7 @@ SQLRETURN endTransactionOfEnvironment(SQLHENV handle, SQLSMALLINT completionType
 
 SQLRETURN endTransactionOfConnection(SQLHDBC handle, SQLSMALLINT completionType)
 {
-    return onConnection(handle, [&](OdbcConnection &connection) {
+    return onOpenConnection(handle, [&](OdbcConnection &connection) {
         return connection.sqlEndTran(completionType);
     });
 }

@@ -1,10 +1,11 @@
 // The statement's bound columns and parameters: for each number, the
 // implementation record (IRD or IPD) and the application record (ARD, APD or
-// the SQLGetData record) paired once at binding, so that a fetch or an
-// execution walks the pairs without looking anything up.
+// the SQLGetData record) paired once, so that a fetch or an execution walks
+// the pairs without looking anything up.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 struct DescRecord;
@@ -15,9 +16,21 @@ struct Binding {
     DescRecord *application = nullptr;
 };
 
-// Sorted by number, one entry per number.
+// Sorted by number, one entry per number. The list remembers the revisions
+// of the two descriptors it was paired from (OdbcDesc::revision): while they
+// stay, its record pointers and converters hold.
 class BindingList {
 public:
+    bool pairedAt(std::uint64_t application, std::uint64_t implementation) const
+    {
+        return application == applicationRevision && implementation == implementationRevision;
+    }
+    void markPaired(std::uint64_t application, std::uint64_t implementation)
+    {
+        applicationRevision = application;
+        implementationRevision = implementation;
+    }
+
     // The entry of `number`, inserted in its place when missing.
     Binding &findOrInsert(int number)
     {
@@ -41,7 +54,12 @@ public:
                                      [&](const Binding &b) { return b.number == number; }),
                       entries.end());
     }
-    void clear() { entries.clear(); }
+    // Empties the list; it is paired from no revision (they start at 1).
+    void clear()
+    {
+        entries.clear();
+        applicationRevision = implementationRevision = 0;
+    }
     bool empty() const { return entries.empty(); }
     std::size_t size() const { return entries.size(); }
     std::vector<Binding>::const_iterator begin() const { return entries.begin(); }
@@ -49,4 +67,6 @@ public:
 
 private:
     std::vector<Binding> entries;
+    std::uint64_t applicationRevision = 0;
+    std::uint64_t implementationRevision = 0;
 };

@@ -217,11 +217,18 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
                                     SQLINTEGER bufferLength)
 {
     return run([&]() -> SQLRETURN {
+        const DescField *field = findField(fieldId);
+        // An IRD tells the application about the result; it takes only where
+        // the rows' count and statuses go.
+        if (kind == irdKind && (!field || !allows(field->set, kind)))
+            return postError(diag::CannotModifyIrd);
         // Naming a record makes it, whatever the field.
         DescRecord *record = recNumber != 0 ? getRecord(recNumber, true) : nullptr;
-        const DescField *field = findField(fieldId);
         if (!field || !allows(field->set, kind))
             return postError(diag::InvalidDescriptorField);
+        // What a binding reads changes: the statements pair theirs anew.
+        if (!field->header || fieldId == SQL_DESC_COUNT)
+            changed();
         // The bookmark record is reached only through the statement's attributes.
         if (!field->header && recNumber == 0)
             return returnSuccess();
@@ -247,9 +254,9 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
             if (kind == ipdKind)
                 return returnSuccess();
             record->dataPtr = value;
-            // Bound anew: the statement enters the record again.
+            // Bound: the statements pair the record at their next fetch or
+            // execution.
             record->ready = true;
-            record->inBindingList = false;
             break;
         case Effect::TypeAndConcise:
             record->type = record->conciseType = static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value));
@@ -324,11 +331,10 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
                                   SQLPOINTER data, SQLLEN *stringLength, SQLLEN *indicator)
 {
     return run([&]() -> SQLRETURN {
-        if (kind == irdKind || !recordsValid)
+        if (kind == irdKind)
+            return postError(diag::CannotModifyIrd);
+        if (!recordsValid)
             return postError(diag::InvalidDescriptorField);
-        if (recNumber > count)
-            return postError(SQL_NO_DATA, diag::InconsistentDescriptor.state,
-                             diag::InconsistentDescriptor.message, 0);
         traceFlow(u"\ttype = %d", (int)type);
         traceFlow(u"\tsubtype = %d", (int)subType);
         traceFlow(u"\tlength = %ld", (long)length);
@@ -341,7 +347,9 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
             traceFlow(u"\trecord = %ld", 0L);
             return returnSuccess();
         }
+        // A record past COUNT is made, as SQLSetDescField makes it.
         DescRecord *record = getRecord(recNumber, true);
+        changed();
         record->octetLength = length;
         record->precision = precision;
         record->scale = scale;
@@ -356,7 +364,6 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
         if (!isImplementation()) {
             record->length = static_cast<SQLULEN>(length);
             record->ready = data != nullptr;
-            record->inBindingList = false;
         }
         return returnSuccess();
     });

@@ -26,7 +26,7 @@ struct DescRecord {
     // Application record: bound (SQLBindCol, SQLBindParameter, SQL_DESC_DATA_PTR,
     // SQLCopyDesc). Implementation record: described from the Java metadata.
     bool ready = false;
-    // The statement has entered the record in one of its binding lists.
+    // A SQLGetData record the statement has paired with its column.
     bool inBindingList = false;
     // Set on every record of an IPD or IRD.
     bool implementation = false;

@@ -1,5 +1,6 @@
 #include "handles/OdbcDesc.h"
 
+#include <atomic>
 #include <climits>
 
 #include "convert/CTypes.h"
@@ -23,9 +24,25 @@ void OdbcDesc::ProxyDeleter::operator()(ResultSetMetaData *proxy) const
     delete proxy;
 }
 
-OdbcDesc::OdbcDesc(OdbcConnection *connection, int kind)
-    : connection(connection), kind(kind), recordsValid(kind != irdKind)
+namespace {
+
+// Descriptors of every connection number their states from one sequence.
+std::uint64_t nextRevision()
 {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+OdbcDesc::OdbcDesc(OdbcConnection *connection, int kind)
+    : connection(connection), kind(kind), recordsValid(kind != irdKind), revisionNumber(nextRevision())
+{
+}
+
+void OdbcDesc::changed()
+{
+    revisionNumber = nextRevision();
 }
 
 OdbcDesc::~OdbcDesc()
@@ -65,6 +82,7 @@ void OdbcDesc::freeRecords()
     recordSlots.clear();
     recordSlots.shrink_to_fit();
     count = 0;
+    changed();
 }
 
 void OdbcDesc::invalidateRecords()
@@ -76,13 +94,6 @@ void OdbcDesc::invalidateRecords()
         }
     }
     recordsValid = false;
-}
-
-void OdbcDesc::clearBindingFlags()
-{
-    for (auto &record : recordSlots)
-        if (record)
-            record->inBindingList = false;
 }
 
 // --- implementation recordSlots from the Java metadata ---------------------------
@@ -126,16 +137,14 @@ void OdbcDesc::setMetaData(ResultSetMetaData &resultSet, ParameterMetaData &para
                 count = small(parameterCount > 0 ? parameterCount : 0);
                 if (parameterCount > 0)
                     getRecord(parameterCount, true);
+                changed();
             }
             return;
         }
+        // The header stays: the application sets where the rows' count and
+        // statuses go before it runs the statement.
         recordsValid = false;
         freeRecords();
-        allocType = SQL_DESC_ALLOC_AUTO;
-        arraySize = 1;
-        arrayStatusPtr = nullptr;
-        bindOffsetPtr = nullptr;
-        rowsProcessedPtr = nullptr;
         if (resultSetMetaData) {
             int columnCount = resultSetMetaData->getColumnCount();
             if (columnCount > 0)

@@ -7,6 +7,7 @@
 
 #include <sql.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,8 +62,12 @@ public:
     // Clears the ready flag and the position row of every record and makes
     // the records unreadable until they are described again.
     void invalidateRecords();
-    // Clears the in-binding-list flag of every record.
-    void clearBindingFlags();
+    // Changes with every change of the records or COUNT that a binding could
+    // see (a field set, records freed or replaced). No two states of any
+    // descriptors share a number, so a statement whose bindings were paired
+    // at one revision knows they hold while it stays.
+    std::uint64_t revision() const { return revisionNumber; }
+    void changed();
 
     // --- implementation records from the Java metadata -------------------------
     // Keeps copies of the pair (either may stand for no Java object) and
@@ -119,4 +124,5 @@ private:
     std::unique_ptr<J_com_orvex_qv_dbc_base_database_IResultSetMetaData, ProxyDeleter>
         resultSetMetaData;
     std::vector<std::unique_ptr<DescRecord>> recordSlots;  // slot n holds record n or null
+    std::uint64_t revisionNumber;
 };

@@ -173,12 +173,10 @@ void OdbcStatement::setApplicationRowDescriptor(OdbcDesc *descriptor)
     if (chosen == applicationRowDescriptor)
         return;
     // The bindings were made through the former descriptor's records; the
-    // new one's records are paired anew.
+    // new one's records are paired at the next fetch.
     applicationRowDescriptor = chosen;
     columnBindings.clear();
-    chosen->clearBindingFlags();
     dropGetData();
-    bindApplicationColumns();
 }
 
 void OdbcStatement::setApplicationParamDescriptor(OdbcDesc *descriptor)
@@ -188,8 +186,6 @@ void OdbcStatement::setApplicationParamDescriptor(OdbcDesc *descriptor)
         return;
     applicationParamDescriptor = chosen;
     parameterBindings.clear();
-    parameterBindingsCurrent = false;
-    chosen->clearBindingFlags();
 }
 
 void OdbcStatement::releaseDescriptor(OdbcDesc *descriptor)
@@ -218,10 +214,6 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     dropGetData();
     columnBindings.clear();
     parameterBindings.clear();
-    parameterBindingsCurrent = false;
-    applicationRowDescriptor->clearBindingFlags();
-    applicationParamDescriptor->clearBindingFlags();
-    implementationParamDescriptor->clearBindingFlags();
     enFetch = 0;
     dataAtExecParam = 0;
     needData = false;
@@ -278,10 +270,8 @@ SQLRETURN OdbcStatement::execute()
     SQLULEN sets = applicationParamDescriptor->arraySize;
     if (sets > 1 && parameterCount > 0)
         return executeArray(sets);
-    if (procedureCall && !parameterBindingsCurrent) {
-        bindCallParameters();
-        parameterBindingsCurrent = true;
-    }
+    if (procedureCall)
+        bindApplicationParameters();
     if (procedureCall && callOutputMissing)
         return postError(diag::CountFieldIncorrect);
     SQLRETURN code;
@@ -315,10 +305,7 @@ SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
                          u"Optional feature not implemented: parameter arrays with a statement "
                          u"that returns rows",
                          0);
-    if (!parameterBindingsCurrent) {
-        bindApplicationParameters();
-        parameterBindingsCurrent = true;
-    }
+    bindApplicationParameters();
     for (const Binding &binding : parameterBindings) {
         SQLLEN *indicator = binding.application->indicatorPtr;
         if (indicator && (*indicator == SQL_DATA_AT_EXEC || *indicator <= SQL_LEN_DATA_AT_EXEC_OFFSET))
@@ -380,24 +367,23 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
     if (n == 0)
         return SQL_SUCCESS;
     OdbcDesc &apd = *applicationParamDescriptor;
+    // Also between two pieces of data at execution: the application may
+    // have changed the descriptor meanwhile.
+    bindApplicationParameters();
+    for (int i = 1; i <= n; ++i) {
+        if (parameterBindings.find(applicationParameter(i)))
+            continue;
+        // Only a procedure call has outputs: in any other statement an
+        // output parameter stands where the statement takes a value.
+        const DescRecord *implementation = implementationParamDescriptor->findRecord(i);
+        if (!procedureCall && implementation && implementation->parameterType == SQL_PARAM_OUTPUT)
+            return postError(diag::InvalidParameterType);
+        return postError(diag::CountFieldIncorrect);
+    }
     if (dataAtExecParam == 0) {
-        // A new execution.
-        if (!parameterBindingsCurrent) {
-            bindApplicationParameters();
-            parameterBindingsCurrent = true;
-        }
-        for (int i = 1; i <= n; ++i) {
-            if (parameterBindings.find(applicationParameter(i)))
-                continue;
-            // Only a procedure call has outputs: in any other statement an
-            // output parameter stands where the statement takes a value.
-            const DescRecord *implementation = implementationParamDescriptor->findRecord(i);
-            if (!procedureCall && implementation && implementation->parameterType == SQL_PARAM_OUTPUT)
-                return postError(diag::InvalidParameterType);
-            return postError(diag::CountFieldIncorrect);
-        }
-        // Which parameters come with SQLPutData is read from their indicators
-        // at every execution: the application may change them in between.
+        // A new execution. Which parameters come with SQLPutData is read
+        // from their indicators at every execution: the application may
+        // change them in between.
         RowOffsets offsets = rowOffsets(apd.bindOffsetPtr, apd.bindType, 0, set);
         for (const Binding &binding : parameterBindings) {
             DescRecord &record = *binding.application;
@@ -493,7 +479,7 @@ SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &i
         implementation.dataPtr = parameterBuffer.data();
         implementation.indicatorPtr = &length;
         length = 0;
-        Converter converter = application.converter ? application.converter : convUnsupported;
+        Converter converter = implementation.converter ? implementation.converter : convUnsupported;
         code = converter(conversionContext, application, implementation);
     }
     if (length != SQL_NULL_DATA)
@@ -503,17 +489,22 @@ SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &i
 
 void OdbcStatement::bindApplicationParameters()
 {
+    OdbcDesc &apd = *applicationParamDescriptor;
+    OdbcDesc &ipd = *implementationParamDescriptor;
+    if (parameterBindings.pairedAt(apd.revision(), ipd.revision()))
+        return;
+    parameterBindings.clear();
     if (procedureCall) {
         bindCallParameters();
-        return;
+    } else {
+        int last = std::min<int>(parameterCount, apd.count);
+        for (int i = 1; i <= last; ++i) {
+            DescRecord *record = apd.findRecord(i);
+            if (record && record->ready)
+                bindParameterRecord(i, *record);
+        }
     }
-    OdbcDesc &apd = *applicationParamDescriptor;
-    int last = std::min<int>(parameterCount, apd.count);
-    for (int i = 1; i <= last; ++i) {
-        DescRecord *record = apd.findRecord(i);
-        if (record && record->ready && !record->inBindingList)
-            bindParameterRecord(i, *record);
-    }
+    parameterBindings.markPaired(apd.revision(), ipd.revision());
 }
 
 void OdbcStatement::bindParameterRecord(int number, DescRecord &application, int clientNumber)
@@ -530,10 +521,11 @@ void OdbcStatement::bindParameterRecord(int number, DescRecord &application, int
         ipd.describeParameter(described, implementation);
     if (application.conciseType == SQL_C_DEFAULT)
         adoptDescription(implementation, application, 0);
-    application.converter = selectConverter(application, implementation);
+    // The converter goes with the statement's own record: an APD may serve
+    // several statements, whose parameters differ in type.
+    implementation.converter = selectConverter(application, implementation);
     application.elementSize = elementSize(application.conciseType, application.bufferLength());
     parameterBindings.findOrInsert(number) = Binding{number, &implementation, &application};
-    implementation.inBindingList = application.inBindingList = true;
 }
 
 int OdbcStatement::applicationParameter(int k) const
@@ -551,7 +543,6 @@ void OdbcStatement::bindCallParameters()
 {
     OdbcDesc &apd = *applicationParamDescriptor;
     OdbcDesc &ipd = *implementationParamDescriptor;
-    parameterBindings.clear();
     callInputs.clear();
     callOutputs.clear();
     callOutputMissing = false;
@@ -569,7 +560,6 @@ void OdbcStatement::bindCallParameters()
         }
         if (direction != SQL_PARAM_OUTPUT && (int)callInputs.size() < parameterCount) {
             callInputs.push_back(i);
-            application->inBindingList = false;
             bindParameterRecord(i, *application, (int)callInputs.size());
         }
     }
@@ -599,12 +589,13 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         application.octetLengthPtr = application.indicatorPtr = indicator;
         application.dataAtExecution = application.dataSupplied = false;
         application.ready = true;
-        application.inBindingList = false;
+        applicationParamDescriptor->changed();
 
         DescRecord &implementation = *implementationParamDescriptor->getRecord(parameter);
         implementation.type = implementation.conciseType = parameterType;
         implementation.parameterType = inputOutputType;
-        implementation.ready = implementation.inBindingList = false;
+        implementation.ready = false;
+        implementationParamDescriptor->changed();
         switch (parameterType) {
         case SQL_WCHAR: case SQL_LONGVARBINARY: case SQL_VARBINARY: case SQL_BINARY:
         case SQL_LONGVARCHAR: case SQL_CHAR: case SQL_DATETIME: case SQL_VARCHAR:
@@ -625,8 +616,6 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         default:
             break;
         }
-        parameterBindings.remove(parameter);
-        parameterBindingsCurrent = false;
         return returnSuccess();
     });
 }
@@ -684,6 +673,7 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
     return run([&]() -> SQLRETURN {
         if (!needData || !valueAsked)
             return postError(diag::PutDataSequence);
+        bindApplicationParameters();
         const Binding *binding = parameterBindings.find(applicationParameter(dataAtExecParam));
         if (!binding || dataAtExecParam > parameterCount)
             return postError(diag::PutDataGeneralError);
@@ -763,8 +753,6 @@ void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
         columnBindings.clear();
         ParameterMetaData noParameters(static_cast<_jobject *>(nullptr));
         implementationRowDescriptor->setMetaData(columns, noParameters);
-        applicationRowDescriptor->clearBindingFlags();
-        bindApplicationColumns();
     } else {
         implementationRowDescriptor->describeAllColumns();
     }

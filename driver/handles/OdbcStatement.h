@@ -166,6 +166,8 @@ private:
     SQLRETURN sendParameter(const Binding &binding, SQLULEN set, int clientNumber);
     SQLRETURN convertParameter(DescRecord &application, DescRecord &implementation,
                                SQLLEN sourceChars, SQLLEN &length);
+    // Pairs the application's bound records with the parameters (columns),
+    // unless neither descriptor changed since the list was paired.
     void bindApplicationParameters();
     // Binds application parameter `number`, described as the client's
     // parameter `clientNumber` (0: the same number).
@@ -244,10 +246,10 @@ private:
     OdbcDesc *implementationParamDescriptor;
     OdbcDesc *getDataDescriptor = nullptr;
 
+    // Paired again at a fetch or an execution when the descriptors changed.
     BindingList columnBindings;
     BindingList parameterBindings;
     std::vector<Binding> getDataBindings;  // indexed by column number
-    bool parameterBindingsCurrent = false;
 
     // A procedure call ("{call p(...)}", "{? = call f(...)}", "call p(...)")
     // hands back its output values as one row. The application's input and

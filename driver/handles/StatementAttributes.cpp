@@ -175,7 +175,7 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
             return stored(u"SQL_ATTR_ROW_BIND_TYPE", given);
         case SQL_ROWSET_SIZE:
             if (given == 0)
-                return postError(diag::InvalidAttribute);
+                return postError(diag::InvalidAttributeValue);
             rowsetSize = given;
             return stored(u"SQL_ROWSET_SIZE", given);
         case SQL_ATTR_RETRIEVE_DATA:
@@ -210,7 +210,7 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
             return stored(u"SQL_ATTR_PARAMS_PROCESSED_PTR", given);
         case SQL_ATTR_PARAMSET_SIZE:
             if (given == 0)
-                return postError(diag::InvalidAttribute);
+                return postError(diag::InvalidAttributeValue);
             apd.arraySize = given;
             return stored(u"SQL_ATTR_PARAMSET_SIZE", given);
         case SQL_ATTR_ROW_BIND_OFFSET_PTR:
@@ -227,7 +227,7 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
             return stored(u"SQL_ATTR_ROWS_FETCHED_PTR", given);
         case SQL_ATTR_ROW_ARRAY_SIZE:
             if (given == 0)
-                return postError(diag::InvalidAttribute);
+                return postError(diag::InvalidAttributeValue);
             ard.arraySize = given;
             return stored(u"SQL_ATTR_ROW_ARRAY_SIZE", given);
         case SQL_ATTR_APP_ROW_DESC:
@@ -262,7 +262,7 @@ SQLRETURN OdbcStatement::sqlSetScrollOptions(SQLUSMALLINT concurrency, SQLLEN ke
         if (keysetSize != SQL_SCROLL_FORWARD_ONLY || concurrency != capabilities::concurrency)
             return postError(diag::DriverNotCapable);
         if (rows == 0)
-            return postError(diag::InvalidAttribute);
+            return postError(diag::InvalidAttributeValue);
         rowsetSize = rows;
         return returnSuccess();
     });
@@ -536,7 +536,6 @@ SQLRETURN OdbcStatement::sqlFreeStmt(SQLUSMALLINT option)
         switch (option) {
         case SQL_CLOSE:
             closeCursor();
-            parameterBindingsCurrent = false;
             break;
         case SQL_UNBIND:
             unbindColumns();
@@ -590,7 +589,5 @@ void OdbcStatement::unbindColumns()
 void OdbcStatement::resetParameters()
 {
     parameterBindings.clear();
-    parameterBindingsCurrent = false;
-    implementationParamDescriptor->clearBindingFlags();
     applicationParamDescriptor->freeRecords();
 }

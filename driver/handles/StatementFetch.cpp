@@ -72,18 +72,27 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
                                     SQLLEN *indicator)
 {
     return run([&]() -> SQLRETURN {
+        OdbcDesc &ard = *applicationRowDescriptor;
+        OdbcDesc &ird = *implementationRowDescriptor;
+        // A list paired with the descriptor as it stood stays paired after
+        // the one change made here; other statements sharing the ARD pair
+        // theirs again.
+        bool paired = columnBindings.pairedAt(ard.revision(), ird.revision());
         if (!targetValue && !indicator) {
             // Both pointers null unbind the column.
             columnBindings.remove(column);
-            if (DescRecord *record = applicationRowDescriptor->findRecord(column))
-                record->ready = record->inBindingList = false;
+            if (DescRecord *record = ard.findRecord(column)) {
+                record->ready = false;
+                ard.changed();
+            }
+            if (paired)
+                columnBindings.markPaired(ard.revision(), ird.revision());
             return returnSuccess();
         }
         // No bookmark column while bookmarks are off, and no column past the
         // result's last: a binding there would never be filled while every
         // fetch answered success.
-        if ((column == 0 && !bookmarksOn()) ||
-            (implementationRowDescriptor->hasResultMetaData() && column > columnCount))
+        if ((column == 0 && !bookmarksOn()) || (ird.hasResultMetaData() && column > columnCount))
             return postError(diag::InvalidDescriptorIndex);
         if (column == 0 && !isBookmarkType(targetType))
             return postError(diag::RestrictedDataType);
@@ -94,7 +103,7 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
         }
         if (bufferLength < 0)
             return postError(diag::InvalidStringLength);
-        DescRecord &record = *applicationRowDescriptor->getRecord(column);
+        DescRecord &record = *ard.getRecord(column);
         record.parameterType = SQL_PARAM_OUTPUT;
         record.type = record.conciseType = targetType;
         record.indicatorPtr = record.octetLengthPtr = indicator;
@@ -102,10 +111,12 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
         record.length = (SQLULEN)bufferLength;
         record.octetLength = bufferLength;
         record.ready = true;
-        record.inBindingList = false;
+        ard.changed();
         // The bookmark is written by the fetch itself, never read from Java.
-        if (column > 0 && implementationRowDescriptor->hasResultMetaData())
+        if (column > 0 && ird.hasResultMetaData())
             bindColumn(column, record);
+        if (paired)
+            columnBindings.markPaired(ard.revision(), ird.revision());
         return returnSuccess();
     });
 }
@@ -125,20 +136,25 @@ void OdbcStatement::bindColumn(int column, DescRecord &application)
     implementation.converter = selectConverter(implementation, application);
     application.elementSize = elementSize(application.conciseType, application.bufferLength());
     columnBindings.findOrInsert(column) = Binding{column, &implementation, &application};
-    implementation.inBindingList = application.inBindingList = true;
 }
 
-// Enters the application's bound records that are not paired yet: records
-// bound before the result existed, or set through the descriptor.
+// Pairs the application's bound records with the result's columns: records
+// bound before the result existed, set through the descriptor, or changed
+// through another statement that shares the ARD.
 void OdbcStatement::bindApplicationColumns()
 {
     OdbcDesc &ard = *applicationRowDescriptor;
+    OdbcDesc &ird = *implementationRowDescriptor;
+    if (columnBindings.pairedAt(ard.revision(), ird.revision()))
+        return;
+    columnBindings.clear();
     int last = std::min<int>(columnCount, ard.count);
     for (int n = 1; n <= last; ++n) {
         DescRecord *record = ard.findRecord(n);
-        if (record && record->ready && !record->inBindingList)
+        if (record && record->ready)
             bindColumn(n, *record);
     }
+    columnBindings.markPaired(ard.revision(), ird.revision());
 }
 
 // --- fetching ----------------------------------------------------------------------------
@@ -146,7 +162,8 @@ void OdbcStatement::bindApplicationColumns()
 // The checks every fetch function makes before it reads.
 SQLRETURN OdbcStatement::startFetch(SQLUSMALLINT orientation)
 {
-    if (!resultSet)
+    // A statement that made no result (an INSERT, say) has no cursor.
+    if (!resultSet || columnCount == 0)
         return postError(diag::InvalidCursorState);
     if (canceled) {
         closeCursor();
@@ -513,7 +530,8 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             getDataDescriptor = connection->allocDescriptor(OdbcDesc::getDataKind);
         }
         DescRecord &record = *getDataDescriptor->getRecord(column);
-        if (record.lastGetDataType != targetType) {
+        // SQL_ARD_TYPE reads the ARD as it stands now.
+        if (record.lastGetDataType != targetType || targetType == SQL_ARD_TYPE) {
             record.parameterType = SQL_PARAM_OUTPUT;
             if (targetType == SQL_ARD_TYPE) {
                 record.copyFrom(applicationRowDescriptor->findRecord(column));

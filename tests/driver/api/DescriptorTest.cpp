@@ -141,13 +141,13 @@ TEST_F(DescriptorTest, WritingSideEffects)
     SQLGetDescFieldW(ard, 2, SQL_DESC_LENGTH, &length, 0, nullptr);
     EXPECT_EQ(10u, length);
 
-    // The data pointer binds the record anew.
+    // The data pointer binds the record, which the statements then pair anew.
     int buffer = 0;
     DescRecord *record = static_cast<OdbcDesc *>(ard)->getRecord(2);
-    record->inBindingList = true;
+    auto revision = static_cast<OdbcDesc *>(ard)->revision();
     ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 2, SQL_DESC_DATA_PTR, &buffer, 0));
     EXPECT_TRUE(record->ready);
-    EXPECT_FALSE(record->inBindingList);
+    EXPECT_NE(revision, static_cast<OdbcDesc *>(ard)->revision());
     EXPECT_EQ(&buffer, record->dataPtr);
 
     // TYPE sets the concise type too.
@@ -158,19 +158,16 @@ TEST_F(DescriptorTest, WritingSideEffects)
 TEST_F(DescriptorTest, KindsAndUnknownFields)
 {
     SQLHDESC ipd = statement->ipd();
-    SQLHDESC ird = statement->ird();
     SQLHDESC ard = statement->ard();
     SQLHDESC user = userDescriptor();
     int buffer = 0;
 
-    // An IPD takes a data pointer and keeps none; an IRD refuses it.
+    // An IPD takes a data pointer and keeps none.
     EXPECT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ipd, 1, SQL_DESC_DATA_PTR, &buffer, 0));
     EXPECT_EQ(nullptr, static_cast<OdbcDesc *>(ipd)->getRecord(1)->dataPtr);
-    EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(ird, 1, SQL_DESC_DATA_PTR, &buffer, 0));
-    EXPECT_EQ("HY091", states(ird));
 
     // Read-only everywhere, and fields the driver does not keep.
-    for (SQLHDESC d : {ipd, ird, ard, user}) {
+    for (SQLHDESC d : {ipd, ard, user}) {
         EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(d, 1, SQL_DESC_NULLABLE, (SQLPOINTER)1, 0));
         EXPECT_EQ("HY091", states(d));
         EXPECT_EQ(SQL_ERROR, SQLSetDescFieldW(d, 1, SQL_DESC_NUM_PREC_RADIX, (SQLPOINTER)10, 0));
@@ -225,15 +222,13 @@ TEST_F(DescriptorTest, TextFieldsAndRecords)
                                           nullptr, nullptr, nullptr));
     EXPECT_EQ("HY021", states(ipd));
 
+    // Binding through SQLSetDescRec makes the record, as SQLSetDescField does.
     SQLHDESC ard = statement->ard();
     SQLLEN indicator = 0;
     double value = 0;
-    EXPECT_EQ(SQL_NO_DATA, SQLSetDescRec(ard, 1, SQL_C_DOUBLE, 0, 8, 0, 0, &value, &indicator,
-                                         &indicator));
-    EXPECT_EQ("HY021", states(ard));
-    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_TYPE, (SQLPOINTER)SQL_C_SLONG, 0));
     EXPECT_EQ(SQL_SUCCESS, SQLSetDescRec(ard, 1, SQL_C_DOUBLE, 0, 8, 0, 0, &value, &indicator,
                                          &indicator));
+    EXPECT_EQ(1, static_cast<OdbcDesc *>(ard)->count);
     DescRecord *record = static_cast<OdbcDesc *>(ard)->getRecord(1);
     EXPECT_EQ(SQL_C_DOUBLE, record->conciseType);
     EXPECT_EQ(&value, record->dataPtr);
@@ -243,9 +238,51 @@ TEST_F(DescriptorTest, TextFieldsAndRecords)
                                           nullptr, nullptr, nullptr));
     EXPECT_EQ(SQL_C_DOUBLE, type);
     EXPECT_EQ(8, length);
-    EXPECT_EQ(SQL_ERROR, SQLSetDescRec(statement->ird(), 1, SQL_C_DOUBLE, 0, 8, 0, 0, &value,
-                                       nullptr, nullptr));
-    EXPECT_EQ("HY091", states(statement->ird()));
+}
+
+// An IRD describes the result: the application sets only where the rows'
+// count and statuses go, and anything else is refused, before any record is
+// made.
+TEST_F(DescriptorTest, ImplementationRowDescriptorTakesOnlyItsPointers)
+{
+    SQLHDESC ird = statement->ird();
+    SQLUSMALLINT status[2];
+    SQLULEN processed = 0;
+    WideArg name("x");
+    struct Case {
+        const char *name;
+        SQLSMALLINT record;
+        SQLSMALLINT field;
+        SQLPOINTER value;
+        SQLRETURN answer;
+        const char *state;
+    };
+    const Case cases[] = {
+        {"status array", 0, SQL_DESC_ARRAY_STATUS_PTR, status, SQL_SUCCESS, ""},
+        {"rows processed", 0, SQL_DESC_ROWS_PROCESSED_PTR, &processed, SQL_SUCCESS, ""},
+        {"array size", 0, SQL_DESC_ARRAY_SIZE, (SQLPOINTER)2, SQL_ERROR, "HY016"},
+        {"count", 0, SQL_DESC_COUNT, (SQLPOINTER)2, SQL_ERROR, "HY016"},
+        {"data pointer", 1, SQL_DESC_DATA_PTR, &processed, SQL_ERROR, "HY016"},
+        {"type", 1, SQL_DESC_TYPE, (SQLPOINTER)SQL_INTEGER, SQL_ERROR, "HY016"},
+        {"name", 1, SQL_DESC_NAME, name.get(), SQL_ERROR, "HY016"},
+        {"nullable", 3, SQL_DESC_NULLABLE, (SQLPOINTER)1, SQL_ERROR, "HY016"},
+        {"a field the driver does not keep", 1, SQL_DESC_NUM_PREC_RADIX, (SQLPOINTER)10, SQL_ERROR,
+         "HY016"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.answer, SQLSetDescFieldW(ird, c.record, c.field, c.value, SQL_NTS));
+        EXPECT_EQ(c.state, states(ird));
+    }
+    OdbcDesc &descriptor = *static_cast<OdbcDesc *>(ird);
+    EXPECT_EQ(status, descriptor.arrayStatusPtr);
+    EXPECT_EQ(&processed, descriptor.rowsProcessedPtr);
+    EXPECT_EQ(0, descriptor.count);
+    EXPECT_EQ(nullptr, descriptor.findRecord(1));
+
+    double value = 0;
+    EXPECT_EQ(SQL_ERROR, SQLSetDescRec(ird, 1, SQL_C_DOUBLE, 0, 8, 0, 0, &value, nullptr, nullptr));
+    EXPECT_EQ("HY016", states(ird));
 }
 
 TEST_F(DescriptorTest, CopyDesc)

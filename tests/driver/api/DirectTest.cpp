@@ -99,6 +99,7 @@ TEST_F(DirectTest, EnvironmentWithALiveConnectionIsNotFreed)
 
 TEST_F(DirectTest, EndTranAndTransact)
 {
+    ASSERT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLEndTran(SQL_HANDLE_STMT, dbc, SQL_COMMIT));
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLEndTran(SQL_HANDLE_ENV, nullptr, SQL_COMMIT));
     EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_ENV, env, SQL_COMMIT));
@@ -108,12 +109,40 @@ TEST_F(DirectTest, EndTranAndTransact)
     EXPECT_EQ("(none)", firstState(SQL_HANDLE_ENV, env));
     EXPECT_EQ("(none)", firstState(SQL_HANDLE_DBC, dbc));
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLTransact(nullptr, nullptr, SQL_ROLLBACK));
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// A connection that is not open makes no statements or descriptors and has
+// no transaction to end, whether it never connected or has disconnected.
+TEST_F(DirectTest, ClosedConnectionMakesNoHandlesAndEndsNoTransaction)
+{
+    for (bool connectedBefore : {false, true}) {
+        SCOPED_TRACE(connectedBefore ? "disconnected" : "never connected");
+        if (connectedBefore) {
+            ASSERT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
+            ASSERT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+        }
+        for (SQLSMALLINT type : {SQL_HANDLE_STMT, SQL_HANDLE_DESC}) {
+            SQLHANDLE out = &out;
+            EXPECT_EQ(SQL_ERROR, SQLAllocHandle(type, dbc, &out));
+            EXPECT_EQ(nullptr, out);
+            EXPECT_EQ("08003", firstState(SQL_HANDLE_DBC, dbc));
+        }
+        EXPECT_EQ(SQL_ERROR, SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT));
+        EXPECT_EQ("08003", firstState(SQL_HANDLE_DBC, dbc));
+        EXPECT_EQ(SQL_ERROR, SQLTransact(nullptr, dbc, SQL_ROLLBACK));
+        EXPECT_EQ("08003", firstState(SQL_HANDLE_DBC, dbc));
+        // The environment ends the transactions of its open connections: none.
+        EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_ENV, env, SQL_COMMIT));
+    }
 }
 
 TEST_F(DirectTest, ErrorAnswersFromTheInnermostHandle)
 {
     SQLHSTMT stmt;
+    ASSERT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
     WideArg sql("select 1");
     SQLExecDirectW(stmt, sql.get(), SQL_NTS);
     SQLGetEnvAttr(env, 4711, nullptr, 0, nullptr);
@@ -134,6 +163,7 @@ TEST_F(DirectTest, ErrorAnswersFromTheInnermostHandle)
 TEST_F(DirectTest, BulkOperationsFailsWithOptionalFeatureNotImplemented)
 {
     SQLHSTMT stmt;
+    ASSERT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
     EXPECT_EQ(SQL_ERROR, SQLBulkOperations(stmt, SQL_ADD));
     std::string message;
@@ -146,11 +176,13 @@ TEST_F(DirectTest, BulkOperationsFailsWithOptionalFeatureNotImplemented)
 TEST_F(DirectTest, CopyDescWithoutATargetSaysSoOnTheSource)
 {
     SQLHDESC source;
+    ASSERT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, dbc, &source));
     EXPECT_EQ(SQL_ERROR, SQLCopyDesc(source, nullptr));
     EXPECT_EQ("HY009", firstState(SQL_HANDLE_DESC, source));
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLCopyDesc(nullptr, source));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, source));
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 
 TEST_F(DirectTest, DiagnosticsOfANullOrUnknownHandle)

@@ -143,6 +143,69 @@ TEST_F(DriverManagerTest, ValueThatWouldAddKeysIsRefused)
     EXPECT_NE(std::string::npos, d.message.find("ZEV_HOSTNAME")) << d.message;
 }
 
+// A rowset loop as applications write it: the row count and status array
+// set before the query runs, bound columns, fetches to the end.
+TEST_F(DriverManagerTest, RowsetAttributesSetBeforeTheQuery)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    SQLULEN fetched = 99;
+    SQLUSMALLINT status[4] = {99, 99, 99, 99};
+    SQLINTEGER values[4] = {0};
+    SQLLEN indicators[4] = {0};
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)4, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, values, 0, indicators));
+    ASSERT_EQ(SQL_SUCCESS,
+              SQLExecDirect(stmt, (SQLCHAR *)"select \"X\" from system_range(1, 6)", SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    EXPECT_EQ(4u, fetched);
+    EXPECT_EQ(4, values[3]);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(2u, fetched);
+    EXPECT_EQ(6, values[1]);
+    EXPECT_EQ(SQL_ROW_SUCCESS, status[1]);
+    EXPECT_EQ(SQL_ROW_NOROW, status[2]);
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// The states applications read through unixODBC for calls that cannot be
+// done: no cursor, a bad size, an implementation row descriptor changed, a
+// closed connection.
+TEST_F(DriverManagerTest, StatesOfCallsThatCannotBeDone)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"create table dm_states (id integer)", SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"insert into dm_states values (1)", SQL_NTS));
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("24000", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    EXPECT_EQ(SQL_ERROR, SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)0, 0));
+    EXPECT_EQ("HY024", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    EXPECT_EQ(SQL_ERROR, SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)0, 0));
+    EXPECT_EQ("HY024", firstRecord(SQL_HANDLE_STMT, stmt).state);
+
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"select id from dm_states", SQL_NTS));
+    SQLHDESC ird = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(stmt, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
+    EXPECT_EQ(SQL_ERROR, SQLSetDescField(ird, 1, SQL_DESC_TYPE, (SQLPOINTER)SQL_DOUBLE, 0));
+    EXPECT_EQ("HY016", firstRecord(SQL_HANDLE_DESC, ird).state);
+    SQLCloseCursor(stmt);
+    SQLExecDirect(stmt, (SQLCHAR *)"drop table dm_states", SQL_NTS);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+
+    ASSERT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    EXPECT_EQ("08003", firstRecord(SQL_HANDLE_DBC, dbc).state);
+    EXPECT_EQ(SQL_ERROR, SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT));
+    EXPECT_EQ("08003", firstRecord(SQL_HANDLE_DBC, dbc).state);
+}
+
 }  // namespace
 
 // A bound fetch reads its rows through a Java class the driver defines in the

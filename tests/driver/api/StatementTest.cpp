@@ -549,6 +549,79 @@ TEST_F(StatementTest, AttributesTakeTheHeadersWidths)
     EXPECT_EQ((void *)&fetched, pointer);
 }
 
+// The row count and status array set before the statement runs stay set
+// and are filled, whatever makes the result.
+TEST_F(StatementTest, RowsetAttributesSetBeforeTheResultStay)
+{
+    enum Way { direct, prepared, catalog };
+    struct Case {
+        const char *name;
+        Way way;
+        const char *text;  // the query, or the catalog's table
+        SQLULEN rows;
+    };
+    const Case cases[] = {
+        {"executed directly", direct, "select comp from zzent171 where comp <= 200", 2},
+        {"prepared, then executed", prepared, "select comp from zzent171 where comp <= 300", 3},
+        {"catalog", catalog, "wwplm310", 1},
+    };
+    auto run = [&](const Case &c) {
+        WideArg text(c.text);
+        switch (c.way) {
+        case direct: return SQLExecDirectW(stmt, text.get(), SQL_NTS);
+        case prepared: {
+            SQLRETURN rc = SQLPrepareW(stmt, text.get(), SQL_NTS);
+            return rc == SQL_SUCCESS ? SQLExecute(stmt) : rc;
+        }
+        default: return SQLTablesW(stmt, nullptr, 0, nullptr, 0, text.get(), SQL_NTS, nullptr, 0);
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLULEN fetched = 99;
+        SQLUSMALLINT status[5] = {99, 99, 99, 99, 99};
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)5, 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0));
+        ASSERT_EQ(SQL_SUCCESS, run(c)) << stateOf(stmt);
+        SQLPOINTER fetchedPointer = nullptr, statusPointer = nullptr;
+        SQLGetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetchedPointer, 0, nullptr);
+        SQLGetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, &statusPointer, 0, nullptr);
+        EXPECT_EQ((void *)&fetched, fetchedPointer);
+        EXPECT_EQ((void *)status, statusPointer);
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        EXPECT_EQ(c.rows, fetched);
+        for (SQLULEN row = 0; row < 5; ++row)
+            EXPECT_EQ(row < c.rows ? SQL_ROW_SUCCESS : SQL_ROW_NOROW, status[row]) << row;
+    }
+}
+
+// A rowset or parameter set of no rows is a bad value; the size stays.
+TEST_F(StatementTest, SizeOfZeroIsAnInvalidValue)
+{
+    struct Case {
+        const char *name;
+        SQLINTEGER attribute;
+    };
+    const Case cases[] = {
+        {"row array size", SQL_ATTR_ROW_ARRAY_SIZE},
+        {"parameter set size", SQL_ATTR_PARAMSET_SIZE},
+        {"ODBC 2 rowset size", SQL_ROWSET_SIZE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, c.attribute, (SQLPOINTER)3, 0));
+        EXPECT_EQ(SQL_ERROR, SQLSetStmtAttrW(stmt, c.attribute, (SQLPOINTER)0, 0));
+        EXPECT_EQ("HY024", stateOf(stmt));
+        SQLULEN size = 0;
+        SQLGetStmtAttrW(stmt, c.attribute, &size, 0, nullptr);
+        EXPECT_EQ(3u, size);
+    }
+    EXPECT_EQ(SQL_ERROR, SQLSetScrollOptions(stmt, SQL_CONCUR_READ_ONLY, SQL_SCROLL_FORWARD_ONLY, 0));
+    EXPECT_EQ("HY024", stateOf(stmt));
+}
+
 // Two data-at-execution parameters, the first sent in two pieces that are
 // joined.
 TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
@@ -678,6 +751,37 @@ TEST_F(StatementTest, ClosingKeepsBindings)
     ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
     ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
     EXPECT_EQ(100, comp);
+}
+
+// A statement that makes no result leaves no cursor to fetch from.
+TEST_F(StatementTest, FetchAfterAStatementWithoutResult)
+{
+    struct Case {
+        const char *name;
+        const char *sql;
+    };
+    const Case cases[] = {
+        {"create", "create table stmt_nocursor (id integer)"},
+        {"insert", "insert into stmt_nocursor values (1)"},
+        {"update", "update stmt_nocursor set id = 2"},
+        {"delete", "delete from stmt_nocursor"},
+        {"drop", "drop table stmt_nocursor"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec(c.sql)) << stateOf(stmt);
+        SQLSMALLINT columns = -1;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+        EXPECT_EQ(0, columns);
+        EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+        EXPECT_EQ("24000", stateOf(stmt));
+        EXPECT_EQ(SQL_ERROR, SQLFetchScroll(stmt, SQL_FETCH_NEXT, 0));
+        EXPECT_EQ("24000", stateOf(stmt));
+        SQLULEN rows = 0;
+        SQLUSMALLINT status = 0;
+        EXPECT_EQ(SQL_ERROR, SQLExtendedFetch(stmt, SQL_FETCH_NEXT, 0, &rows, &status));
+        EXPECT_EQ("24000", stateOf(stmt));
+    }
 }
 
 TEST_F(StatementTest, DescriptionOfColumns)

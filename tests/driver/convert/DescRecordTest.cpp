@@ -92,21 +92,17 @@ TEST(DescRecords, BookmarkDescription)
     EXPECT_TRUE(record.baseColumnName == u"base");
 }
 
-TEST(DescRecords, InvalidateAndBindingFlags)
+TEST(DescRecords, Invalidate)
 {
     OdbcDesc ird(nullptr, OdbcDesc::irdKind);
     DescRecord *record = ird.getRecord(2);
     record->ready = true;
-    record->inBindingList = true;
     record->positionRow = 7;
     ird.recordsValid = true;
     ird.invalidateRecords();
     EXPECT_FALSE(record->ready);
     EXPECT_EQ(0u, record->positionRow);
     EXPECT_FALSE(ird.recordsValid);
-    EXPECT_TRUE(record->inBindingList);
-    ird.clearBindingFlags();
-    EXPECT_FALSE(record->inBindingList);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(ThreadTest, DisconnectWhileOtherThreadsRunStatements)
 {
     ASSERT_TRUE(SQL_SUCCEEDED(connect(dbc, "QvDemo"))) << stateOf(SQL_HANDLE_DBC, dbc);
     constexpr int workers = 6;
-    std::atomic<bool> disconnected{false}, stop{false};
+    std::atomic<bool> disconnecting{false}, disconnected{false}, stop{false};
     std::atomic<int> rounds{0}, roundsAfter{0};
     Problems problems;
 
@@ -188,7 +188,8 @@ TEST_F(ThreadTest, DisconnectWhileOtherThreadsRunStatements)
         work.push_back([&, t] {
             SQLHSTMT stmt = nullptr;
             if (SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
-                problems.add("SQLAllocHandle failed");
+                if (!disconnecting)
+                    problems.add("SQLAllocHandle failed");
                 return;
             }
             for (int round = 0; !stop; ++round) {
@@ -206,13 +207,17 @@ TEST_F(ThreadTest, DisconnectWhileOtherThreadsRunStatements)
                 if (SQLFreeStmt(stmt, SQL_CLOSE) != SQL_SUCCESS)
                     problems.add("SQLFreeStmt(SQL_CLOSE) failed");
                 // Some threads change statements as they go: a freed
-                // handle is never used again.
+                // handle is never used again. A closed connection makes no
+                // new statement (08003); the old one goes on.
                 if ((round + t) % 3 == 0) {
-                    if (SQLFreeHandle(SQL_HANDLE_STMT, stmt) != SQL_SUCCESS)
-                        problems.add("SQLFreeHandle failed");
-                    if (SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS) {
+                    SQLHSTMT fresh = nullptr;
+                    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, dbc, &fresh);
+                    if (rc == SQL_SUCCESS) {
+                        if (SQLFreeHandle(SQL_HANDLE_STMT, stmt) != SQL_SUCCESS)
+                            problems.add("SQLFreeHandle failed");
+                        stmt = fresh;
+                    } else if (!disconnecting) {
                         problems.add("SQLAllocHandle failed");
-                        return;
                     }
                 }
                 ++rounds;
@@ -226,6 +231,7 @@ TEST_F(ThreadTest, DisconnectWhileOtherThreadsRunStatements)
     work.push_back([&] {
         while (rounds < workers * 3)
             std::this_thread::sleep_for(1ms);
+        disconnecting = true;
         if (SQLDisconnect(dbc) != SQL_SUCCESS)
             problems.add("SQLDisconnect answered " + stateOf(SQL_HANDLE_DBC, dbc));
         disconnected = true;
@@ -406,6 +412,8 @@ TEST_F(ThreadTest, CopyDescBetweenTwoConnections)
 {
     SQLHDBC other;
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &other));
+    ASSERT_TRUE(SQL_SUCCEEDED(connect(dbc, "QvDemo"))) << stateOf(SQL_HANDLE_DBC, dbc);
+    ASSERT_TRUE(SQL_SUCCEEDED(connect(other, "QvDemo"))) << stateOf(SQL_HANDLE_DBC, other);
     SQLHDESC first, second;
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, dbc, &first));
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, other, &second));
@@ -434,6 +442,7 @@ TEST_F(ThreadTest, CopyDescBetweenTwoConnections)
     runAll({copying(first, second), copying(second, first), resizing(first), resizing(second)},
            120s, "CopyDescBetweenTwoConnections");
     EXPECT_EQ(0, problems.size()) << problems.summary();
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(other));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, other));
 }
 
