@@ -265,7 +265,8 @@ public:
             return true;
         });
         ASSERT_GE(x, 0) << "no control " << name;
-        xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        // The server takes the move before the click: no need to wait for it.
+        xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
 
     Box box(const std::string &name)
@@ -571,6 +572,28 @@ TEST_F(SetupWindow, ProtocolSwitchEnablesItsBoxes)
     EXPECT_FALSE(contains(readFile(odbcIni), "secret"));
 }
 
+// A protocol the dialog does not know is shown as it stands, with the plain
+// login's boxes, and kept by OK.
+TEST_F(SetupWindow, UnknownProtocolIsShownAndKept)
+{
+    std::ofstream(odbcIni, std::ios::app)
+        << "[QvOther]\nDriver=Orvex QV ODBC Driver\nZEV_PROTOCOL=Kerberos\nZEV_OSUSER=clerk\n";
+    const BOOL done = withUser([&] { return configure(ODBC_CONFIG_DSN, "DSN=QvOther"); },
+                               [&](User &user) {
+        ASSERT_TRUE(user.sees());
+        EXPECT_EQ(user.box("ZEV_PROTOCOL").text, "Kerberos");
+        EXPECT_EQ(user.box("ZEV_OSUSER").text, "clerk");
+        for (const std::string &name : plainBoxes)
+            EXPECT_TRUE(user.box(name).sensitive) << name;
+        for (const std::string &name : sslBoxes)
+            EXPECT_FALSE(user.box(name).sensitive) << name;
+        user.key("Return");
+    });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(source("QvOther")["ZEV_PROTOCOL"], "Kerberos");
+    EXPECT_EQ(source("QvOther")["ZEV_OSUSER"], "clerk");
+}
+
 // Cancel, by its button or by Escape, stores nothing of what was typed.
 TEST_F(SetupWindow, CancelAndEscapeSaveNothing)
 {
@@ -760,6 +783,28 @@ TEST_F(SetupWindow, ParentWindowOwnsTheDialog)
         EXPECT_EQ(answer.code, SQL_NO_DATA) << c.name;
     }
     gtk_widget_destroy(application);
+}
+
+// A display named but not to be opened (no server there): the driver runs
+// as without a display, so a prompting connect is tried as
+// SQL_DRIVER_NOPROMPT would try it, and says why in its error trace.
+TEST(SetupWindowWithoutServer, DisplayThatCannotBeOpenedActsAsNone)
+{
+    OdbcIni ini;
+    const std::string trace = ini.directory + "/trace.log";
+    setenv("DISPLAY", ":9999", 1);
+    setenv("QVDBC_JVM_OPTIONS", ("-Dqvdbc.log.file=" + trace).c_str(), 1);
+    const ConnectAnswer refused = driverConnect(
+        "DSN=QvDemo;ZEV_HOSTNAME=localhost;ZEV_PROTOCOL=TovoLogin;ZEV_OSUSER=demo;"
+        "ZEV_OSPASSWORD=wrong",
+        SQL_DRIVER_COMPLETE, nullptr);
+    EXPECT_EQ(refused.code, SQL_ERROR);
+    const ConnectAnswer connected =
+        driverConnect("DSN=QvDemo;ZEV=demo", SQL_DRIVER_COMPLETE, nullptr);
+    EXPECT_EQ(connected.code, SQL_SUCCESS) << connected.out;
+    EXPECT_TRUE(contains(readFile(trace), "No window can be shown: GTK cannot open the display :9999"))
+        << readFile(trace);
+    std::remove(trace.c_str());
 }
 
 }  // namespace
