@@ -77,14 +77,14 @@ SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *catalog, SQLSMALLINT catalogLength,
              noTable = emptyString(table, t);
         if (types == u"%" && noCatalog && noSchema && noTable)
             return catalogResult([&](DatabaseMetaData &m) { return m.getTableTypes(); });
+        auto tables = [&](DatabaseMetaData &m) { return m.getTables(java(t), java(types)); };
         if ((c == u"%" && noSchema && noTable) || (s == u"%" && noCatalog && noTable)) {
             // The list of catalogs or of schemas: the table list's layout, no rows.
-            SQLRETURN answer =
-                catalogResult([&](DatabaseMetaData &m) { return m.getTables(java(t), java(types)); });
+            SQLRETURN answer = catalogResult(tables);
             endOfResult = true;
             return answer;
         }
-        return catalogResult([&](DatabaseMetaData &m) { return m.getTables(java(t), java(types)); });
+        return catalogResult(tables);
     });
 }
 

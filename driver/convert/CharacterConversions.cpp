@@ -229,42 +229,42 @@ SQLRETURN deliverNarrow(ConversionContext &context, DescRecord &source, DescReco
     return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
 
+// A result value into a character buffer through `deliver`; dates and
+// timestamps (`dateTime`) in ODBC's text form, which their column size
+// holds, not as the client's escape literal.
+template <SQLRETURN (*deliver)(ConversionContext &, DescRecord &, DescRecord &, Text), bool dateTime>
+SQLRETURN resultToCharacters(ConversionContext &context, DescRecord &source, DescRecord &target)
+{
+    SQLRETURN answer;
+    if (deliverNull(context, source, target, answer))
+        return answer;
+    Text text = resultText(context, source);
+    char16_t room[plainDateTimeRoom];
+    if (dateTime)
+        text = plainDateTime(text, room);
+    return deliver(context, source, target, text);
+}
+
 }  // namespace
 
 SQLRETURN convStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
-    return deliverWide(context, source, target, resultText(context, source));
+    return resultToCharacters<deliverWide, false>(context, source, target);
 }
 
 SQLRETURN convStringToStringA(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
-    return deliverNarrow(context, source, target, resultText(context, source));
+    return resultToCharacters<deliverNarrow, false>(context, source, target);
 }
 
-// Dates and timestamps reach character buffers in ODBC's text form, which
-// the column size holds, not as the client's escape literal.
 SQLRETURN convDateTimeToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
-    char16_t room[plainDateTimeRoom];
-    return deliverWide(context, source, target, plainDateTime(resultText(context, source), room));
+    return resultToCharacters<deliverWide, true>(context, source, target);
 }
 
 SQLRETURN convDateTimeToStringA(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
-    SQLRETURN answer;
-    if (deliverNull(context, source, target, answer))
-        return answer;
-    char16_t room[plainDateTimeRoom];
-    return deliverNarrow(context, source, target, plainDateTime(resultText(context, source), room));
+    return resultToCharacters<deliverNarrow, true>(context, source, target);
 }
 
 // --- parameter values ------------------------------------------------------------

@@ -108,6 +108,22 @@ TEST(CharacterColumnMessage, NamesTheColumn)
     EXPECT_EQ("Data truncated for column " + std::string(98, 'x'), message);
 }
 
+// Points the bench's implementation record at `value` and its application
+// record at `buffer`, as SQLGetData does.
+void aimAt(Bench &bench, std::u16string &value, SQLLEN &length, SQLSMALLINT sqlType,
+           SQLSMALLINT cType, void *buffer, SQLLEN size, SQLLEN *indicator)
+{
+    length = static_cast<SQLLEN>(value.size());
+    bench.implementation.type = sqlType;
+    bench.implementation.dataPtr = &value[0];
+    bench.implementation.indicatorPtr = &length;
+    DescRecord &app = bench.application;
+    app.conciseType = cType;
+    app.length = static_cast<SQLULEN>(size);
+    app.dataPtr = buffer;
+    app.indicatorPtr = indicator;
+}
+
 // Date and timestamp columns reach character buffers in ODBC's text form,
 // which their column size holds, not as the client's escape literal.
 TEST(DateTimeColumnAsText, OdbcTextForm)
@@ -173,17 +189,11 @@ TEST(DateTimeColumnAsText, InPieces)
 {
     Bench bench;
     std::u16string value = u"{ts '2024-02-29 13:45:30.125000000'}";
-    SQLLEN length = (SQLLEN)value.size();
-    bench.implementation.type = SQL_TYPE_TIMESTAMP;
-    bench.implementation.dataPtr = &value[0];
-    bench.implementation.indicatorPtr = &length;
+    SQLLEN length;
     char buffer[11];
     SQLLEN indicator = 0;
+    aimAt(bench, value, length, SQL_TYPE_TIMESTAMP, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
     DescRecord &app = bench.application;
-    app.conciseType = SQL_C_CHAR;
-    app.length = sizeof buffer;
-    app.dataPtr = buffer;
-    app.indicatorPtr = &indicator;
     Converter converter = selectConverter(bench.implementation, app);
     struct Step {
         SQLRETURN answer;
@@ -209,17 +219,11 @@ TEST(CharacterPieces, WideValueInPieces)
 {
     Bench bench;
     std::u16string value = u"abcdefghij";
-    SQLLEN length = 10;
-    bench.implementation.type = SQL_VARCHAR;
-    bench.implementation.dataPtr = &value[0];
-    bench.implementation.indicatorPtr = &length;
+    SQLLEN length;
     char16_t buffer[5];
     SQLLEN indicator = 0;
+    aimAt(bench, value, length, SQL_VARCHAR, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
     DescRecord &app = bench.application;
-    app.conciseType = SQL_C_WCHAR;
-    app.length = sizeof buffer;
-    app.dataPtr = buffer;
-    app.indicatorPtr = &indicator;
     struct Step {
         SQLRETURN answer;
         std::u16string text;
@@ -285,18 +289,12 @@ TEST(CharacterPieces, NarrowPiecesSplitCharactersOfSeveralBytes)
         GTEST_SKIP() << "no C.UTF-8 locale";
     Bench bench;
     std::u16string value = u"x\u20ac\U0001D11Ey\u00fc";
-    SQLLEN length = static_cast<SQLLEN>(value.size());
-    bench.implementation.type = SQL_VARCHAR;
-    bench.implementation.dataPtr = &value[0];
-    bench.implementation.indicatorPtr = &length;
+    SQLLEN length;
     const std::string whole = "x\xe2\x82\xac\xf0\x9d\x84\x9ey\xc3\xbc";  // 11 bytes
     char buffer[4];
     SQLLEN indicator = 0;
+    aimAt(bench, value, length, SQL_VARCHAR, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
     DescRecord &app = bench.application;
-    app.conciseType = SQL_C_CHAR;
-    app.length = sizeof buffer;
-    app.dataPtr = buffer;
-    app.indicatorPtr = &indicator;
     struct Step {
         SQLRETURN answer;
         std::string bytes;
