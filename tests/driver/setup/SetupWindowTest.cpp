@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -159,7 +160,7 @@ bool eventually(const std::function<bool()> &cond, std::chrono::milliseconds wai
     return false;
 }
 
-// Called on the GTK thread only.
+// Called on the GTK thread only; a null title stands for any.
 GtkWindow *visibleWindow(const char *title, bool messageBox)
 {
     GtkWindow *found = nullptr;
@@ -167,7 +168,7 @@ GtkWindow *visibleWindow(const char *title, bool messageBox)
     for (GList *l = toplevels; l; l = l->next) {
         GtkWindow *w = GTK_WINDOW(l->data);
         const char *t = gtk_window_get_title(w);
-        if (gtk_widget_get_mapped(GTK_WIDGET(w)) && t && std::strcmp(t, title) == 0 &&
+        if (gtk_widget_get_mapped(GTK_WIDGET(w)) && t && (!title || std::strcmp(t, title) == 0) &&
             GTK_IS_MESSAGE_DIALOG(w) == messageBox)
             found = w;
     }
@@ -230,11 +231,11 @@ public:
     explicit User(std::string requests) : browserRequests(std::move(requests)) {}
 
     // Waits for the setup dialog (or a message box) and gives it the keyboard.
-    bool sees(bool messageBox = false)
+    bool sees(bool messageBox = false, const char *title = caption)
     {
         Window id = 0;
         const bool shown = eventually([&] {
-            GtkWindow *w = visibleWindow(caption, messageBox);
+            GtkWindow *w = visibleWindow(title, messageBox);
             if (w)
                 id = GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(w)));
             return w != nullptr;
@@ -321,15 +322,15 @@ public:
     }
 
     // The message box that opens: its type and text; closed with Return.
-    std::pair<GtkMessageType, std::string> messageBox()
+    std::pair<GtkMessageType, std::string> messageBox(const char *title = caption)
     {
         std::pair<GtkMessageType, std::string> shown{GTK_MESSAGE_OTHER, "(no message box)"};
-        if (!sees(true))
+        if (!sees(true, title))
             return shown;
         bool read = false;
         onGtk<bool>(
             [&] {
-                GtkWindow *w = visibleWindow(caption, true);
+                GtkWindow *w = visibleWindow(title, true);
                 gchar *text = nullptr;
                 g_object_get(w, "message-type", &shown.first, "text", &text, nullptr);
                 shown.second = text ? text : "";
@@ -338,8 +339,9 @@ public:
             },
             read);
         key("Return");
-        eventually([] { return visibleWindow(caption, true) == nullptr; });
-        sees();  // the keyboard back to the dialog
+        eventually([&] { return visibleWindow(title, true) == nullptr; });
+        if (title == caption)
+            sees();  // the keyboard back to the dialog
         return shown;
     }
 
@@ -366,7 +368,7 @@ void closeEverything()
         [mine] {
             if (mine != round)
                 return false;
-            if (GtkWindow *box = visibleWindow(caption, true))
+            if (GtkWindow *box = visibleWindow(nullptr, true))
                 gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
             else if (GtkWindow *dialog = visibleWindow(caption, false))
                 gtk_window_close(dialog);
@@ -570,6 +572,23 @@ TEST_F(SetupWindow, ProtocolSwitchEnablesItsBoxes)
     EXPECT_EQ(stored["ZEV_OSUSER"], "");
     EXPECT_EQ(stored["ZEV_OSPASSWORD"], "");
     EXPECT_FALSE(contains(readFile(odbcIni), "secret"));
+}
+
+// An installer error shows in a message box of its own: here a registration
+// whose configuration directory does not exist.
+TEST_F(SetupWindow, InstallerErrorShowsInAMessageBox)
+{
+    setenv("ODBCSYSINI", (ini.directory + "/missing/deeper").c_str(), 1);
+    void *library = dlopen(QVODBC_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto registerServer = reinterpret_cast<int (*)()>(dlsym(library, "DllRegisterServer"));
+    ASSERT_NE(registerServer, nullptr);
+    const int answer = withUser([&] { return registerServer(); }, [&](User &user) {
+        const auto shown = user.messageBox(driver);
+        EXPECT_EQ(shown.first, GTK_MESSAGE_ERROR) << shown.second;
+        EXPECT_EQ(shown.second.rfind("Install Driver Failed (", 0), 0u) << shown.second;
+    });
+    EXPECT_EQ(answer, 1);
 }
 
 // A protocol the dialog does not know is shown as it stands, with the plain
