@@ -219,10 +219,12 @@ SQLRETURN deliverNarrow(ConversionContext &context, DescRecord &source, DescReco
         setLength(context, target, remaining);
         return SQL_SUCCESS;
     }
-    // The buffer is cleared, so that what it holds is always terminated.
-    std::memset(buffer, 0, static_cast<size_t>(bufferLength));
+    // Only the value and its terminator are written: a buffer sized for an
+    // unbounded column may be a gigabyte (DBD::ODBC sizes it by the display
+    // size), too much to clear for every value.
     SQLLEN n = std::min(remaining, bufferLength - 1);
     std::memcpy(buffer, narrow.data() + position, static_cast<size_t>(n));
+    buffer[n] = 0;
     if (!context.inTransfer)
         source.transferPosition = position + n;
     setLength(context, target, remaining);

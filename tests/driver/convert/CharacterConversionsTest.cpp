@@ -89,7 +89,7 @@ const ColumnCase characterColumnCases[] = {
      SQL_SUCCESS, ""},
     {"NarrowCut", SQL_C_CHAR, u"abcdefghij", 10, 10, narrowHex("abcdefghi", true), 10,
      SQL_SUCCESS_WITH_INFO, "01004"},
-    {"NarrowEmptyClearsBuffer", SQL_C_CHAR, u"", 4, 4, "00000000", 0, SQL_SUCCESS, ""},
+    {"NarrowEmptyTerminated", SQL_C_CHAR, u"", 4, 4, "00eeeeee", 0, SQL_SUCCESS, ""},
     {"NarrowZeroLength", SQL_C_CHAR, u"abc", 0, 2, "eeee", 3, SQL_SUCCESS, ""},
     {"NarrowNull", SQL_C_CHAR, nullptr, 4, 4, "eeeeeeee", SQL_NULL_DATA, SQL_SUCCESS, ""},
 };
