@@ -1,0 +1,213 @@
+# Perl DBI with DBD::ODBC on the driver through unixODBC, as a Perl program
+# uses it: placeholders, execute_array, the catalog methods, type_info_all,
+# long text read in pieces and a large result in batches.
+# Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
+use strict;
+use warnings;
+use utf8;
+use DBI qw(:sql_types);
+use Encode qw(encode_utf8 decode_utf8);
+use Test::More;
+
+my %attributes = (RaiseError => 1, PrintError => 0, AutoCommit => 1);
+my $dbh = DBI->connect('dbi:ODBC:DSN=QvDemo', '', '', \%attributes);
+ok($dbh, 'connects');
+
+# Debian's DBD::ODBC is built without its Unicode support: text travels as
+# SQL_C_CHAR in the program's code set (UTF-8 here), and Perl sees bytes.
+my $wide = $dbh->{odbc_has_unicode};
+sub to_db { my ($text) = @_; return $wide || !defined $text ? $text : encode_utf8($text) }
+sub from_db { my ($bytes) = @_; return $wide || !defined $bytes ? $bytes : decode_utf8($bytes) }
+
+# Checks that wait for a mend elsewhere in the driver, skipped until it lands.
+my %waiting = (
+    'type listing' => 'type information columns sized to their values',
+    'dates, times and doubles as text' => 'date, time and double text forms',
+    'catalog enumeration' => 'empty and % catalog and schema arguments',
+    'column_info and tables' => 'catalog columns sized to their values',
+);
+
+# A subtest whose failure of the client (RaiseError) fails it, not the script.
+sub part {
+    my ($name, $code) = @_;
+    subtest $name => sub {
+        plan skip_all => "waits for $waiting{$name}" if $waiting{$name};
+        eval { $code->(); 1 } or fail("$name: $@");
+    };
+}
+
+part 'type listing' => sub {
+    my $all = $dbh->type_info_all;
+    my $index = $all->[0];
+    my %types = map { $_->[$index->{DATA_TYPE}] => $_->[$index->{TYPE_NAME}] } @$all[1 .. $#$all];
+    for my $type (SQL_INTEGER, SQL_SMALLINT, SQL_DOUBLE, SQL_VARCHAR, SQL_TYPE_DATE,
+                  SQL_TYPE_TIMESTAMP) {
+        ok(exists $types{$type}, "type $type listed");
+    }
+    is(($dbh->type_info(SQL_TYPE_DATE))[0]->{TYPE_NAME}, 'DATE', 'type_info of one type');
+};
+
+$dbh->do('create table dbi_values (id integer primary key, amount decimal(12, 2),'
+         . ' big bigint, ratio double, note varchar(200), noted date, stamp timestamp(3),'
+         . ' at time)');
+
+my @rows = (
+    [1, '1234.56', '9007199254740993', 0.125, 'plain ASCII', '2024-02-29',
+     '2024-02-29 13:45:30.125', '13:45:30'],
+    [2, '-0.05', '-42', 1e300, 'Grüße, Ελλάδα, 日本語', '1999-12-31',
+     '1999-12-31 23:59:59.999', '00:00:00'],
+    [3, '99999.99', '0', -2.5e-300, 'clef 𝄞, smile 😀', '2000-01-01',
+     '2000-01-01 00:00:00', '23:59:59'],
+    [4, undef, undef, undef, undef, undef, undef, undef],
+);
+
+part 'placeholders and execute_array' => sub {
+    my $insert = $dbh->prepare('insert into dbi_values values (?, ?, ?, ?, ?, ?, ?, ?)');
+    my @first = @{$rows[0]};
+    $first[4] = to_db($first[4]);
+    # The client counts no rows: -1, "unknown" to DBI.
+    is($insert->execute(@first), -1, 'execute answers an unknown count');
+    is($insert->rows, -1, 'rows is unknown');
+    my @columns;
+    for my $row (@rows[1 .. $#rows]) {
+        push @{$columns[$_]}, ($_ == 4 ? to_db($row->[$_]) : $row->[$_]) for 0 .. 7;
+    }
+    my @status;
+    my ($tuples, $count) = $insert->execute_array({ArrayTupleStatus => \@status}, @columns);
+    is($tuples, 3, 'execute_array ran every tuple');
+    is($count, -1, 'with no count of rows');
+    is_deeply(\@status, [-1, -1, -1], 'each tuple unknown, none failed');
+};
+
+part 'values read back' => sub {
+    my $select = $dbh->prepare('select id, amount, big, note from dbi_values order by id');
+    $select->execute;
+    # Decimals and bigints are doubles with their exact text.
+    is_deeply($select->{TYPE}, [SQL_INTEGER, SQL_DOUBLE, SQL_DOUBLE, SQL_VARCHAR], 'column types');
+    my $read = $select->fetchall_arrayref;
+    is(scalar @$read, 4, 'four rows');
+    for my $i (0 .. $#rows) {
+        my ($expected, $got) = ($rows[$i], $read->[$i]);
+        my $id = $expected->[0];
+        is($got->[0], $id, "id $id");
+        is($got->[1], $expected->[1], "decimal text of $id");
+        is($got->[2], $expected->[2], "bigint text of $id");
+        is(from_db($got->[3]), $expected->[4], "text of $id");
+    }
+    is($dbh->selectrow_array('select id from dbi_values where note = ?', undef, to_db($rows[2][4])),
+       3, 'text parameter finds its row');
+};
+
+part 'dates, times and doubles as text' => sub {
+    my $select = $dbh->prepare('select ratio, noted, stamp, at from dbi_values order by id');
+    $select->execute;
+    # Time is text.
+    is_deeply($select->{TYPE}, [SQL_DOUBLE, SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP, SQL_VARCHAR],
+              'column types');
+    my $read = $select->fetchall_arrayref;
+    for my $i (0 .. $#rows) {
+        my ($expected, $got) = ($rows[$i], $read->[$i]);
+        my $id = $expected->[0];
+        if (defined $expected->[3]) {
+            cmp_ok($got->[0], '==', $expected->[3], "double of $id");
+        } else {
+            is($got->[0], undef, "null double of $id");
+        }
+        is($got->[1], $expected->[5], "date of $id");
+        is($got->[2], $expected->[6], "timestamp of $id");
+        is($got->[3], $expected->[7], "time of $id");
+    }
+};
+
+part 'catalog' => sub {
+    my $tables = $dbh->table_info(undef, undef, 'dbi_values', 'TABLE')->fetchall_arrayref({});
+    is_deeply([map { [$_->{TABLE_NAME}, $_->{TABLE_TYPE}] } @$tables], [['dbi_values', 'TABLE']],
+              'table_info of one table');
+    is_deeply([$dbh->primary_key(undef, undef, 'dbi_values')], ['id'], 'primary_key');
+    my $keys = $dbh->primary_key_info(undef, undef, 'wwplm320')->fetchall_arrayref({});
+    is_deeply([map { $_->{COLUMN_NAME} } sort { $a->{KEY_SEQ} <=> $b->{KEY_SEQ} } @$keys],
+              [qw(company_nr strc hous seqn)], 'primary_key_info in key order');
+};
+
+part 'catalog enumeration' => sub {
+    # The database has neither catalogs nor schemas: empty strings and % name none.
+    my $tables = $dbh->table_info('', '', 'dbi_values', '')->fetchall_arrayref({});
+    is(scalar @$tables, 1, 'empty catalog and schema restrict nothing');
+    $tables = $dbh->table_info('%', '%', 'dbi_values', 'TABLE')->fetchall_arrayref({});
+    is(scalar @$tables, 1, '% catalog and schema restrict nothing');
+    my $types = $dbh->table_info('', '', '', '%')->fetchall_arrayref({});
+    ok((grep { $_->{TABLE_TYPE} eq 'TABLE' } @$types), 'table types enumerated');
+    ok(defined $dbh->table_info('%', '', '', '')->fetchall_arrayref, 'catalogs enumerated');
+    ok(defined $dbh->table_info('', '%', '', '')->fetchall_arrayref, 'schemas enumerated');
+};
+
+part 'column_info and tables' => sub {
+    ok((grep { /dbi_values/ } $dbh->tables(undef, undef, '%', 'TABLE')), 'every table listed');
+    my $columns = $dbh->column_info(undef, undef, 'dbi_values', '%')->fetchall_arrayref({});
+    is_deeply([map { $_->{COLUMN_NAME} } @$columns],
+              [qw(id amount big ratio note noted stamp at)], 'names');
+    is_deeply([map { $_->{DATA_TYPE} } @$columns],
+              [SQL_INTEGER, SQL_DOUBLE, SQL_DOUBLE, SQL_DOUBLE, SQL_VARCHAR, SQL_TYPE_DATE,
+               SQL_TYPE_TIMESTAMP, SQL_VARCHAR], 'types');
+    is($columns->[4]{COLUMN_SIZE}, 200, 'size');
+};
+
+part 'missing table' => sub {
+    local $dbh->{RaiseError} = 0;
+    ok(!$dbh->prepare('select * from dbi_nosuch'), 'prepare fails');
+    is($dbh->state, '42S02', 'with 42S02');
+    like($dbh->errstr, qr/dbi_nosuch/, 'naming the table');
+    is($dbh->selectrow_array('select count(*) from wwplm330'), 3, 'the connection goes on');
+};
+
+part 'long text in pieces' => sub {
+    my $text = 'x€𝄞' x 2500;
+    $dbh->do('create table dbi_long (id integer, body varchar(10000))');
+    $dbh->do('insert into dbi_long values (1, ?)', undef, to_db($text));
+    my $select = $dbh->prepare('select body from dbi_long', {odbc_defer_binding => 1});
+    $select->execute;
+    $select->bind_col(1, undef, {TreatAsLOB => 1});
+    $select->fetch;
+    my ($piece, $whole, $pieces) = ('', '', 0);
+    while (my $length = $select->odbc_lob_read(1, \$piece, 1000)) {
+        $whole .= $piece;
+        $pieces++;
+    }
+    is($pieces, 21, 'in pieces of at most 999 bytes');
+    is(from_db($whole), $text, 'joined into the whole text');
+    $dbh->do('drop table dbi_long');
+};
+
+part 'ten thousand rows in batches' => sub {
+    my $select = $dbh->prepare(q{select "X", 'row ' || "X" from system_range(1, 10000)});
+    $select->execute;
+    my ($count, $sum, $last, $batches) = (0, 0, undef, 0);
+    while (my $batch = $select->fetchall_arrayref(undef, 1000)) {
+        last unless @$batch;
+        $batches++;
+        $count += @$batch;
+        $sum += $_->[0] for @$batch;
+        $last = $batch->[-1][1];
+    }
+    is($batches, 10, 'ten batches');
+    is($count, 10000, 'every row');
+    is($sum, 10000 * 10001 / 2, 'every value');
+    is($last, 'row 10000', 'in order');
+};
+
+part 'each statement commits' => sub {
+    # Switching autocommit off answers 01S02 and autocommit stays on.
+    my $manual = DBI->connect('dbi:ODBC:DSN=QvDemo', '', '',
+                              {%attributes, AutoCommit => 0, PrintWarn => 0});
+    ok($manual->{AutoCommit}, 'autocommit stays on');
+    $manual->do('create table dbi_commits (id integer)');
+    $manual->do('insert into dbi_commits values (1)');
+    ok($manual->rollback, 'rollback answers success');
+    is($manual->selectrow_array('select count(*) from dbi_commits'), 1, 'and undoes nothing');
+    is($manual->do('delete from dbi_commits'), -1, 'do counts no rows');
+    $manual->disconnect;
+};
+
+$dbh->do('drop table dbi_values');
+$dbh->disconnect;
+done_testing();
