@@ -124,6 +124,17 @@ bool isProcedureCall(const char16_t *text)
     return !continues;
 }
 
+// Whether a parameter's value comes with SQLPutData, from its indicator in
+// the set that the offsets point at.
+bool atExecution(const DescRecord &record, const RowOffsets &offsets)
+{
+    if (!record.indicatorPtr)
+        return false;
+    const SQLLEN *indicator = reinterpret_cast<const SQLLEN *>(
+        reinterpret_cast<const char *>(record.indicatorPtr) + offsets.indicator);
+    return *indicator == SQL_DATA_AT_EXEC || *indicator <= SQL_LEN_DATA_AT_EXEC_OFFSET;
+}
+
 }  // namespace
 
 // Gives an application record bound with SQL_C_DEFAULT the description of
@@ -306,18 +317,22 @@ SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
                          u"that returns rows",
                          0);
     bindApplicationParameters();
-    for (const Binding &binding : parameterBindings) {
-        SQLLEN *indicator = binding.application->indicatorPtr;
-        if (indicator && (*indicator == SQL_DATA_AT_EXEC || *indicator <= SQL_LEN_DATA_AT_EXEC_OFFSET))
-            return postError(SQL_ERROR, diag::OptionalFeature.state,
-                             u"Optional feature not implemented: data at execution in a "
-                             u"parameter array",
-                             0);
+    // Each set's indicators, where the bind offset and type put them (pyodbc
+    // binds offsets from a null base and gives the base as the bind offset).
+    OdbcDesc &apd = *applicationParamDescriptor;
+    for (SQLULEN set = 0; set < sets; ++set) {
+        RowOffsets offsets = rowOffsets(apd.bindOffsetPtr, apd.bindType, 0, set);
+        for (const Binding &binding : parameterBindings)
+            if (atExecution(*binding.application, offsets))
+                return postError(SQL_ERROR, diag::OptionalFeature.state,
+                                 u"Optional feature not implemented: data at execution in a "
+                                 u"parameter array",
+                                 0);
     }
     OdbcDesc &ipd = *implementationParamDescriptor;
     SQLUSMALLINT *status = ipd.arrayStatusPtr;
     SQLULEN *processed = ipd.rowsProcessedPtr;
-    SQLUSMALLINT *operations = applicationParamDescriptor->arrayStatusPtr;
+    SQLUSMALLINT *operations = apd.arrayStatusPtr;
     if (processed)
         *processed = 0;
     SQLULEN ran = 0, failed = 0;
@@ -387,14 +402,7 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
         RowOffsets offsets = rowOffsets(apd.bindOffsetPtr, apd.bindType, 0, set);
         for (const Binding &binding : parameterBindings) {
             DescRecord &record = *binding.application;
-            SQLLEN *indicator =
-                record.indicatorPtr
-                    ? reinterpret_cast<SQLLEN *>(reinterpret_cast<char *>(record.indicatorPtr) +
-                                                 offsets.indicator)
-                    : nullptr;
-            record.dataAtExecution =
-                indicator &&
-                (*indicator == SQL_DATA_AT_EXEC || *indicator <= SQL_LEN_DATA_AT_EXEC_OFFSET);
+            record.dataAtExecution = atExecution(record, offsets);
             record.dataSupplied = false;
         }
         putDataValues.assign(n + 1, PutDataValue{});

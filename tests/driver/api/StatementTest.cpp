@@ -9,6 +9,7 @@
 #include <sqlucode.h>
 
 #include <clocale>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -715,6 +716,37 @@ TEST_F(StatementTest, ParameterArrayRunsEverySet)
     EXPECT_EQ("HYC00", stateOf(stmt));
     SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
     exec("drop table stmt_array");
+}
+
+// Row-wise sets bound at offsets from a null base, the rows' address given as
+// the bind offset, as pyodbc's fast_executemany binds them (nothing at offset
+// 0: a null address stays null).
+TEST_F(StatementTest, ParameterArrayRowWiseFromBindOffset)
+{
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_rows (id integer, name varchar(10))"));
+    struct Row {
+        SQLLEN unused;
+        SQLINTEGER id;
+        SQLLEN idIndicator;
+        SQLCHAR name[10];
+        SQLLEN nameIndicator;
+    } rows[3] = {{0, 1, 0, "one", SQL_NTS}, {0, 2, 0, "two", SQL_NTS},
+                 {0, 3, SQL_NULL_DATA, "", SQL_NULL_DATA}};
+    SQLLEN base = reinterpret_cast<SQLLEN>(rows);
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_rows values (?, ?)"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_BIND_TYPE, (SQLPOINTER)sizeof(Row), 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_BIND_OFFSET_PTR, &base, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                     (SQLPOINTER)offsetof(Row, id), 0, (SQLLEN *)offsetof(Row, idIndicator));
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
+                     (SQLPOINTER)offsetof(Row, name), 10, (SQLLEN *)offsetof(Row, nameIndicator));
+    EXPECT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+    EXPECT_EQ(3, count("select count(*) from stmt_rows"));
+    EXPECT_EQ(1, count("select count(*) from stmt_rows where id = 2 and name = 'two'"));
+    EXPECT_EQ(1, count("select count(*) from stmt_rows where id is null and name is null"));
+    exec("drop table stmt_rows");
 }
 
 TEST_F(StatementTest, CancelEndsTheCursorAtTheNextFetch)
