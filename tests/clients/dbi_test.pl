@@ -19,21 +19,10 @@ my $wide = $dbh->{odbc_has_unicode};
 sub to_db { my ($text) = @_; return $wide || !defined $text ? $text : encode_utf8($text) }
 sub from_db { my ($bytes) = @_; return $wide || !defined $bytes ? $bytes : decode_utf8($bytes) }
 
-# Checks that wait for a mend elsewhere in the driver, skipped until it lands.
-my %waiting = (
-    'type listing' => 'type information columns sized to their values',
-    'dates, times and doubles as text' => 'date, time and double text forms',
-    'catalog enumeration' => 'empty and % catalog and schema arguments',
-    'column_info and tables' => 'catalog columns sized to their values',
-);
-
 # A subtest whose failure of the client (RaiseError) fails it, not the script.
 sub part {
     my ($name, $code) = @_;
-    subtest $name => sub {
-        plan skip_all => "waits for $waiting{$name}" if $waiting{$name};
-        eval { $code->(); 1 } or fail("$name: $@");
-    };
+    subtest $name => sub { eval { $code->(); 1 } or fail("$name: $@") };
 }
 
 part 'type listing' => sub {
@@ -115,7 +104,8 @@ part 'dates, times and doubles as text' => sub {
         }
         is($got->[1], $expected->[5], "date of $id");
         is($got->[2], $expected->[6], "timestamp of $id");
-        is($got->[3], $expected->[7], "time of $id");
+        # A time is text, in the client's literal form.
+        is($got->[3], defined $expected->[7] ? "{t '$expected->[7]'}" : undef, "time of $id");
     }
 };
 

@@ -4,11 +4,6 @@
 // odbc_columns, long text and ten thousand rows.
 // Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 
-// Checks that wait for a mend elsewhere in the driver, skipped until it lands.
-$waiting = [
-    'dates and doubles as text' => 'date, time and double text forms',
-];
-
 $failures = 0;
 
 function check(bool $ok, string $what, $got = null): void
@@ -24,11 +19,7 @@ function check(bool $ok, string $what, $got = null): void
 // ODBC failure) fails it.
 function part(string $name, callable $body): void
 {
-    global $waiting, $failures;
-    if (isset($waiting[$name])) {
-        echo "SKIP: $name (waits for {$waiting[$name]})\n";
-        return;
-    }
+    global $failures;
     set_error_handler(function ($level, $message) use ($name) {
         if (!(error_reporting() & $level))
             return false;  // silenced with @
@@ -111,7 +102,9 @@ part('dates and doubles as text', function () use ($c, $rows) {
         $got = array_values($read[$i]);
         check($got[0] === null ? $row[3] === null : (float)$got[0] === (float)$row[3],
               "double of {$row[0]}", $got[0]);
-        check(array_slice($got, 1) === array_slice($row, 5), "date, timestamp, time of {$row[0]}",
+        // A time is text, in the client's literal form.
+        $time = $row[7] === null ? null : "{t '{$row[7]}'}";
+        check(array_slice($got, 1) === [$row[5], $row[6], $time], "date, timestamp, time of {$row[0]}",
               $got);
     }
 });

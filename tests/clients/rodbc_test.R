@@ -4,9 +4,6 @@
 # Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 suppressMessages(library(RODBC))
 
-# Checks that wait for a mend elsewhere in the driver, skipped until it lands.
-waiting <- c("dates as Date and POSIXct" = "date and timestamp text forms")
-
 failures <- 0
 check <- function(ok, what, got = NULL) {
   if (!isTRUE(ok)) {
@@ -16,10 +13,6 @@ check <- function(ok, what, got = NULL) {
 }
 # One part of the test; an R error or warning fails it.
 part <- function(name, body) {
-  if (name %in% names(waiting)) {
-    cat("SKIP:", name, "(waits for", waiting[[name]], ")\n")
-    return(invisible())
-  }
   outcome <- tryCatch({ body(); "ok" },
                       error = function(e) conditionMessage(e),
                       warning = function(w) conditionMessage(w))

@@ -1,5 +1,7 @@
 """A real ODBC application on the driver: Python's pyodbc through unixODBC,
-on the demo database of the stand-in client.
+on the demo database of the stand-in client: executemany and fast_executemany,
+values as Python types, catalogs, type listing, errors, long text, large
+results in batches.
 
 Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 """
@@ -108,15 +110,41 @@ class Values(ConnectedCase):
             (3, None, None, "clef 𝄞, smile 😀", None, None),
         ]
         cursor = self.connection.cursor()
-        for row in rows:
-            cursor.execute("insert into py_values values (?, ?, ?, ?, ?, ?)", *row)
-        read = cursor.execute("select * from py_values order by id").fetchall()
-        self.assertEqual(len(read), 3)
+        cursor.executemany("insert into py_values values (?, ?, ?, ?, ?, ?)", rows)
+        # The client counts no rows.
+        self.assertEqual(cursor.rowcount, -1)
+        self.check_rows(rows)
+
+    def test_parameter_arrays_round_trip(self):
+        # fast_executemany binds the rows as one parameter array.
+        rows = [(10 + i, decimal.Decimal("%d.25" % i), i / 8, "Ελλάδα 😀 %d" % i,
+                 datetime.date(2024, 2, 29) + datetime.timedelta(days=i),
+                 datetime.datetime(2024, 2, 29, 13, 45, 30, 125000 * i))
+                for i in range(5)] + [(15, None, None, None, None, None)]
+        cursor = self.connection.cursor()
+        cursor.fast_executemany = True
+        cursor.executemany("insert into py_values values (?, ?, ?, ?, ?, ?)", rows)
+        self.check_rows(rows)
+
+    def check_rows(self, rows):
+        ids = [row[0] for row in rows]
+        read = self.connection.execute(
+            "select * from py_values where id between ? and ? order by id", min(ids), max(ids)).fetchall()
+        self.assertEqual(len(read), len(rows))
         for expected, got in zip(rows, read):
             with self.subTest(id=expected[0]):
                 # the driver describes decimals as doubles
                 amount = None if expected[1] is None else float(expected[1])
                 self.assertEqual(tuple(got), (expected[0], amount) + expected[2:])
+                if amount is not None:
+                    self.assertEqual(decimal.Decimal(repr(got[1])), expected[1])
+
+    def test_bigint_arrives_as_double(self):
+        # A bigint is described as a double; its text keeps every digit.
+        row = self.connection.execute(
+            "select cast(9007199254740993 as bigint), cast(cast(9007199254740993 as bigint) as varchar(20))"
+            " from system_range(1, 1)").fetchone()
+        self.assertEqual(tuple(row), (9007199254740992.0, "9007199254740993"))
 
     def test_long_text_arrives_whole(self):
         # longer than pyodbc's first SQLGetData buffer, so it is read in pieces
@@ -167,6 +195,16 @@ class Parameters(ConnectedCase):
 
 
 class LargeResult(unittest.TestCase):
+    def test_ten_thousand_rows_in_batches(self):
+        with connect() as connection:
+            cursor = connection.execute(
+                "select \"X\", 'row ' || \"X\" from system_range(1, 10000)")
+            cursor.arraysize = 1000
+            batches = list(iter(cursor.fetchmany, []))
+        self.assertEqual([len(batch) for batch in batches], [1000] * 10)
+        self.assertEqual(batches[-1][-1][1], "row 10000")
+        self.assertEqual(sum(row[0] for batch in batches for row in batch), 10000 * 10001 // 2)
+
     def test_hundred_thousand_rows(self):
         with connect() as connection:
             rows = connection.execute(
