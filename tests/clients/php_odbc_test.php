@@ -155,6 +155,14 @@ part('ten thousand rows', function () use ($c) {
     check($last === 'row 10000', 'in order', $last);
 });
 
+part('forward only', function () use ($c) {
+    // The cursor reads forward only and says so: odbc_fetch_row with a row
+    // number reads the next row instead of positioning.
+    $result = odbc_exec($c, 'select "X" from system_range(1, 5)');
+    check(odbc_fetch_row($result, 3) && odbc_result($result, 1) === '1', 'row 3 asked, first read');
+    check(odbc_fetch_row($result, 1) && odbc_result($result, 1) === '2', 'row 1 asked, next read');
+});
+
 part('each statement commits', function () use ($c) {
     // Switching autocommit off answers 01S02 and autocommit stays on.
     @odbc_autocommit($c, false);
