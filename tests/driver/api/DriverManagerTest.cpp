@@ -298,8 +298,8 @@ TEST_F(DriverManagerTest, ProcedureCallOutputs)
     SQLINTEGER number = 41;
     double amount = 1.25;
     SQLCHAR text[16] = "abc";
-    SQL_TIMESTAMP_STRUCT stamp{};
-    SQLLEN indicators[4] = {0, 0, SQL_NTS, SQL_NULL_DATA};
+    SQL_TIMESTAMP_STRUCT stamp{2024, 2, 29, 13, 45, 30, 125000000};
+    SQLLEN indicators[4] = {0, 0, SQL_NTS, 0};
     SQLBindParameter(stmt, 1, SQL_PARAM_INPUT_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &indicators[0]);
     SQLBindParameter(stmt, 2, SQL_PARAM_INPUT_OUTPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &amount, 0, &indicators[1]);
     SQLBindParameter(stmt, 3, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 15, 0, text, sizeof text, &indicators[2]);
@@ -310,7 +310,9 @@ TEST_F(DriverManagerTest, ProcedureCallOutputs)
     EXPECT_EQ(2.5, amount);
     EXPECT_STREQ("abc!", (char *)text);
     EXPECT_EQ(4, indicators[2]);
-    EXPECT_EQ(SQL_NULL_DATA, indicators[3]);
+    EXPECT_EQ(3, stamp.month);
+    EXPECT_EQ(1, stamp.day);
+    EXPECT_EQ(125000000u, stamp.fraction);
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
 
     // {call qv_describe(in n, out number, out amount, out text, out stamp)}

@@ -77,16 +77,28 @@ TEST_F(OutputParameterTest, InputOutputParametersOfEachType)
     v.number = 41;
     v.amount = 1.25;
     std::strcpy(v.text, "abc");
-    v.indicators[0] = v.indicators[1] = 0;
+    v.stamp = {2024, 2, 29, 13, 45, 30, 125000000};
+    v.indicators[0] = v.indicators[1] = v.indicators[3] = 0;
     v.indicators[2] = SQL_NTS;
-    v.indicators[3] = SQL_NULL_DATA;
     ASSERT_EQ(SQL_SUCCESS, exec("{call qv_adjust(?, ?, ?, ?)}")) << firstMessage(SQL_HANDLE_STMT, stmt);
     EXPECT_EQ(42, v.number);
     EXPECT_EQ(2.5, v.amount);
     EXPECT_STREQ("abc!", v.text);
     EXPECT_EQ(4, v.indicators[2]);
-    EXPECT_EQ(SQL_NULL_DATA, v.indicators[3]);
+    EXPECT_TRUE(sameStamp(SQL_TIMESTAMP_STRUCT{2024, 3, 1, 13, 45, 30, 125000000}, v.stamp));
     expectNoCursor();
+
+    // A NULL sent in comes back NULL, its buffer untouched.
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    v.indicators[3] = SQL_NULL_DATA;
+    v.indicators[2] = SQL_NTS;
+    std::strcpy(v.text, "abc");
+    v.number = 41;
+    v.amount = 1.25;
+    ASSERT_EQ(SQL_SUCCESS, exec("{call qv_adjust(?, ?, ?, ?)}")) << firstMessage(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_NULL_DATA, v.indicators[3]);
+    EXPECT_EQ(2024, v.stamp.year);
+    EXPECT_EQ(1, v.stamp.day);
 
     // Executed again, the values received are sent on.
     SQLFreeStmt(stmt, SQL_CLOSE);

@@ -28,7 +28,7 @@ class ProcedureCalls(unittest.TestCase):
     def test_input_output_values_of_each_type(self):
         T = datetime.datetime
         self.assertEqual(
-            self.call("{call qv_adjust(?, ?, ?, ?)}", 41, 1.25, "abc", "2024-02-29 13:45:30.125"),
+            self.call("{call qv_adjust(?, ?, ?, ?)}", 41, 1.25, "abc", T(2024, 2, 29, 13, 45, 30, 125000)),
             (42, 2.5, "abc!", T(2024, 3, 1, 13, 45, 30, 125000)))
         self.assertEqual(self.call("{call qv_adjust(?, ?, ?, ?)}", None, None, None, None),
                          (None, None, None, None))
