@@ -68,6 +68,24 @@ part 'placeholders and execute_array' => sub {
     is_deeply(\@status, [-1, -1, -1], 'each tuple unknown, none failed');
 };
 
+part 'execute_array as one parameter array' => sub {
+    # DBD::ODBC's own array operations bind every tuple at once
+    # (SQL_ATTR_PARAMSET_SIZE): each set runs on its own, a failing one
+    # marked in its status.
+    my $arrays = DBI->connect('dbi:ODBC:DSN=QvDemo', '', '',
+                              {%attributes, RaiseError => 0, odbc_array_operations => 1});
+    $arrays->do('create table dbi_arrays (id integer primary key, name varchar(20))');
+    my @status;
+    my $tuples = $arrays->prepare('insert into dbi_arrays values (?, ?)')
+        ->execute_array({ArrayTupleStatus => \@status}, [1, 2, 1, 3], ['one', 'two', 'again', 'three']);
+    is($tuples, undef, 'a failed tuple fails the call');
+    is_deeply([@status[0, 1, 3]], [-1, -1, -1], 'the other tuples ran');
+    is(ref $status[2] && $status[2][2], '23000', 'the failed tuple has its state');
+    is($arrays->selectrow_array('select count(*) from dbi_arrays'), 3, 'three rows');
+    $arrays->do('drop table dbi_arrays');
+    $arrays->disconnect;
+};
+
 part 'values read back' => sub {
     my $select = $dbh->prepare('select id, amount, big, note from dbi_values order by id');
     $select->execute;
