@@ -188,6 +188,12 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         });
     }
 
+    /** CHAR_OCTET_LENGTH is for text only: JDBC gives numbers and dates their precision there. */
+    private static Column charOctetLength() {
+        return new Column("CHAR_OCTET_LENGTH", Types.INTEGER,
+                jdbc -> odbcType(jdbc) == OdbcTypes.SQL_VARCHAR ? number(jdbc, "CHAR_OCTET_LENGTH") : null);
+    }
+
     private static Column tableType() {
         return new Column("TABLE_TYPE", Types.VARCHAR, jdbc -> {
             String type = jdbc.getString("TABLE_TYPE");
@@ -216,7 +222,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), dataType("DATA_TYPE"),
         text("TYPE_NAME"), columnSize("COLUMN_SIZE", "COLUMN_SIZE"), unknown("BUFFER_LENGTH", Types.INTEGER),
         small("DECIMAL_DIGITS"), small("NUM_PREC_RADIX"), small("NULLABLE"), text("REMARKS"), text("COLUMN_DEF"),
-        verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"), integer("CHAR_OCTET_LENGTH"),
+        verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"), charOctetLength(),
         integer("ORDINAL_POSITION"), text("IS_NULLABLE"),
     };
     private static final Column[] PRIMARY_KEYS = {

@@ -127,6 +127,8 @@ class DemoBatteryTest {
         // column strc of wwplm310: DATA_TYPE, COLUMN_SIZE, NULLABLE in ODBC terms
         String[] strc = Rows.read(metaData.getColumns("wwplm310", "strc")).get(0);
         assertEquals(List.of("strc", "4", "10", "0"), List.of(strc[3], strc[4], strc[6], strc[10]));
+        assertEquals(null, strc[15], "CHAR_OCTET_LENGTH of a number");
+        assertEquals("30", Rows.read(metaData.getColumns("wwplm310", "stre")).get(0)[15]);
         String[] bdat = Rows.read(metaData.getColumns("wwplm320", "bdat")).get(0);
         assertEquals(List.of("91", "9", "1"), List.of(bdat[4], bdat[13], bdat[14]));
     }
