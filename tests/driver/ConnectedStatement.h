@@ -13,6 +13,17 @@
 #include "OdbcIni.h"
 #include "TestText.h"
 
+// The SQLSTATE of a statement's diagnostic record, "(none)" without one.
+inline std::string stateOf(SQLHSTMT statement, int record = 1)
+{
+    SQLWCHAR state[6] = {0}, text[512] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &native, text, 512,
+                                  &length);
+    return rc == SQL_NO_DATA ? "(none)" : narrow(state);
+}
+
 class ConnectedStatement : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ini = new OdbcIni; }

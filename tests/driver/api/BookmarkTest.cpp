@@ -16,16 +16,6 @@
 
 namespace {
 
-std::string stateOf(SQLHSTMT statement)
-{
-    SQLWCHAR state[6] = {0}, text[512] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, text, 512,
-                                  &length);
-    return rc == SQL_NO_DATA ? "(none)" : narrow(state);
-}
-
 // Rows numbered 1 to `rows`, in order.
 std::string numbers(int rows)
 {
@@ -42,6 +32,13 @@ protected:
     SQLRETURN useBookmarks(SQLULEN mode)
     {
         return SQLSetStmtAttrW(stmt, SQL_ATTR_USE_BOOKMARKS, (SQLPOINTER)mode, 0);
+    }
+    // Rows 1 to `rows` with variable bookmarks, fetched three at a time.
+    void openInRowsetsOfThree(int rows)
+    {
+        ASSERT_EQ(SQL_SUCCESS, useBookmarks(SQL_UB_VARIABLE));
+        ASSERT_EQ(SQL_SUCCESS, exec(numbers(rows)));
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
     }
     SQLULEN bookmarkOfCurrentRow()
     {
@@ -125,8 +122,9 @@ TEST_F(BookmarkTest, EveryRowOfARowsetHasItsBookmark)
                 EXPECT_EQ(c.width, c.rowWise ? rows[i].bookmarkLength : lengths[i]);
                 EXPECT_EQ((SQLINTEGER)(first + i), c.rowWise ? rows[i].value : values[i]);
             }
-            if (c.width == 4 && !c.rowWise)
+            if (c.width == 4 && !c.rowWise) {
                 EXPECT_EQ(0xAB, bookmarks[0][4]) << "a 32-bit bookmark writes 4 bytes";
+            }
         }
         EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
     }
@@ -166,9 +164,7 @@ TEST_F(BookmarkTest, BookmarksGoOnPastSixteenBits)
 // SQLSetPos; a binary buffer too short is cut with 01004.
 TEST_F(BookmarkTest, GetDataReadsTheCurrentRowsBookmark)
 {
-    ASSERT_EQ(SQL_SUCCESS, useBookmarks(SQL_UB_VARIABLE));
-    ASSERT_EQ(SQL_SUCCESS, exec(numbers(7)));
-    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    openInRowsetsOfThree(7);
     SQLINTEGER values[3];
     SQLLEN indicators[3];
     SQLBindCol(stmt, 1, SQL_C_SLONG, values, 0, indicators);
@@ -196,9 +192,7 @@ TEST_F(BookmarkTest, GetDataReadsTheCurrentRowsBookmark)
 // bookmarked row (row 1 is that row), and reaches any row read so far.
 TEST_F(BookmarkTest, PositionByBookmark)
 {
-    ASSERT_EQ(SQL_SUCCESS, useBookmarks(SQL_UB_VARIABLE));
-    ASSERT_EQ(SQL_SUCCESS, exec(numbers(9)));
-    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    openInRowsetsOfThree(9);
     SQLULEN bookmarks[3];
     SQLLEN lengths[3];
     SQLBindCol(stmt, 0, SQL_C_VARBOOKMARK, bookmarks, sizeof(SQLULEN), lengths);

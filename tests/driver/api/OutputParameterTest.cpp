@@ -13,16 +13,6 @@
 
 namespace {
 
-std::string stateOf(SQLHSTMT statement)
-{
-    SQLWCHAR state[6] = {0}, text[512] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, text, 512,
-                                  &length);
-    return rc == SQL_NO_DATA ? "(none)" : narrow(state);
-}
-
 bool sameStamp(const SQL_TIMESTAMP_STRUCT &a, const SQL_TIMESTAMP_STRUCT &b)
 {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
@@ -58,9 +48,16 @@ protected:
                                                 SQL_TYPE_TIMESTAMP, 23, 3, &v.stamp, 0,
                                                 &v.indicators[3]));
     }
-    // The call's row went to the parameters: the statement has no cursor.
-    void expectNoCursor()
+    // The four values the call handed back, and its row went to the
+    // parameters: the statement has no cursor.
+    void expectReceived(const Values &v, SQLINTEGER number, double amount, const char *text,
+                        const SQL_TIMESTAMP_STRUCT &stamp)
     {
+        EXPECT_EQ(number, v.number);
+        EXPECT_EQ(amount, v.amount);
+        EXPECT_STREQ(text, v.text);
+        EXPECT_EQ((SQLLEN)std::strlen(text), v.indicators[2]);
+        EXPECT_TRUE(sameStamp(stamp, v.stamp));
         SQLSMALLINT columns = -1;
         EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
         EXPECT_EQ(0, columns);
@@ -81,12 +78,7 @@ TEST_F(OutputParameterTest, InputOutputParametersOfEachType)
     v.indicators[0] = v.indicators[1] = v.indicators[3] = 0;
     v.indicators[2] = SQL_NTS;
     ASSERT_EQ(SQL_SUCCESS, exec("{call qv_adjust(?, ?, ?, ?)}")) << firstMessage(SQL_HANDLE_STMT, stmt);
-    EXPECT_EQ(42, v.number);
-    EXPECT_EQ(2.5, v.amount);
-    EXPECT_STREQ("abc!", v.text);
-    EXPECT_EQ(4, v.indicators[2]);
-    EXPECT_TRUE(sameStamp(SQL_TIMESTAMP_STRUCT{2024, 3, 1, 13, 45, 30, 125000000}, v.stamp));
-    expectNoCursor();
+    expectReceived(v, 42, 2.5, "abc!", {2024, 3, 1, 13, 45, 30, 125000000});
 
     // A NULL sent in comes back NULL, its buffer untouched.
     SQLFreeStmt(stmt, SQL_CLOSE);
@@ -125,12 +117,7 @@ TEST_F(OutputParameterTest, OutputParametersAndNulls)
     EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &parameters));
     EXPECT_EQ(1, parameters) << "the client counts the call's inputs";
     ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << stateOf(stmt);
-    EXPECT_EQ(30, v.number);
-    EXPECT_EQ(0.75, v.amount);
-    EXPECT_STREQ("item 3", v.text);
-    EXPECT_EQ(6, v.indicators[2]);
-    EXPECT_TRUE(sameStamp(SQL_TIMESTAMP_STRUCT{2024, 3, 3, 13, 45, 30, 125000000}, v.stamp));
-    expectNoCursor();
+    expectReceived(v, 30, 0.75, "item 3", {2024, 3, 3, 13, 45, 30, 125000000});
 
     nIndicator = SQL_NULL_DATA;
     std::strcpy(v.text, "kept");

@@ -19,16 +19,6 @@
 
 namespace {
 
-std::string stateOf(SQLHSTMT statement, int record = 1)
-{
-    SQLWCHAR state[6] = {0}, text[512] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    SQLRETURN rc = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, record, state, &native, text, 512,
-                                  &length);
-    return rc == SQL_NO_DATA ? "(none)" : narrow(state);
-}
-
 std::string text16(const SQLWCHAR *text, SQLLEN bytes)
 {
     std::string out;

@@ -7,33 +7,18 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.orvex.qv.dbc.base.database.DatabaseException;
-import com.orvex.qv.dbc.base.database.IConnection;
 import com.orvex.qv.dbc.base.database.IDatabaseMetaData;
 import com.orvex.qv.dbc.base.database.IResultSet;
 import com.orvex.qv.dbc.base.database.IResultSetMetaData;
 import java.util.List;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** The test console's battery and default test, run on the demonstration database. */
-class DemoBatteryTest {
-    private static IConnection connection;
-
-    @BeforeAll
-    static void connect() throws DatabaseException {
-        connection = Rows.demo();
-    }
-
-    @AfterAll
-    static void disconnect() throws DatabaseException {
-        connection.close();
-    }
-
+class DemoBatteryTest extends OnDemoDatabase {
     static Stream<Arguments> queries() {
         return Stream.of(
             Arguments.of("select * from wwplm310 where company_nr=0", 5),

@@ -6,31 +6,16 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.orvex.qv.dbc.base.database.DatabaseException;
-import com.orvex.qv.dbc.base.database.IConnection;
 import com.orvex.qv.dbc.base.database.IPreparedStatement;
 import java.util.List;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /** Procedure calls on the demo database's routines: the inputs are the parameters, the outputs one row. */
-class ProcedureCallTest {
-    private static IConnection connection;
-
-    @BeforeAll
-    static void connect() throws DatabaseException {
-        connection = Rows.demo();
-    }
-
-    @AfterAll
-    static void disconnect() throws DatabaseException {
-        connection.close();
-    }
-
+class ProcedureCallTest extends OnDemoDatabase {
     static Stream<Arguments> calls() {
         return Stream.of(
             Arguments.of("output markers after the input are not passed", "{call qv_describe(?, ?, ?, ?, ?)}",
