@@ -172,10 +172,30 @@ SQLRETURN OdbcStatement::sqlStatistics(SQLWCHAR *catalog, SQLSMALLINT catalogLen
     });
 }
 
+namespace {
+
+// ODBC 2's codes of the date, time and timestamp types reach the driver as
+// they stand, from ODBC 2 and ODBC 3 applications alike (unixODBC maps
+// neither; RODBC asks for dates with 9). In ODBC 3, 9 and 10 are the
+// families SQL_DATETIME and SQL_INTERVAL, which name no type to list: read
+// as the ODBC 2 types they were, they find the matching type.
+SQLSMALLINT listedType(SQLSMALLINT dataType)
+{
+    switch (dataType) {
+    case SQL_DATE: return SQL_TYPE_DATE;
+    case SQL_TIME: return SQL_TYPE_TIME;
+    case SQL_TIMESTAMP: return SQL_TYPE_TIMESTAMP;
+    default: return dataType;
+    }
+}
+
+}  // namespace
+
 SQLRETURN OdbcStatement::sqlGetTypeInfo(SQLSMALLINT dataType)
 {
     return catalogCall([&]() -> SQLRETURN {
-        return catalogResult([&](DatabaseMetaData &m) { return m.getTypeInfo(dataType); });
+        return catalogResult(
+            [&](DatabaseMetaData &m) { return m.getTypeInfo(listedType(dataType)); });
     });
 }
 

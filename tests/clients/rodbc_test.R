@@ -29,8 +29,11 @@ options(digits.secs = 3)
 part("type listing", function() {
   types <- sqlTypeInfo(ch)
   check(all(c(4, 8, 12, 91, 93) %in% types$DATA_TYPE), "types listed", types$DATA_TYPE)
-  # RODBC asks for "date" with ODBC 2's code 9, which an ODBC 3 driver does not list.
   check(identical(sqlTypeInfo(ch, "timestamp")$TYPE_NAME[1], "TIMESTAMP"), "one type")
+  # RODBC asks for "date" with ODBC 2's code 9.
+  dates <- sqlTypeInfo(ch, "date")
+  check(identical(dates$TYPE_NAME, "DATE") && identical(dates$DATA_TYPE, 91L), "dates",
+        dates[, 1:2])
 })
 
 invisible(sqlQuery(ch, paste("create table r_values (id integer primary key, amount decimal(12, 2),",

@@ -937,6 +937,42 @@ TEST_F(StatementTest, TableListArguments)
     }
 }
 
+// ODBC 2's date and time codes come through unixODBC unchanged (RODBC asks
+// for dates with 9): each lists the matching type; the client has no type
+// of its own for times.
+TEST_F(StatementTest, TypeListingTakesOdbc2DateTimeCodes)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT dataType;
+        SQLSMALLINT listedType;
+        std::vector<std::string> typeNames;
+    };
+    const Case cases[] = {
+        {"SQL_DATE", SQL_DATE, SQL_TYPE_DATE, {"DATE"}},
+        {"SQL_TYPE_DATE", SQL_TYPE_DATE, SQL_TYPE_DATE, {"DATE"}},
+        {"SQL_TIME", SQL_TIME, SQL_TYPE_TIME, {}},
+        {"SQL_TIMESTAMP", SQL_TIMESTAMP, SQL_TYPE_TIMESTAMP, {"TIMESTAMP", "TIMESTAMP WITH TIME ZONE"}},
+        {"SQL_TYPE_TIMESTAMP", SQL_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+         {"TIMESTAMP", "TIMESTAMP WITH TIME ZONE"}},
+    };
+    for (const Case &c : cases) {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        ASSERT_EQ(SQL_SUCCESS, SQLGetTypeInfoW(stmt, c.dataType)) << c.name;
+        std::vector<std::string> names;
+        while (SQLFetch(stmt) == SQL_SUCCESS) {
+            SQLWCHAR name[130];
+            SQLSMALLINT type = 0;
+            SQLLEN length = 0;
+            SQLGetData(stmt, 1, SQL_C_WCHAR, name, sizeof name, &length);
+            SQLGetData(stmt, 2, SQL_C_SSHORT, &type, 0, &length);
+            names.push_back(narrow(name));
+            EXPECT_EQ(c.listedType, type) << c.name;
+        }
+        EXPECT_EQ(c.typeNames, names) << c.name;
+    }
+}
+
 TEST_F(StatementTest, CatalogCalls)
 {
     WideArg table("wwplm310");
