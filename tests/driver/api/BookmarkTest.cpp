@@ -122,8 +122,8 @@ TEST_F(BookmarkTest, EveryRowOfARowsetHasItsBookmark)
                 EXPECT_EQ(c.width, c.rowWise ? rows[i].bookmarkLength : lengths[i]);
                 EXPECT_EQ((SQLINTEGER)(first + i), c.rowWise ? rows[i].value : values[i]);
             }
-            if (c.width == 4 && !c.rowWise) {
-                EXPECT_EQ(0xAB, bookmarks[0][4]) << "a 32-bit bookmark writes 4 bytes";
+            if (c.width == 4 && c.rowWise) {
+                EXPECT_EQ(0xAB, rows[0].bookmark[4]) << "a 32-bit bookmark writes 4 bytes";
             }
         }
         EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
