@@ -64,12 +64,18 @@ SQLRETURN convFloatToString(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convDoubleToString(ConversionContext &, DescRecord &, DescRecord &);
 
 // --- dates and times (DateTimeConversions.cpp) ---------------------------------
-// Reads an escape literal ({d '...'}, {t '...'}, {ts '...'}) into a timestamp
-// structure, the parts it lacks 0; kind receives 0 date, 1 time, 2 timestamp.
-// False, with the reason in the flow trace, for text that is no such literal
-// or names no real date or time.
-bool convertStringDateTimeToTimestamp(const char16_t *text, SQLLEN length,
-                                      TIMESTAMP_STRUCT &stamp, int &kind);
+// Reads a date, time or timestamp in one of ODBC's forms (2024-02-29,
+// 13:05:07[.f], 2024-02-29 13:05:07[.f], each also as an escape literal
+// {d '...'}, {t '...'}, {ts '...'}; blanks around are ignored) into a
+// timestamp structure, the parts it lacks 0; kind receives 0 date, 1 time,
+// 2 timestamp. Anything but Read puts the reason in the flow trace.
+enum class DateTimeText {
+    Read,
+    NoDateTime,  // in none of the forms (22018)
+    NoSuchDate,  // in a form, but no real date or time (22007)
+};
+DateTimeText convertStringDateTimeToTimestamp(const char16_t *text, SQLLEN length,
+                                              TIMESTAMP_STRUCT &stamp, int &kind);
 SQLRETURN convStringToDate(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToTime(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convStringToTimestamp(ConversionContext &, DescRecord &, DescRecord &);

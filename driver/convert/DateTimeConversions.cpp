@@ -1,16 +1,19 @@
-// Dates, times and timestamps cross the Java boundary as ODBC escape
-// literals ({d '2024-02-29'}, {t '13:05:07'}, {ts '2024-02-29 13:05:07.25'});
-// the interval types as a count of days or seconds.
+// Dates and timestamps cross the Java boundary as ODBC escape literals
+// ({d '2024-02-29'}, {ts '2024-02-29 13:05:07.25'}); text columns may hold
+// any of ODBC's date and time forms, plain or escaped (13:05:07); the
+// interval types travel as a count of days or seconds.
 //
 // A literal or structure that names no real date or time (February 30th, a
 // 25th hour, a fraction of a second or more) is refused with 22007 in both
-// directions; a part that the C type cannot hold is dropped with 01S07.
+// directions, text in none of the forms with 22018; a part that the C type
+// cannot hold is dropped with 01S07.
 #include <sqlext.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "convert/ConversionSupport.h"
@@ -95,6 +98,7 @@ public:
         while (p < end && (*p == u' ' || *p == u'\t'))
             ++p;
     }
+    bool blank() const { return p < end && (*p == u' ' || *p == u'\t'); }
     bool atEnd()
     {
         skipBlanks();
@@ -193,87 +197,107 @@ bool readFixedLayout(const char16_t *p, SQLLEN length, TIMESTAMP_STRUCT &stamp, 
     return f.deliver(kind, stamp, kindOut);
 }
 
-bool failParse(const char16_t *reason, const Text &text)
+DateTimeText failParse(DateTimeText answer, const char16_t *reason, const Text &text)
 {
     std::u16string whole(text.characters, text.characters + text.length);
     JString message(u"convertStringDateTimeToTimestamp failed: ");
     message += reason;
     traceFlow(message.getString(), whole.c_str());
-    return false;
+    return answer;
+}
+
+// hh:mm:ss with an optional fraction.
+bool readTime(ValueReader &value, LiteralFields &f)
+{
+    if (!(value.number(f.hour, 2) && value.take(u':') && value.number(f.minute, 2) &&
+          value.take(u':') && value.number(f.second, 2)))
+        return false;
+    return !value.take(u'.') || value.fraction(f.fraction);
+}
+
+// A value in one of ODBC's forms, up to the end of the reader: a date, a
+// time, or a date and a time apart by blanks. False for any other text.
+bool readValue(ValueReader &value, LiteralFields &f, LiteralKind &kind)
+{
+    value.skipBlanks();
+    ValueReader start = value;
+    if (value.number(f.year, 4) && value.take(u'-')) {
+        if (!(value.number(f.month, 2) && value.take(u'-') && value.number(f.day, 2)))
+            return false;
+        kind = LiteralKind::Date;
+        if (!value.blank() || value.atEnd())  // a time follows the date after blanks
+            return value.atEnd();
+        kind = LiteralKind::Timestamp;
+    } else {
+        value = start;
+        kind = LiteralKind::Time;
+    }
+    return readTime(value, f) && value.atEnd();
+}
+
+const char16_t *improperReason(LiteralKind kind)
+{
+    return kind == LiteralKind::Date   ? u"%s does not contain proper date"
+           : kind == LiteralKind::Time ? u"%s does not contain proper time"
+                                       : u"%s does not contain proper timestamp";
 }
 
 }  // namespace
 
-// Reads an escape literal into a timestamp structure (the parts a date or a
-// time lacks are 0). False, with the reason in the flow trace, for text that
-// is no such literal or names no real date or time.
-bool convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
-                                      TIMESTAMP_STRUCT &stamp, int &kindOut)
+DateTimeText convertStringDateTimeToTimestamp(const char16_t *characters, SQLLEN length,
+                                              TIMESTAMP_STRUCT &stamp, int &kindOut)
 {
     Text text{characters, length};
     if (!characters || length <= 0)
-        return failParse(u"empty input string", text);
+        return failParse(DateTimeText::NoDateTime, u"empty input string", text);
     if (readFixedLayout(characters, length, stamp, kindOut))
-        return true;
+        return DateTimeText::Read;
     const char16_t *p = characters;
     const char16_t *end = characters + length;
     while (p < end && (*p == u' ' || *p == u'\t'))
         ++p;
-    if (p == end || *p != u'{')
-        return failParse(u"%s does not start with {", text);
-    ++p;
-    while (p < end && (*p == u' ' || *p == u'\t'))
-        ++p;
-    LiteralKind kind;
-    if (p < end && (*p == u'd' || *p == u'D')) {
-        kind = LiteralKind::Date;
-    } else if (p < end && (*p == u't' || *p == u'T')) {
-        kind = p + 1 < end && (p[1] == u's' || p[1] == u'S') ? LiteralKind::Timestamp
-                                                              : LiteralKind::Time;
-    } else {
-        return failParse(u"%s does not contain type d, t or ts", text);
-    }
-    const char16_t *open = p;
-    while (open < end && *open != u'\'')
-        ++open;
-    if (open == end)
-        return failParse(u"%s does not contain start quote '", text);
-    const char16_t *close = open + 1;
-    while (close < end && *close != u'\'')
-        ++close;
-    if (close == end)
-        return failParse(u"%s does not contain end quote '", text);
-
-    ValueReader value(open + 1, close);
-    value.skipBlanks();
     LiteralFields f;
-    if (kind != LiteralKind::Time) {
-        bool read = value.number(f.year, 4) && value.take(u'-') && value.number(f.month, 2) &&
-                    value.take(u'-') && value.number(f.day, 2);
-        if (!read || !validDate(f.year, f.month, f.day))
-            return failParse(kind == LiteralKind::Date ? u"%s does not contain proper date"
-                                                       : u"%s does not contain proper timestamp",
+    LiteralKind kind;
+    if (p == end || *p != u'{') {
+        // ODBC's plain forms, as a text column holds them.
+        ValueReader value(p, end);
+        if (!readValue(value, f, kind))
+            return failParse(DateTimeText::NoDateTime, u"%s is no date, time or timestamp",
                              text);
-    }
-    if (kind != LiteralKind::Date) {
-        if (kind == LiteralKind::Timestamp) {
-            value.skipBlanks();
+    } else {
+        ++p;
+        while (p < end && (*p == u' ' || *p == u'\t'))
+            ++p;
+        LiteralKind escaped;
+        if (p < end && (*p == u'd' || *p == u'D')) {
+            escaped = LiteralKind::Date;
+        } else if (p < end && (*p == u't' || *p == u'T')) {
+            escaped = p + 1 < end && (p[1] == u's' || p[1] == u'S') ? LiteralKind::Timestamp
+                                                                     : LiteralKind::Time;
+        } else {
+            return failParse(DateTimeText::NoDateTime, u"%s does not contain type d, t or ts",
+                             text);
         }
-        bool read = value.number(f.hour, 2) && value.take(u':') && value.number(f.minute, 2) &&
-                    value.take(u':') && value.number(f.second, 2);
-        if (read && kind == LiteralKind::Timestamp && value.take(u'.'))
-            read = value.fraction(f.fraction);
-        if (!read || !validTime(f.hour, f.minute, f.second))
-            return failParse(kind == LiteralKind::Time ? u"%s does not contain proper time"
-                                                       : u"%s does not contain proper timestamp",
+        const char16_t *open = p;
+        while (open < end && *open != u'\'')
+            ++open;
+        if (open == end)
+            return failParse(DateTimeText::NoDateTime, u"%s does not contain start quote '",
                              text);
+        const char16_t *close = open + 1;
+        while (close < end && *close != u'\'')
+            ++close;
+        if (close == end)
+            return failParse(DateTimeText::NoDateTime, u"%s does not contain end quote '", text);
+        ValueReader value(open + 1, close);
+        if (!readValue(value, f, kind) || kind != escaped)
+            return failParse(DateTimeText::NoDateTime, improperReason(escaped), text);
     }
-    if (!value.atEnd())
-        return failParse(kind == LiteralKind::Date   ? u"%s does not contain proper date"
-                         : kind == LiteralKind::Time ? u"%s does not contain proper time"
-                                                     : u"%s does not contain proper timestamp",
-                         text);
-    return f.deliver(kind, stamp, kindOut);
+    if ((kind != LiteralKind::Time && !validDate(f.year, f.month, f.day)) ||
+        !validTime(f.hour, f.minute, f.second))
+        return failParse(DateTimeText::NoSuchDate, improperReason(kind), text);
+    f.deliver(kind, stamp, kindOut);
+    return DateTimeText::Read;
 }
 
 namespace {
@@ -320,7 +344,7 @@ Text convert::plainDateTime(Text literal, char16_t (&room)[plainDateTimeRoom])
     }
     TIMESTAMP_STRUCT stamp{};
     int kind = 0;
-    if (!convertStringDateTimeToTimestamp(p, length, stamp, kind))
+    if (convertStringDateTimeToTimestamp(p, length, stamp, kind) != DateTimeText::Read)
         return literal;  // no literal: the text is all there is
     char16_t *out = room;
     if (kind != static_cast<int>(LiteralKind::Time)) {
@@ -352,16 +376,25 @@ void store(void *target, const T &value)
         std::memcpy(target, &value, sizeof value);
 }
 
-// The literal of a result column, or 22007.
-bool readLiteral(ConversionContext &context, DescRecord &source, TIMESTAMP_STRUCT &stamp,
-                 LiteralKind &kind)
+// The date or time of a result column; false, with 22018 or 22007 recorded,
+// when it has none.
+bool readResult(ConversionContext &context, DescRecord &source, TIMESTAMP_STRUCT &stamp,
+                LiteralKind &kind)
 {
     Text text = resultText(context, source);
     int kindCode = 0;
-    if (!convertStringDateTimeToTimestamp(text.characters, text.length, stamp, kindCode))
+    switch (convertStringDateTimeToTimestamp(text.characters, text.length, stamp, kindCode)) {
+    case DateTimeText::Read:
+        kind = static_cast<LiteralKind>(kindCode);
+        return true;
+    case DateTimeText::NoDateTime:
+        context.fail(diag::InvalidCharacterValue);
         return false;
-    kind = static_cast<LiteralKind>(kindCode);
-    return true;
+    case DateTimeText::NoSuchDate:
+        break;
+    }
+    context.fail(diag::InvalidDatetimeFormat);
+    return false;
 }
 
 SQLRETURN withTruncation(ConversionContext &context, bool truncated)
@@ -413,9 +446,11 @@ SQLRETURN convStringToDate(ConversionContext &context, DescRecord &source, DescR
         return answer;
     TIMESTAMP_STRUCT stamp{};
     LiteralKind kind;
+    if (!readResult(context, source, stamp, kind))
+        return SQL_ERROR;
     // A time alone names no date.
-    if (!readLiteral(context, source, stamp, kind) || kind == LiteralKind::Time)
-        return context.fail(diag::InvalidDatetimeFormat);
+    if (kind == LiteralKind::Time)
+        return context.fail(diag::InvalidCharacterValue);
     DATE_STRUCT date{stamp.year, stamp.month, stamp.day};
     store(context.targetData(target), date);
     setLength(context, target, sizeof date);
@@ -429,8 +464,8 @@ SQLRETURN convStringToTime(ConversionContext &context, DescRecord &source, DescR
         return answer;
     TIMESTAMP_STRUCT stamp{};
     LiteralKind kind;
-    if (!readLiteral(context, source, stamp, kind))
-        return context.fail(diag::InvalidDatetimeFormat);
+    if (!readResult(context, source, stamp, kind))
+        return SQL_ERROR;
     // A date alone reads as its midnight.
     TIME_STRUCT time{stamp.hour, stamp.minute, stamp.second};
     store(context.targetData(target), time);
@@ -445,8 +480,17 @@ SQLRETURN convStringToTimestamp(ConversionContext &context, DescRecord &source, 
         return answer;
     TIMESTAMP_STRUCT stamp{};
     LiteralKind kind;
-    if (!readLiteral(context, source, stamp, kind) || kind == LiteralKind::Time)
-        return context.fail(diag::InvalidDatetimeFormat);
+    if (!readResult(context, source, stamp, kind))
+        return SQL_ERROR;
+    if (kind == LiteralKind::Time) {
+        // A time alone is taken on the current date, as ODBC reads it.
+        std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        stamp.year = static_cast<SQLSMALLINT>(today.tm_year + 1900);
+        stamp.month = static_cast<SQLUSMALLINT>(today.tm_mon + 1);
+        stamp.day = static_cast<SQLUSMALLINT>(today.tm_mday);
+    }
     store(context.targetData(target), stamp);
     setLength(context, target, sizeof stamp);
     return SQL_SUCCESS;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include "ConversionTestSupport.h"
 
@@ -104,23 +105,21 @@ const ColumnCase dateTimeColumnCases[] = {
      6, SQL_SUCCESS, ""},
     {"MonthThirteen", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-13-01'}", untouched6, untouched,
      SQL_ERROR, "22007"},
-    {"NoBraces", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"2024-02-29", untouched6, untouched, SQL_ERROR,
-     "22007"},
     {"NoKind", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{x '2024-02-29'}", untouched6, untouched,
-     SQL_ERROR, "22007"},
+     SQL_ERROR, "22018"},
     {"NoClosingQuote", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-02-29}", untouched6, untouched,
-     SQL_ERROR, "22007"},
+     SQL_ERROR, "22018"},
     {"TrailingJunkInValue", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-02-29x'}", untouched6,
-     untouched, SQL_ERROR, "22007"},
+     untouched, SQL_ERROR, "22018"},
     {"WrappingNumber", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"{d '2024-65538-01'}", untouched6,
-     untouched, SQL_ERROR, "22007"},
-    {"Empty", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"", untouched6, untouched, SQL_ERROR, "22007"},
+     untouched, SQL_ERROR, "22018"},
+    {"Empty", SQL_TYPE_DATE, SQL_C_TYPE_DATE, u"", untouched6, untouched, SQL_ERROR, "22018"},
     {"DateOfTimestamp", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_DATE, u"{ts '2024-02-29 13:05:07'}",
      le(date(2024, 2, 29)), 6, SQL_SUCCESS_WITH_INFO, "01S07"},
     {"DateOfMidnight", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_DATE, u"{ts '2024-02-29 00:00:00'}",
      le(date(2024, 2, 29)), 6, SQL_SUCCESS, ""},
     {"TimeIsNoDate", SQL_VARCHAR, SQL_C_TYPE_DATE, u"{t '13:05:07'}", untouched6, untouched,
-     SQL_ERROR, "22007"},
+     SQL_ERROR, "22018"},
     {"TimeOfTimestamp", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIME, u"{ts '2024-02-29 13:05:07'}",
      le(time(13, 5, 7)), 6, SQL_SUCCESS, ""},
     {"TimeDropsFraction", SQL_TYPE_TIMESTAMP, SQL_C_TIME, u"{ts '2024-02-29 13:05:07.5'}",
@@ -141,10 +140,8 @@ const ColumnCase dateTimeColumnCases[] = {
      SQL_SUCCESS, ""},
     {"TimestampOfDate", SQL_TYPE_DATE, SQL_C_TYPE_TIMESTAMP, u"{d '2024-02-29'}",
      le(stamp(2024, 2, 29, 0, 0, 0, 0)), 16, SQL_SUCCESS, ""},
-    {"TimestampOfTimeRefused", SQL_VARCHAR, SQL_C_TYPE_TIMESTAMP, u"{t '13:05:07'}", untouched16,
-     untouched, SQL_ERROR, "22007"},
     {"TimestampWithoutTime", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, u"{ts '2024-02-29'}",
-     untouched16, untouched, SQL_ERROR, "22007"},
+     untouched16, untouched, SQL_ERROR, "22018"},
     {"TimestampNull", SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, nullptr, untouched16,
      SQL_NULL_DATA, SQL_SUCCESS, ""},
     {"IntervalDayNegative", SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY, u"-3",
@@ -159,6 +156,69 @@ const ColumnCase dateTimeColumnCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DateTimeColumn, ::testing::ValuesIn(dateTimeColumnCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Text columns in ODBC's plain forms (a time column reads as 13:45:30), as
+// applications and the database write dates and times as text.
+const ColumnCase plainTextColumnCases[] = {
+    {"Date", SQL_VARCHAR, SQL_C_TYPE_DATE, u"2024-02-29", le(date(2024, 2, 29)), 6, SQL_SUCCESS,
+     ""},
+    {"DatePaddedAsInAFixedColumn", SQL_VARCHAR, SQL_C_DATE, u" 2024-02-29    ",
+     le(date(2024, 2, 29)), 6, SQL_SUCCESS, ""},
+    {"DateOfTimestamp", SQL_VARCHAR, SQL_C_TYPE_DATE, u"2024-02-29 13:45:30",
+     le(date(2024, 2, 29)), 6, SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"Time", SQL_VARCHAR, SQL_C_TYPE_TIME, u"13:45:30", le(time(13, 45, 30)), 6, SQL_SUCCESS, ""},
+    {"TimeWithFraction", SQL_VARCHAR, SQL_C_TIME, u"13:45:30.125", le(time(13, 45, 30)), 6,
+     SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"TimeWithZeroFraction", SQL_VARCHAR, SQL_C_TYPE_TIME, u"13:45:30.000", le(time(13, 45, 30)),
+     6, SQL_SUCCESS, ""},
+    {"EscapedTimeWithFraction", SQL_VARCHAR, SQL_C_TYPE_TIME, u"{t '13:45:30.5'}",
+     le(time(13, 45, 30)), 6, SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"TimeOfTimestamp", SQL_VARCHAR, SQL_C_TYPE_TIME, u"2024-02-29 13:45:30",
+     le(time(13, 45, 30)), 6, SQL_SUCCESS, ""},
+    {"TimeIsNoDate", SQL_VARCHAR, SQL_C_TYPE_DATE, u"13:45:30", untouched6, untouched, SQL_ERROR,
+     "22018"},
+    {"Timestamp", SQL_VARCHAR, SQL_C_TYPE_TIMESTAMP, u"2024-02-29 13:45:30.125",
+     le(stamp(2024, 2, 29, 13, 45, 30, 125000000)), 16, SQL_SUCCESS, ""},
+    {"TimestampOfDate", SQL_VARCHAR, SQL_C_TIMESTAMP, u"2024-02-29",
+     le(stamp(2024, 2, 29, 0, 0, 0, 0)), 16, SQL_SUCCESS, ""},
+    {"Word", SQL_VARCHAR, SQL_C_TYPE_DATE, u"Africa", untouched6, untouched, SQL_ERROR, "22018"},
+    {"HalfADate", SQL_VARCHAR, SQL_C_TYPE_DATE, u"2024-02", untouched6, untouched, SQL_ERROR,
+     "22018"},
+    {"TimeWithoutSeconds", SQL_VARCHAR, SQL_C_TYPE_TIME, u"13:45", untouched6, untouched,
+     SQL_ERROR, "22018"},
+    {"LetterBetweenDateAndTime", SQL_VARCHAR, SQL_C_TYPE_TIMESTAMP, u"2024-02-29T13:45:30",
+     untouched16, untouched, SQL_ERROR, "22018"},
+    {"JunkAfterTime", SQL_VARCHAR, SQL_C_TYPE_TIME, u"13:45:30 pm", untouched6, untouched,
+     SQL_ERROR, "22018"},
+    {"NoSuchDay", SQL_VARCHAR, SQL_C_TYPE_DATE, u"2024-02-30", untouched6, untouched, SQL_ERROR,
+     "22007"},
+    {"NoSuchMinute", SQL_VARCHAR, SQL_C_TYPE_TIME, u"13:60:00", untouched6, untouched, SQL_ERROR,
+     "22007"},
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainText, DateTimeColumn, ::testing::ValuesIn(plainTextColumnCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A time alone into a timestamp is taken on the current date.
+TEST(DateTimeColumnTime, IntoTimestampTakesToday)
+{
+    for (const char16_t *text : {u"13:45:30.5", u"{t '13:45:30.5'}"}) {
+        Bench bench;
+        std::time_t before = std::time(nullptr);
+        ColumnOutcome out = convertColumn(bench, text, SQL_VARCHAR, SQL_C_TYPE_TIMESTAMP, 16, 0, 16);
+        std::time_t after = std::time(nullptr);
+        ASSERT_EQ(SQL_SUCCESS, out.answer);
+        std::string expected[2];
+        for (int i = 0; i < 2; ++i) {
+            std::tm day{};
+            localtime_r(i == 0 ? &before : &after, &day);
+            expected[i] = le(stamp(day.tm_year + 1900, day.tm_mon + 1, day.tm_mday, 13, 45, 30,
+                                   500000000));
+        }
+        EXPECT_TRUE(out.bytes == expected[0] || out.bytes == expected[1]) << out.bytes;
+        EXPECT_EQ(16, out.indicator);
+    }
+}
 
 // Literals laid out as the database client writes every value (each field
 // in its place, up to nine fraction digits), with fields drawn at random
@@ -198,7 +258,8 @@ TEST(DateTimeLiteral, ClientLayoutReadsEveryFieldOrRefuses)
         std::u16string wide(text, text + std::strlen(text));
         TIMESTAMP_STRUCT read{};
         int kindRead = -1;
-        bool ok = convertStringDateTimeToTimestamp(wide.c_str(), SQLLEN(wide.size()), read, kindRead);
+        bool ok = convertStringDateTimeToTimestamp(wide.c_str(), SQLLEN(wide.size()), read,
+                                                   kindRead) == DateTimeText::Read;
         ASSERT_EQ(exists, ok) << text;
         if (!ok)
             continue;

@@ -4,7 +4,9 @@
 // QVDBC_UPDATE_GOLDENS=1 rewrites the file from the current output.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -74,8 +76,28 @@ const Sample samples[] = {
     {SQL_INTERVAL_SECOND, u"90"},
 };
 
+// The bytes of today's year, month and day in a timestamp structure: a time
+// alone read into a timestamp takes them, and the golden shows them as
+// "(today)".
+std::string todayBytes()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    unsigned fields[] = {unsigned(day.tm_year + 1900), unsigned(day.tm_mon + 1),
+                         unsigned(day.tm_mday)};
+    char hex[16];
+    std::string bytes;
+    for (unsigned field : fields) {
+        std::snprintf(hex, sizeof hex, "%02x%02x", field & 0xff, field >> 8);
+        bytes += hex;
+    }
+    return bytes;
+}
+
 std::string columnLines()
 {
+    const std::string today = todayBytes();
     std::ostringstream out;
     for (const Sample &sample : samples) {
         for (SQLSMALLINT cType : allCTypes) {
@@ -87,6 +109,8 @@ std::string columnLines()
             std::string bytes = result.bytes;
             while (bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "ee") == 0)
                 bytes.resize(bytes.size() - 2);
+            if (bytes.size() == 32 && bytes.compare(0, today.size(), today) == 0)
+                bytes = "(today)" + bytes.substr(today.size());
             out << sqlTypeName(sample.sqlType) << " " << ascii(sample.text) << " -> "
                 << narrowText(cTypeName(cType), std::u16string(cTypeName(cType)).size()) << ": "
                 << result.answer << " [" << result.states << "] length "
