@@ -122,8 +122,8 @@ part 'dates, times and doubles as text' => sub {
         }
         is($got->[1], $expected->[5], "date of $id");
         is($got->[2], $expected->[6], "timestamp of $id");
-        # A time is text, in the client's literal form.
-        is($got->[3], defined $expected->[7] ? "{t '$expected->[7]'}" : undef, "time of $id");
+        # A time is text, in ODBC's text form.
+        is($got->[3], $expected->[7], "time of $id");
     }
 };
 

@@ -102,9 +102,8 @@ part('dates and doubles as text', function () use ($c, $rows) {
         $got = array_values($read[$i]);
         check($got[0] === null ? $row[3] === null : (float)$got[0] === (float)$row[3],
               "double of {$row[0]}", $got[0]);
-        // A time is text, in the client's literal form.
-        $time = $row[7] === null ? null : "{t '{$row[7]}'}";
-        check(array_slice($got, 1) === [$row[5], $row[6], $time], "date, timestamp, time of {$row[0]}",
+        // A time is text, in ODBC's text form.
+        check(array_slice($got, 1) === [$row[5], $row[6], $row[7]], "date, timestamp, time of {$row[0]}",
               $got);
     }
 });

@@ -670,6 +670,57 @@ TEST_F(StatementTest, FailedParameterConversionStopsTheExecution)
     exec("drop table stmt_conv");
 }
 
+// A time column is described as text of its own length and reads as ODBC
+// writes a time; a time parameter, sent as the client's escape literal,
+// lands in it, and the text reads back into the time structure.
+TEST_F(StatementTest, TimeColumnsReadAsTimeText)
+{
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_time (at time, fine time(3))"));
+    SQL_TIME_STRUCT time{13, 45, 30};
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_time values (?, '13:45:30.125')"));
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0, &time, 0,
+                     &indicator);
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    ASSERT_EQ(SQL_SUCCESS, exec("select at, fine from stmt_time"));
+    struct Column {
+        SQLSMALLINT type;
+        SQLULEN size;
+        std::string text;
+        SQL_TIME_STRUCT time;
+        SQLRETURN timeAnswer;
+    };
+    const Column columns[] = {
+        {SQL_VARCHAR, 8, "13:45:30", {13, 45, 30}, SQL_SUCCESS},
+        {SQL_VARCHAR, 12, "13:45:30.125", {13, 45, 30}, SQL_SUCCESS_WITH_INFO},
+    };
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    for (SQLUSMALLINT n = 1; n <= 2; ++n) {
+        const Column &c = columns[n - 1];
+        SQLWCHAR name[20];
+        SQLSMALLINT nameLength, type, digits, nullable;
+        SQLULEN size;
+        SQLDescribeColW(stmt, n, name, 20, &nameLength, &type, &size, &digits, &nullable);
+        EXPECT_EQ(c.type, type) << n;
+        EXPECT_EQ(c.size, size) << n;
+        char text[20];
+        SQLLEN length;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, n, SQL_C_CHAR, text, sizeof text, &length)) << n;
+        EXPECT_EQ(c.text, std::string(text, length)) << n;
+        SQL_TIME_STRUCT read{};
+        EXPECT_EQ(c.timeAnswer, SQLGetData(stmt, n, SQL_C_TYPE_TIME, &read, sizeof read, &length))
+            << n;
+        EXPECT_EQ(c.time.hour, read.hour) << n;
+        EXPECT_EQ(c.time.minute, read.minute) << n;
+        EXPECT_EQ(c.time.second, read.second) << n;
+        if (c.timeAnswer == SQL_SUCCESS_WITH_INFO) {
+            EXPECT_EQ("01S07", stateOf(stmt)) << n;
+        }
+    }
+    exec("drop table stmt_time");
+}
+
 // Every set of a parameter array runs; the status array tells each set's
 // fate.
 TEST_F(StatementTest, ParameterArrayRunsEverySet)

@@ -68,7 +68,7 @@ const Sample samples[] = {
     {SQL_DOUBLE, u"9223372036854775807"},
     {SQL_VARCHAR, u"Africa"},
     {SQL_VARCHAR, u""},
-    {SQL_VARCHAR, u"{t '10:11:12'}"},
+    {SQL_VARCHAR, u"10:11:12"},
     {SQL_TYPE_TIMESTAMP, u"{ts '2024-02-29 23:59:59.500000000'}"},
     {SQL_TYPE_TIMESTAMP, u"{ts '2024-01-15 08:30:00'}"},
     {SQL_TYPE_DATE, u"{d '2024-02-29'}"},

@@ -19,8 +19,6 @@ final class OdbcTypes {
     static final int SQL_TYPE_TIMESTAMP = 93;
     static final int SQL_INTERVAL_DAY = 103;
     static final int SQL_INTERVAL_SECOND = 106;
-    /** A time travels as text, the literal {t 'hh:mm:ss'}. */
-    private static final int TIME_LITERAL = 14;
 
     private OdbcTypes() {
     }
@@ -60,7 +58,8 @@ final class OdbcTypes {
 
     /**
      * The ODBC column size: digits for numbers, characters of the text form for dates and
-     * timestamps (with the fraction's digits), characters of the text for the rest. JDBC
+     * timestamps (with the fraction's digits), characters of the text for the rest (for a
+     * time JDBC's precision, the length of hh:mm:ss and its fraction's digits). JDBC
      * databases may count integer precision in bits, which ODBC applications would take for
      * digits. Decimals and big integers travel as their exact digits, which may be more than
      * a double's 15.
@@ -72,8 +71,6 @@ final class OdbcTypes {
             case Types.DECIMAL:
             case Types.NUMERIC:
                 return Math.max(15, jdbcPrecision);
-            case Types.TIME:
-                return TIME_LITERAL;
             case Types.BINARY:
             case Types.VARBINARY:
             case Types.LONGVARBINARY:

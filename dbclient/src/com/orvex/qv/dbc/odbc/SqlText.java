@@ -20,9 +20,10 @@ import java.util.regex.Pattern;
 
 /**
  * Values cross to the driver as text: exact numbers as plain decimals, floating numbers in
- * their shortest form (with an exponent beyond the plain range), dates and times as ODBC
- * escape literals ({d 'yyyy-mm-dd'}, {t 'hh:mm:ss'}, {ts 'yyyy-mm-dd hh:mm:ss[.fffffffff]'}),
- * day and second intervals as whole counts, SQL NULL as null. Parameter text in the same
+ * their shortest form (with an exponent beyond the plain range), dates and timestamps as ODBC
+ * escape literals ({d 'yyyy-mm-dd'}, {ts 'yyyy-mm-dd hh:mm:ss[.fffffffff]'}), times, which are
+ * described as text, in ODBC's text form (hh:mm:ss[.fff]), day and second intervals as whole
+ * counts, SQL NULL as null. Parameter text in the same
  * forms is turned back into a value of the parameter's type and bound, never spliced into SQL;
  * an escape literal is a date or time whatever the parameter's type.
  */
@@ -40,7 +41,7 @@ final class SqlText {
             case Types.DATE:
                 return dateLiteral(rows.getObject(column, LocalDate.class));
             case Types.TIME:
-                return timeLiteral(rows.getObject(column, LocalTime.class));
+                return timeText(rows.getObject(column, LocalTime.class));
             case Types.TIMESTAMP:
                 return timestampLiteral(rows.getObject(column, LocalDateTime.class));
             case Types.TIMESTAMP_WITH_TIMEZONE: {
@@ -253,8 +254,21 @@ final class SqlText {
         return date == null ? null : appendDate(new StringBuilder(16).append("{d '"), date).append("'}").toString();
     }
 
-    private static String timeLiteral(LocalTime time) {
-        return time == null ? null : appendTime(new StringBuilder(14).append("{t '"), time).append("'}").toString();
+    /** A time column is described as text: its value reads as ODBC writes a time, 13:45:30.125. */
+    private static String timeText(LocalTime time) {
+        if (time == null) {
+            return null;
+        }
+        StringBuilder text = appendTime(new StringBuilder(18), time);
+        int nano = time.getNano();
+        if (nano != 0) {
+            int digits = 9;
+            for (; nano % 10 == 0; nano /= 10) {
+                digits--;
+            }
+            appendPadded(text.append('.'), nano, digits);
+        }
+        return text.toString();
     }
 
     private static String timestampLiteral(LocalDateTime stamp) {

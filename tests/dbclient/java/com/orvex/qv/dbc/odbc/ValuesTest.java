@@ -51,7 +51,12 @@ class ValuesTest {
             Arguments.of("select ddat - odat from yyord440 where orno = 1001", OdbcTypes.SQL_INTERVAL_DAY, "7"),
             Arguments.of("select ddat - odat from yyord440 where orno = 1012", OdbcTypes.SQL_INTERVAL_DAY, "-3"),
             Arguments.of("select interval '90' second from zzent171 where comp = 100", OdbcTypes.SQL_INTERVAL_SECOND, "90"),
-            Arguments.of("select time '10:11:12' from zzent171 where comp = 100", OdbcTypes.SQL_VARCHAR, "{t '10:11:12'}"),
+            // a time is described as text and reads as ODBC writes a time, its fraction where it has one
+            Arguments.of("select time '10:11:12' from zzent171 where comp = 100", OdbcTypes.SQL_VARCHAR, "10:11:12"),
+            Arguments.of("select cast(time '10:11:12.125' as time(3)) from zzent171 where comp = 100",
+                    OdbcTypes.SQL_VARCHAR, "10:11:12.125"),
+            Arguments.of("select time '00:00:00.000000001' from zzent171 where comp = 100", OdbcTypes.SQL_VARCHAR,
+                    "00:00:00.000000001"),
             Arguments.of("select count(*) from zzent171", OdbcTypes.SQL_DOUBLE, "7"),
             Arguments.of("select cast(1.50 as decimal(5,2)) from zzent171 where comp = 100", OdbcTypes.SQL_DOUBLE, "1.50"),
             Arguments.of("select cast(7 as smallint) from zzent171 where comp = 100", OdbcTypes.SQL_SMALLINT, "7"),
@@ -111,7 +116,7 @@ class ValuesTest {
         IResultSetMetaData columns = connection.prepareStatement("select cast(1 as decimal(30,10)), cast(1 as bigint),"
                 + " time '10:11:12', x'00af10', cast(1 as double), cast(1 as real), cast(1 as decimal(5,2))"
                 + " from zzent171").getMetaData();
-        assertEquals(List.of(30, 19, 14, 6, 15, 15, 15), List.of(columns.getPrecision(1), columns.getPrecision(2),
+        assertEquals(List.of(30, 19, 18, 6, 15, 15, 15), List.of(columns.getPrecision(1), columns.getPrecision(2),
                 columns.getPrecision(3), columns.getPrecision(4), columns.getPrecision(5), columns.getPrecision(6),
                 columns.getPrecision(7)));
         assertEquals(List.of(33, 20, 18, 6, 24, 15, 8), List.of(columns.getColumnDisplaySize(1),
@@ -126,7 +131,7 @@ class ValuesTest {
                 "select cast(? as date) from zzent171 where comp = 100", "{d '2024-02-29'}").get(0)[0]);
         assertEquals("{ts '2024-02-29 13:45:30.125000000'}", Rows.query(connection,
                 "select cast(? as timestamp(3)) from zzent171 where comp = 100", "{ts '2024-02-29 13:45:30.125'}").get(0)[0]);
-        assertEquals("{t '08:30:00'}", Rows.query(connection,
+        assertEquals("08:30:00", Rows.query(connection,
                 "select cast(? as time) from zzent171 where comp = 100", "{t '08:30:00'}").get(0)[0]);
         // into a text column: the date's text form
         Rows.query(connection, "insert into notes values (?, ?, ?)", "4", "{d '2024-02-29'}", "{ts '2024-03-01 00:00:00'}");
