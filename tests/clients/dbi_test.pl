@@ -149,6 +149,16 @@ part 'catalog enumeration' => sub {
     ok(defined $dbh->table_info('', '%', '', '')->fetchall_arrayref, 'schemas enumerated');
 };
 
+part 'names passed back' => sub {
+    # table_info names no catalog or schema; its values are taken back as they came.
+    my ($row) = @{$dbh->table_info(undef, undef, 'dbi_values', 'TABLE')->fetchall_arrayref({})};
+    is_deeply([$row->{TABLE_CAT}, $row->{TABLE_SCHEM}], [undef, undef], 'no catalog or schema');
+    my @names = ($row->{TABLE_CAT}, $row->{TABLE_SCHEM}, $row->{TABLE_NAME});
+    is(scalar @{$dbh->table_info(@names, 'TABLE')->fetchall_arrayref}, 1, 'table_info again');
+    is(scalar @{$dbh->column_info(@names, '%')->fetchall_arrayref}, 8, 'column_info');
+    is_deeply([$dbh->primary_key(@names)], ['id'], 'primary_key');
+};
+
 part 'column_info and tables' => sub {
     ok((grep { /dbi_values/ } $dbh->tables(undef, undef, '%', 'TABLE')), 'every table listed');
     my $columns = $dbh->column_info(undef, undef, 'dbi_values', '%')->fetchall_arrayref({});

@@ -224,6 +224,19 @@ class Catalogs(ConnectedCase):
         names = {row.table_name for row in self.cursor().tables(tableType="TABLE")}
         self.assertTrue({"kkorg610", "wwplm320", "zzent171"} <= names, names)
 
+    def test_names_passed_back(self):
+        # What the table list names (no catalog, no schema) is taken back as it came.
+        for row in self.cursor().tables(tableType="TABLE").fetchall():
+            self.assertEqual((row.table_cat, row.table_schem), (None, None), row)
+            again = self.cursor().tables(table=row.table_name, catalog=row.table_cat,
+                                         schema=row.table_schem).fetchall()
+            self.assertEqual([r.table_name for r in again], [row.table_name])
+            columns = self.cursor().columns(table=row.table_name, catalog=row.table_cat,
+                                            schema=row.table_schem).fetchall()
+            self.assertTrue(columns and all(c.table_name == row.table_name for c in columns), row)
+        keys = self.cursor().primaryKeys("wwplm320", catalog=None, schema=None).fetchall()
+        self.assertEqual({(k.table_cat, k.table_schem) for k in keys}, {(None, None)})
+
     def test_columns(self):
         rows = self.cursor().columns(table="wwplm320").fetchall()
         self.assertEqual([row.column_name for row in rows],

@@ -10,7 +10,9 @@
 
 #include <clocale>
 #include <cstddef>
+#include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1021,6 +1023,70 @@ TEST_F(StatementTest, TypeListingTakesOdbc2DateTimeCodes)
             EXPECT_EQ(c.listedType, type) << c.name;
         }
         EXPECT_EQ(c.typeNames, names) << c.name;
+    }
+}
+
+// The database has neither catalogs nor schemas, as the enumerations say:
+// every catalog result leaves its catalog and schema columns null (so that an
+// application can hand them back to SQLTables), a result column names none,
+// and the table list holds the application's tables, not the embedded
+// database's information schema.
+TEST_F(StatementTest, CatalogResultsNameNoCatalogOrSchema)
+{
+    WideArg t310("wwplm310"), t320("wwplm320");
+    struct Case {
+        const char *name;
+        std::function<SQLRETURN()> call;
+        std::vector<SQLUSMALLINT> nullColumns;
+    } cases[] = {
+        {"SQLTables", [&] { return SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0); },
+         {1, 2}},
+        {"SQLColumns", [&] { return SQLColumnsW(stmt, nullptr, 0, nullptr, 0, t310.get(), SQL_NTS,
+                                                nullptr, 0); }, {1, 2}},
+        {"SQLPrimaryKeys", [&] { return SQLPrimaryKeysW(stmt, nullptr, 0, nullptr, 0, t320.get(),
+                                                        SQL_NTS); }, {1, 2}},
+        {"SQLForeignKeys", [&] { return SQLForeignKeysW(stmt, nullptr, 0, nullptr, 0, t310.get(),
+                                                        SQL_NTS, nullptr, 0, nullptr, 0, t320.get(),
+                                                        SQL_NTS); }, {1, 2, 5, 6}},
+        {"SQLStatistics", [&] { return SQLStatisticsW(stmt, nullptr, 0, nullptr, 0, t320.get(),
+                                                      SQL_NTS, SQL_INDEX_ALL, SQL_QUICK); },
+         {1, 2, 5}},
+    };
+    for (const Case &c : cases) {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        ASSERT_EQ(SQL_SUCCESS, c.call()) << c.name;
+        int rows = 0;
+        while (SQLFetch(stmt) == SQL_SUCCESS) {
+            ++rows;
+            for (SQLUSMALLINT column : c.nullColumns) {
+                SQLWCHAR value[130];
+                SQLLEN length = 0;
+                ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, column, SQL_C_WCHAR, value, sizeof value,
+                                                  &length)) << c.name;
+                EXPECT_EQ(SQL_NULL_DATA, length) << c.name << " column " << column << ": "
+                                                 << narrow(value);
+            }
+            if (std::string(c.name) == "SQLTables") {
+                SQLWCHAR table[130];
+                SQLLEN length = 0;
+                SQLGetData(stmt, 3, SQL_C_WCHAR, table, sizeof table, &length);
+                std::string name = narrow(table);
+                for (char &ch : name)
+                    ch = (char)std::tolower((unsigned char)ch);
+                EXPECT_NE("columns", name) << "the information schema's table";
+            }
+        }
+        EXPECT_LT(0, rows) << c.name;
+    }
+
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp from zzent171"));
+    for (SQLUSMALLINT field : {SQL_DESC_CATALOG_NAME, SQL_DESC_SCHEMA_NAME}) {
+        SQLWCHAR value[64] = {'?', 0};
+        SQLSMALLINT length = -1;
+        ASSERT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 1, field, value, sizeof value, &length,
+                                                nullptr)) << field;
+        EXPECT_EQ(0, length) << field;
     }
 }
 

@@ -154,11 +154,9 @@ const Expected expectedAnswers[] = {
     U16(SQL_GROUP_BY, SQL_GB_NO_RELATION),
     TEXT(SQL_KEYWORDS, nullptr),  // checked below: the database's own list
     TEXT(SQL_ORDER_BY_COLUMNS_IN_SELECT, "N"),
-    U32(SQL_SCHEMA_USAGE, SQL_SU_DML_STATEMENTS | SQL_SU_PROCEDURE_INVOCATION |
-                              SQL_SU_TABLE_DEFINITION | SQL_SU_INDEX_DEFINITION |
-                              SQL_SU_PRIVILEGE_DEFINITION),
-    U32(SQL_CATALOG_USAGE, SQL_CU_DML_STATEMENTS | SQL_CU_TABLE_DEFINITION |
-                               SQL_CU_INDEX_DEFINITION | SQL_CU_PRIVILEGE_DEFINITION),
+    // The database has neither catalogs nor schemas: no statement may name one.
+    U32(SQL_SCHEMA_USAGE, 0),
+    U32(SQL_CATALOG_USAGE, 0),
     U16(SQL_QUOTED_IDENTIFIER_CASE, SQL_IC_MIXED),
     TEXT(SQL_SPECIAL_CHARACTERS, ""),
     U32(SQL_SUBQUERIES, SQL_SQ_COMPARISON | SQL_SQ_EXISTS | SQL_SQ_IN | SQL_SQ_QUANTIFIED |

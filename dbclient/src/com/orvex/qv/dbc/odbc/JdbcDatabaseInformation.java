@@ -12,6 +12,8 @@ import org.w3c.dom.Document;
 /**
  * IDatabaseInformation answered from the JDBC database metadata, member for member.
  * Function lists are given as comma-separated upper-case names, as the driver reads them.
+ * The database has neither catalogs nor schemas, whatever the embedded database offers:
+ * the members about them answer no support and no name length.
  */
 final class JdbcDatabaseInformation implements IDatabaseInformation {
     private static final String AGGREGATE_FUNCTIONS = "ALL,AVG,COUNT,DISTINCT,MAX,MIN,SUM";
@@ -55,8 +57,8 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public boolean supportsSchemasInProcedureCalls() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsSchemasInProcedureCalls());
+    public boolean supportsSchemasInProcedureCalls() {
+        return false;
     }
 
     @Override
@@ -286,8 +288,8 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public boolean supportsCatalogsInProcedureCalls() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsCatalogsInProcedureCalls());
+    public boolean supportsCatalogsInProcedureCalls() {
+        return false;
     }
 
     @Override
@@ -391,8 +393,8 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public int getMaxSchemaNameLength() throws DatabaseException {
-        return Jdbc.call(() -> metaData.getMaxSchemaNameLength());
+    public int getMaxSchemaNameLength() {
+        return 0;
     }
 
     @Override
@@ -441,8 +443,8 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public int getMaxCatalogNameLength() throws DatabaseException {
-        return Jdbc.call(() -> metaData.getMaxCatalogNameLength());
+    public int getMaxCatalogNameLength() {
+        return 0;
     }
 
     @Override
@@ -451,8 +453,8 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public boolean supportsSchemasInPrivilegeDefinitions() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsSchemasInPrivilegeDefinitions());
+    public boolean supportsSchemasInPrivilegeDefinitions() {
+        return false;
     }
 
     @Override
@@ -461,13 +463,13 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public boolean supportsSchemasInIndexDefinitions() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsSchemasInIndexDefinitions());
+    public boolean supportsSchemasInIndexDefinitions() {
+        return false;
     }
 
     @Override
-    public boolean supportsSchemasInDataManipulation() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsSchemasInDataManipulation());
+    public boolean supportsSchemasInDataManipulation() {
+        return false;
     }
 
     @Override
@@ -476,13 +478,13 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public boolean supportsCatalogsInIndexDefinitions() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsCatalogsInIndexDefinitions());
+    public boolean supportsCatalogsInIndexDefinitions() {
+        return false;
     }
 
     @Override
-    public boolean supportsSchemasInTableDefinitions() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsSchemasInTableDefinitions());
+    public boolean supportsSchemasInTableDefinitions() {
+        return false;
     }
 
     @Override
@@ -491,13 +493,13 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public boolean supportsCatalogsInDataManipulation() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsCatalogsInDataManipulation());
+    public boolean supportsCatalogsInDataManipulation() {
+        return false;
     }
 
     @Override
-    public boolean supportsCatalogsInTableDefinitions() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsCatalogsInTableDefinitions());
+    public boolean supportsCatalogsInTableDefinitions() {
+        return false;
     }
 
     @Override
@@ -511,8 +513,8 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
     }
 
     @Override
-    public boolean supportsCatalogsInPrivilegeDefinitions() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsCatalogsInPrivilegeDefinitions());
+    public boolean supportsCatalogsInPrivilegeDefinitions() {
+        return false;
     }
 
     @Override

@@ -17,8 +17,10 @@ import org.h2.tools.SimpleResultSet;
 /**
  * Catalog queries answered from the JDBC metadata, copied into the column layouts of the
  * ODBC 3 catalog functions: the JDBC layouts follow ODBC's, but type codes, booleans and
- * table types are JDBC's own and are given in ODBC terms here. No catalog or schema is
- * asked for; an empty name pattern means every name.
+ * table types are JDBC's own and are given in ODBC terms here. The database has neither
+ * catalogs nor schemas: only the tables of the connection's own schema are listed (not the
+ * embedded database's information schema), and every catalog and schema column is null, so
+ * that an application can pass back what it read. An empty name pattern means every name.
  */
 final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static final int SQL_ALL_TYPES = 0;
@@ -36,7 +38,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     @Override
     public IResultSet getTables(String table, String types) throws DatabaseException {
-        return catalog(() -> metaData.getTables(null, null, pattern(table), tableTypes(types)), TABLES);
+        return catalog(() -> metaData.getTables(null, schemaPattern(), pattern(table), tableTypes(types)), TABLES);
     }
 
     @Override
@@ -46,43 +48,44 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     @Override
     public IResultSet getColumns(String table, String column) throws DatabaseException {
-        return catalog(() -> metaData.getColumns(null, null, pattern(table), pattern(column)), COLUMNS);
+        return catalog(() -> metaData.getColumns(null, schemaPattern(), pattern(table), pattern(column)), COLUMNS);
     }
 
     @Override
     public IResultSet getPrimaryKeys(String table) throws DatabaseException {
-        return catalog(() -> metaData.getPrimaryKeys(null, null, name(table)), PRIMARY_KEYS);
+        return catalog(() -> metaData.getPrimaryKeys(null, schema(), name(table)), PRIMARY_KEYS);
     }
 
     @Override
     public IResultSet getCrossReference(String primaryKeyTable, String foreignKeyTable) throws DatabaseException {
-        return catalog(() -> metaData.getCrossReference(null, null, name(primaryKeyTable), null, null, name(foreignKeyTable)),
+        return catalog(() -> metaData.getCrossReference(null, schema(), name(primaryKeyTable), null, schema(),
+                name(foreignKeyTable)),
                 FOREIGN_KEYS);
     }
 
     @Override
     public IResultSet getExportedKeys(String table) throws DatabaseException {
-        return catalog(() -> metaData.getExportedKeys(null, null, name(table)), FOREIGN_KEYS);
+        return catalog(() -> metaData.getExportedKeys(null, schema(), name(table)), FOREIGN_KEYS);
     }
 
     @Override
     public IResultSet getImportedKeys(String table) throws DatabaseException {
-        return catalog(() -> metaData.getImportedKeys(null, null, name(table)), FOREIGN_KEYS);
+        return catalog(() -> metaData.getImportedKeys(null, schema(), name(table)), FOREIGN_KEYS);
     }
 
     @Override
     public IResultSet getIndexInfo(String table, boolean unique, boolean approximate) throws DatabaseException {
-        return catalog(() -> metaData.getIndexInfo(null, null, name(table), unique, approximate), STATISTICS);
+        return catalog(() -> metaData.getIndexInfo(null, schema(), name(table), unique, approximate), STATISTICS);
     }
 
     @Override
     public IResultSet getSpecialColumns(String table, int identifierType, int scope, int nullable) throws DatabaseException {
         if (identifierType == SQL_BEST_ROWID) {
-            return catalog(() -> metaData.getBestRowIdentifier(null, null, name(table), scope, nullable == SQL_NULLABLE),
-                    SPECIAL_COLUMNS);
+            return catalog(() -> metaData.getBestRowIdentifier(null, schema(), name(table), scope,
+                    nullable == SQL_NULLABLE), SPECIAL_COLUMNS);
         }
         if (identifierType == SQL_ROWVER) {
-            return catalog(() -> metaData.getVersionColumns(null, null, name(table)), SPECIAL_COLUMNS);
+            return catalog(() -> metaData.getVersionColumns(null, schema(), name(table)), SPECIAL_COLUMNS);
         }
         throw new DatabaseException("Column type out of range: " + identifierType, "HY097", 0);
     }
@@ -98,6 +101,17 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     /** DATA_TYPE of a row of the type list. */
     private static int typeCode(Object[] row) {
         return ((Number) row[1]).intValue();
+    }
+
+    /** The connection's own schema, where the application's tables are. */
+    private String schema() throws SQLException {
+        return metaData.getConnection().getSchema();
+    }
+
+    /** The own schema as a name pattern: its pattern characters stand for themselves. */
+    private String schemaPattern() throws SQLException {
+        String escape = metaData.getSearchStringEscape();
+        return schema().replace(escape, escape + escape).replace("_", escape + "_").replace("%", escape + "%");
     }
 
     private static String pattern(String name) {
@@ -161,6 +175,11 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         return new Column(name, type, jdbc -> null);
     }
 
+    /** A catalog or schema column: null, the database having neither. */
+    private static Column none(String name) {
+        return unknown(name, Types.VARCHAR);
+    }
+
     /** JDBC's booleans are ODBC's SQL_TRUE and SQL_FALSE. */
     private static Column flag(String name, String from) {
         return new Column(name, Types.SMALLINT, jdbc -> {
@@ -211,32 +230,32 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     }
 
     private static final Column[] TABLES = {
-        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), tableType(), text("REMARKS"),
+        none("TABLE_CAT"), none("TABLE_SCHEM"), text("TABLE_NAME"), tableType(), text("REMARKS"),
     };
     /** The table types in the layout of SQLTables, the other columns null. */
     private static final Column[] TABLE_TYPES = {
-        unknown("TABLE_CAT", Types.VARCHAR), unknown("TABLE_SCHEM", Types.VARCHAR), unknown("TABLE_NAME", Types.VARCHAR),
+        none("TABLE_CAT"), none("TABLE_SCHEM"), unknown("TABLE_NAME", Types.VARCHAR),
         tableType(), unknown("REMARKS", Types.VARCHAR),
     };
     private static final Column[] COLUMNS = {
-        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), dataType("DATA_TYPE"),
+        none("TABLE_CAT"), none("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), dataType("DATA_TYPE"),
         text("TYPE_NAME"), columnSize("COLUMN_SIZE", "COLUMN_SIZE"), unknown("BUFFER_LENGTH", Types.INTEGER),
         small("DECIMAL_DIGITS"), small("NUM_PREC_RADIX"), small("NULLABLE"), text("REMARKS"), text("COLUMN_DEF"),
         verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"), charOctetLength(),
         integer("ORDINAL_POSITION"), text("IS_NULLABLE"),
     };
     private static final Column[] PRIMARY_KEYS = {
-        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), small("KEY_SEQ"), text("PK_NAME"),
+        none("TABLE_CAT"), none("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), small("KEY_SEQ"), text("PK_NAME"),
     };
     private static final Column[] FOREIGN_KEYS = {
-        text("PKTABLE_CAT"), text("PKTABLE_SCHEM"), text("PKTABLE_NAME"), text("PKCOLUMN_NAME"),
-        text("FKTABLE_CAT"), text("FKTABLE_SCHEM"), text("FKTABLE_NAME"), text("FKCOLUMN_NAME"),
+        none("PKTABLE_CAT"), none("PKTABLE_SCHEM"), text("PKTABLE_NAME"), text("PKCOLUMN_NAME"),
+        none("FKTABLE_CAT"), none("FKTABLE_SCHEM"), text("FKTABLE_NAME"), text("FKCOLUMN_NAME"),
         small("KEY_SEQ"), small("UPDATE_RULE"), small("DELETE_RULE"), text("FK_NAME"), text("PK_NAME"),
         small("DEFERRABILITY"),
     };
     private static final Column[] STATISTICS = {
-        text("TABLE_CAT"), text("TABLE_SCHEM"), text("TABLE_NAME"), flag("NON_UNIQUE", "NON_UNIQUE"),
-        text("INDEX_QUALIFIER"), text("INDEX_NAME"), small("TYPE"), small("ORDINAL_POSITION"), text("COLUMN_NAME"),
+        none("TABLE_CAT"), none("TABLE_SCHEM"), text("TABLE_NAME"), flag("NON_UNIQUE", "NON_UNIQUE"),
+        none("INDEX_QUALIFIER"), text("INDEX_NAME"), small("TYPE"), small("ORDINAL_POSITION"), text("COLUMN_NAME"),
         text("ASC_OR_DESC"), integer("CARDINALITY"), integer("PAGES"), text("FILTER_CONDITION"),
     };
     private static final Column[] SPECIAL_COLUMNS = {

@@ -70,13 +70,15 @@ final class JdbcResultSetMetaData implements IResultSetMetaData {
     }
 
     @Override
-    public String getSchemaName(int column) throws DatabaseException {
-        return Jdbc.call(() -> text(columns.getSchemaName(column)));
+    /** The database has no schemas: none is named, as in the catalog results. */
+    public String getSchemaName(int column) {
+        return "";
     }
 
     @Override
-    public String getCatalogName(int column) throws DatabaseException {
-        return Jdbc.call(() -> text(columns.getCatalogName(column)));
+    /** The database has no catalogs: none is named. */
+    public String getCatalogName(int column) {
+        return "";
     }
 
     @Override

@@ -10,6 +10,7 @@ import com.orvex.qv.dbc.base.database.DatabaseException;
 import com.orvex.qv.dbc.base.database.IDatabaseMetaData;
 import com.orvex.qv.dbc.base.database.IResultSet;
 import com.orvex.qv.dbc.base.database.IResultSetMetaData;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
@@ -116,6 +117,40 @@ class DemoBatteryTest extends OnDemoDatabase {
         assertEquals("30", Rows.read(metaData.getColumns("wwplm310", "stre")).get(0)[15]);
         String[] bdat = Rows.read(metaData.getColumns("wwplm320", "bdat")).get(0);
         assertEquals(List.of("91", "9", "1"), List.of(bdat[4], bdat[13], bdat[14]));
+    }
+
+    /**
+     * The database has neither catalogs nor schemas: no catalog result names one (an application
+     * hands back what it read), and the table list is the application's tables, not H2's own.
+     */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("catalogCalls")
+    void catalogResultsNameNoCatalogOrSchema(String name, Catalog call, int rows) throws DatabaseException {
+        IResultSet result = call.run(connection.getDatabaseMetaData());
+        IResultSetMetaData columns = result.getMetaData();
+        List<String> labels = new ArrayList<>();
+        for (int column = 1; column <= columns.getColumnCount(); column++) {
+            labels.add(columns.getColumnName(column));
+        }
+        for (String[] row : Rows.read(result)) {
+            for (int column = 0; column < row.length; column++) {
+                String label = labels.get(column);
+                if (label.endsWith("_CAT") || label.endsWith("_SCHEM") || label.equals("INDEX_QUALIFIER")) {
+                    assertEquals(null, row[column], label);
+                }
+            }
+        }
+    }
+
+    @Test
+    void tableListHoldsTheApplicationsTables() throws DatabaseException {
+        List<String[]> tables = Rows.read(connection.getDatabaseMetaData().getTables("", ""));
+        assertTrue(tables.stream().anyMatch(row -> row[2].equals("wwplm310")));
+        assertFalse(tables.stream().anyMatch(row -> row[2].equalsIgnoreCase("columns")), "the information schema");
+        IResultSet result = connection.prepareStatement("select comp from zzent171").executeQuery();
+        IResultSetMetaData columns = result.getMetaData();
+        assertEquals(List.of("", ""), List.of(columns.getCatalogName(1), columns.getSchemaName(1)));
+        result.close();
     }
 
     /** Each catalog result describes sizes that hold its values, which applications size their buffers by. */
