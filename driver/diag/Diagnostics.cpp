@@ -47,6 +47,7 @@ const SqlStateText DataSourceNotFound{u"IM002", u"Data source name not found"};
 const SqlStateText OperationCanceled{u"S1008", u"Operation canceled"};
 const SqlStateText InvalidParameterNumber{u"S1093", u"Invalid parameter number"};
 const SqlStateText RowValueOutOfRange{u"S1107", u"Row value out of range"};
+const SqlStateText RowOutOfRange{u"HY107", u"Row value out of range"};
 const SqlStateText ConcurrencyOutOfRange{u"S1108", u"Concurrency option out of range"};
 const SqlStateText DriverNotCapable{u"S1C00", u"Driver not capable"};
 const SqlStateText ValueInjectsKeys{

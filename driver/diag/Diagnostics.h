@@ -56,7 +56,8 @@ extern const SqlStateText NotSupported;             // IM001
 extern const SqlStateText DataSourceNotFound;       // IM002
 extern const SqlStateText OperationCanceled;        // S1008
 extern const SqlStateText InvalidParameterNumber;   // S1093
-extern const SqlStateText RowValueOutOfRange;       // S1107
+extern const SqlStateText RowValueOutOfRange;       // S1107, ODBC 2's SQLSetScrollOptions
+extern const SqlStateText RowOutOfRange;            // HY107, SQLSetPos
 extern const SqlStateText ConcurrencyOutOfRange;    // S1108
 extern const SqlStateText DriverNotCapable;         // S1C00
 extern const SqlStateText ValueInjectsKeys;         // 08001, %s key: a value holding ';'

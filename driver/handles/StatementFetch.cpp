@@ -630,13 +630,13 @@ SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
                 // it; any row read so far can be reached.
                 SQLULEN target = fetchBookmark() + row - 1;
                 if (fetchBookmark() == 0 || target < 1 || target > rowsFetched)
-                    return postError(diag::RowValueOutOfRange);
+                    return postError(diag::RowOutOfRange);
                 currentRow = (SQLLEN)target;
                 ++rowGeneration;
                 return returnSuccess();
             }
             if (row == 0 || row > rowsetRows)
-                return postError(diag::RowValueOutOfRange);
+                return postError(diag::RowOutOfRange);
             currentRow = rowsetFirst + (SQLLEN)row - 1;
             ++rowGeneration;  // SQLGetData starts each column again
             return returnSuccess();

@@ -224,7 +224,7 @@ TEST_F(BookmarkTest, PositionByBookmark)
             EXPECT_EQ(c.value, valueOfCurrentRow());
             EXPECT_EQ((SQLULEN)c.value, bookmarkOfCurrentRow());
         } else {
-            EXPECT_EQ("S1107", stateOf(stmt));
+            EXPECT_EQ("HY107", stateOf(stmt));
         }
     }
     // The next rowset follows the last one fetched, wherever the cursor was put.

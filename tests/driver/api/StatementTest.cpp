@@ -497,6 +497,7 @@ TEST_F(StatementTest, PositionInRowsetThenGetData)
     ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_WCHAR, name, sizeof name, &length));
     EXPECT_EQ("Asia", text16(name, sizeof name));
     EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 4, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    EXPECT_EQ("HY107", stateOf(stmt));
     for (SQLUSMALLINT operation : {SQL_UPDATE, SQL_DELETE, SQL_ADD}) {
         EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 1, operation, SQL_LOCK_NO_CHANGE));
         EXPECT_EQ("HYC00", stateOf(stmt));
