@@ -186,7 +186,6 @@ private:
     void readGroup(JNIEnv_ *env, SQLULEN lacking);
     SQLRETURN deliverRow(SQLULEN row);
     void readValue(int column, SQLLEN row, DescRecord &implementation);
-    void throwValueFailure(int column);
     void moveToNextRow();
     // The thread's JNI environment, with the result set's getRawData looked up.
     JNIEnv_ *javaRows();

@@ -215,18 +215,30 @@ void RowsetReader::discard()
     groupEnded = groupFailed = unfinishedRow = false;
 }
 
-jthrowable RowsetReader::takeFailure(JNIEnv *env)
+namespace {
+
+// A failure the reader kept, thrown as the bridge throws every Java exception.
+[[noreturn]] void throwKept(JNIEnv *env, jobject kept)
+{
+    J_java_lang_Throwable thrown(static_cast<jthrowable>(kept));
+    env->DeleteLocalRef(kept);
+    throw thrown;
+}
+
+}  // namespace
+
+void RowsetReader::throwFailure(JNIEnv *env)
 {
     groupFailed = false;
     const ReaderClass &java = readerClass(env, nullptr);
-    return static_cast<jthrowable>(env->GetObjectField(*reader, java.failure));
+    throwKept(env, env->GetObjectField(*reader, java.failure));
 }
 
-jthrowable RowsetReader::failureOf(JNIEnv *env, int column)
+void RowsetReader::throwFailureOf(JNIEnv *env, int column)
 {
     const ReaderClass &java = readerClass(env, nullptr);
     Local<jobjectArray> failures(env, static_cast<jobjectArray>(env->GetObjectField(*reader, java.valueFailures)));
-    jobject thrown = env->GetObjectArrayElement(failures, (jsize)positionOf[(std::size_t)column]);
+    jobject kept = env->GetObjectArrayElement(failures, (jsize)positionOf[(std::size_t)column]);
     throwPendingJava(env);
-    return static_cast<jthrowable>(thrown);
+    throwKept(env, kept);
 }

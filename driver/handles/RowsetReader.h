@@ -29,7 +29,7 @@ public:
 
     // One value of the group: its text (terminated, null for SQL NULL and
     // for a failed read) and its length in characters (SQL_NULL_DATA for SQL
-    // NULL); `failed` when its getRawData threw (failureOf says what).
+    // NULL); `failed` when its getRawData threw (throwFailureOf throws it).
     struct Value {
         const char16_t *text = nullptr;
         SQLLEN length = SQL_NULL_DATA;
@@ -55,12 +55,12 @@ public:
     // The fetch delivers the group's next row.
     void take() { ++taken; }
     bool ended() const { return groupEnded; }
-    // A failure stopped the read after its rows (until takeFailure).
+    // A failure stopped the read after its rows (until throwFailure).
     bool failed() const { return groupFailed; }
     bool onUnfinishedRow() const { return unfinishedRow; }
-    // What stopped the read, as a local reference; the group then counts as
-    // not failed, so the next read tries again.
-    jthrowable takeFailure(JNIEnv *env);
+    // Throws what stopped the read; the group then counts as not failed, so
+    // the next read tries again.
+    [[noreturn]] void throwFailure(JNIEnv *env);
 
     // The value of `column` in result row `row`, when the group holds it.
     bool find(SQLLEN row, int column, Value &value) const
@@ -71,8 +71,8 @@ public:
         value = valueAt((std::size_t)(row - firstRow) * columns.size() + (std::size_t)positionOf[column]);
         return true;
     }
-    // What the getRawData of a failed value threw, as a local reference.
-    jthrowable failureOf(JNIEnv *env, int column);
+    // Throws what the getRawData of a failed value threw.
+    [[noreturn]] void throwFailureOf(JNIEnv *env, int column);
 
 private:
     Value valueAt(std::size_t index) const

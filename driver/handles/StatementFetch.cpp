@@ -263,10 +263,7 @@ SQLRETURN OdbcStatement::fetchRowset()
                 if (reader.failed()) {
                     if (reader.onUnfinishedRow())
                         moveToNextRow();
-                    jthrowable failure = reader.takeFailure(env);
-                    env->Throw(failure);
-                    env->DeleteLocalRef(failure);
-                    throwPendingJava(env);
+                    reader.throwFailure(env);
                 }
                 if (reader.ended())
                     break;
@@ -384,7 +381,7 @@ void OdbcStatement::readValue(int column, SQLLEN row, DescRecord &implementation
     RowsetReader::Value value;
     if (rowsetReader && rowsetReader->find(row, column, value)) {
         if (value.failed)
-            throwValueFailure(column);
+            rowsetReader->throwFailureOf(Environment::getEnvironment(), column);
         implementation.dataPtr = const_cast<char16_t *>(value.text);
         valueLength = value.length;
         implementation.indicatorPtr = &valueLength;
@@ -394,15 +391,6 @@ void OdbcStatement::readValue(int column, SQLLEN row, DescRecord &implementation
     JNIEnv *env = javaRows();
     if (jstring text = readColumn(env, *resultSet, column, implementation))
         env->DeleteLocalRef(text);
-}
-
-void OdbcStatement::throwValueFailure(int column)
-{
-    JNIEnv *env = Environment::getEnvironment();
-    jthrowable failure = rowsetReader->failureOf(env, column);
-    env->Throw(failure);
-    env->DeleteLocalRef(failure);
-    throwPendingJava(env);
 }
 
 // One getRawData, its characters copied into the statement's own buffer
