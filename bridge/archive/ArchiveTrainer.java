@@ -9,6 +9,9 @@ import com.orvex.qv.dbc.base.database.IResultSetMetaData;
  */
 public final class ArchiveTrainer {
     public static void main(String[] arguments) throws Exception {
+        // the driver asks the client's log what to trace before it connects
+        com.orvex.qv.dbc.odbc.LogUtil.isFlowEnabled();
+        com.orvex.qv.dbc.odbc.LogUtil.isInfoEnabled();
         IConnection connection = com.orvex.qv.dbc.odbc.ODBC_Connection.create("ZEV=demo", 3);
         connection.getInformation();
         connection.getDatabaseProductName();

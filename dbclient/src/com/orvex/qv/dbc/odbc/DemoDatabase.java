@@ -7,13 +7,13 @@ import java.io.Reader;
 import java.nio.charset.StandardCharsets;
 import java.security.SecureRandom;
 import java.sql.Connection;
-import java.sql.DriverManager;
 import java.sql.PreparedStatement;
 import java.sql.SQLException;
 import java.sql.Statement;
 import java.util.Base64;
 import java.util.HashMap;
 import java.util.Map;
+import java.util.Properties;
 import org.h2.tools.RunScript;
 
 /**
@@ -50,9 +50,23 @@ final class DemoDatabase {
         }
         String adminPassword = created(name);
         if (user == null) {
-            return DriverManager.getConnection(url(name), ADMIN, adminPassword);
+            return connect(url(name), ADMIN, adminPassword);
         }
-        return DriverManager.getConnection(url(name), user, password);
+        return connect(url(name), user, password);
+    }
+
+    // The embedded database's own driver, asked directly: the JDBC driver
+    // manager would first look through every jar on the class path for drivers,
+    // which slows each process's first connect.
+    private static Connection connect(String url, String user, String password) throws SQLException {
+        Properties login = new Properties();
+        if (user != null) {
+            login.setProperty("user", user);
+        }
+        if (password != null) {
+            login.setProperty("password", password);
+        }
+        return org.h2.Driver.load().connect(url, login);
     }
 
     private static String url(String name) {
@@ -67,7 +81,7 @@ final class DemoDatabase {
         long started = System.nanoTime();
         adminPassword = randomPassword();
         String createUrl = url(name) + ";DB_CLOSE_DELAY=-1;DATABASE_TO_LOWER=TRUE";
-        try (Connection admin = DriverManager.getConnection(createUrl, ADMIN, adminPassword);
+        try (Connection admin = connect(createUrl, ADMIN, adminPassword);
              Reader schema = new InputStreamReader(DemoDatabase.class.getResourceAsStream(SCHEMA), StandardCharsets.UTF_8);
              PreparedStatement createUser = admin.prepareStatement("CREATE USER " + DEMO_USER + " PASSWORD ?");
              Statement grant = admin.createStatement()) {

@@ -23,8 +23,11 @@ public class LogUtil {
     static final String INFO_PROPERTY = "qvdbc.log.info";
     static final String FILE_PROPERTY = "qvdbc.log.file";
 
-    private static final DateTimeFormatter STAMP = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss.SSS");
     private static PrintWriter out;
+    // Made with the log's first message: building a formatter loads and sets up
+    // dozens of date and time classes, which would slow every driver's start
+    // although most never write a message.
+    private static DateTimeFormatter stamp;
 
     public LogUtil() {
     }
@@ -56,8 +59,9 @@ public class LogUtil {
     private static synchronized void write(String level, String message) {
         if (out == null) {
             out = open(System.getProperty(FILE_PROPERTY));
+            stamp = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss.SSS");
         }
-        out.println(LocalDateTime.now().format(STAMP) + " " + level + " " + message);
+        out.println(LocalDateTime.now().format(stamp) + " " + level + " " + message);
         out.flush();
     }
 
