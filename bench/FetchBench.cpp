@@ -10,13 +10,17 @@
 // the last run. Each run's text differs by a comment, so the database
 // computes the rows every time instead of handing back a result it kept.
 // Usage: fetch_bench <dsn> <rows> <query> [repeats] [side,...]
-// (sides: floor, bound, getdata; all three by default)
+// (sides: floor, bound, getdata; all three by default; char-pieces and
+// wchar-pieces read the first column of each row with SQLGetData in pieces
+// of 4096 bytes as SQL_C_CHAR or SQL_C_WCHAR, as PHP's odbc and DBD::ODBC
+// read long values)
 #include <jni.h>
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -106,22 +110,56 @@ long fetchBound(SQLHSTMT statement)
     return rows;
 }
 
-long fetchGetData(SQLHSTMT statement)
+// Fetches row by row until SQL_NO_DATA, reading each row with `read`;
+// answers the number of rows.
+template <class Read>
+long eachRow(SQLHSTMT statement, Read read)
 {
-    char buffer[512];
-    SQLLEN indicator = 0;
     long rows = 0;
     for (;;) {
         SQLRETURN code = SQLFetch(statement);
         check(code, SQL_HANDLE_STMT, statement, "SQLFetch");
         if (code == SQL_NO_DATA)
-            break;
+            return rows;
+        read();
+        ++rows;
+    }
+}
+
+long fetchGetData(SQLHSTMT statement)
+{
+    char buffer[512];
+    SQLLEN indicator = 0;
+    return eachRow(statement, [&] {
         for (int c = 0; c < columnCount; ++c)
             check(SQLGetData(statement, c + 1, columns[c].cType, buffer, sizeof buffer, &indicator),
                   SQL_HANDLE_STMT, statement, "SQLGetData");
-        ++rows;
-    }
-    return rows;
+    });
+}
+
+// Reads the first column of every row in pieces of 4096 bytes until
+// SQL_NO_DATA; the pieces must add up to the length the first one reported.
+long fetchPieces(SQLHSTMT statement, SQLSMALLINT cType)
+{
+    constexpr SQLLEN pieceBytes = 4096;
+    const SQLLEN terminator = cType == SQL_C_WCHAR ? 2 : 1;
+    char piece[pieceBytes];
+    return eachRow(statement, [&] {
+        SQLLEN announced = -1, read = 0, indicator = 0;
+        SQLRETURN code;
+        while ((code = SQLGetData(statement, 1, cType, piece, pieceBytes, &indicator)) !=
+               SQL_NO_DATA) {
+            check(code, SQL_HANDLE_STMT, statement, "SQLGetData");
+            if (announced < 0)
+                announced = indicator;
+            read += code == SQL_SUCCESS_WITH_INFO ? pieceBytes - terminator : indicator;
+        }
+        if (read != announced) {
+            std::fprintf(stderr, "pieces add up to %ld bytes, the value has %ld\n", (long)read,
+                         (long)announced);
+            std::exit(1);
+        }
+    });
 }
 
 // The floor, read by FetchFloor in the virtual machine the driver started
@@ -196,13 +234,18 @@ int main(int argc, char **argv)
     std::vector<Side> sides;
     std::istringstream names(argc > 5 ? argv[5] : "floor,bound,getdata");
     for (std::string name; std::getline(names, name, ',');) {
-        if (name != "floor" && name != "bound" && name != "getdata") {
-            std::fprintf(stderr, "unknown side %s (floor, bound or getdata)\n", name.c_str());
+        if (name != "floor" && name != "bound" && name != "getdata" && name != "char-pieces" &&
+            name != "wchar-pieces") {
+            std::fprintf(stderr,
+                         "unknown side %s (floor, bound, getdata, char-pieces or wchar-pieces)\n",
+                         name.c_str());
             return 2;
         }
         sides.push_back({name});
     }
 
+    // SQL_C_CHAR text in the code set of the environment's locale.
+    std::setlocale(LC_CTYPE, "");
     SQLHENV environment;
     SQLHDBC connection;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
@@ -229,7 +272,12 @@ int main(int argc, char **argv)
             } else {
                 check(SQLExecDirect(statement, (SQLCHAR *)text.c_str(), SQL_NTS), SQL_HANDLE_STMT,
                       statement, "SQLExecDirect");
-                rows = side.name == "bound" ? fetchBound(statement) : fetchGetData(statement);
+                if (side.name == "bound")
+                    rows = fetchBound(statement);
+                else if (side.name == "getdata")
+                    rows = fetchGetData(statement);
+                else
+                    rows = fetchPieces(statement, side.name == "char-pieces" ? SQL_C_CHAR : SQL_C_WCHAR);
             }
             double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -192,6 +192,52 @@ SQLRETURN deliverWide(ConversionContext &context, DescRecord &source, DescRecord
     return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
 
+// The narrow form of a value: its bytes, or null where each piece is
+// narrowed from the characters themselves (ASCII); its byte count.
+struct NarrowForm {
+    const char *bytes;
+    SQLLEN total;
+};
+
+NarrowForm narrowForm(Text text, std::string &converted)
+{
+    if (isAscii(text.characters, text.length))
+        return {nullptr, text.length};
+    if (text.length > 0)
+        converted = utf16ToNarrow(text.characters, static_cast<std::size_t>(text.length));
+    return {converted.data(), static_cast<SQLLEN>(converted.size())};
+}
+
+// The pieces SQLGetData hands out of one value share one narrow form, kept
+// in the context from the first cut piece to the last: a conversion per
+// piece made reading a long value quadratic. The value is known by its
+// column's own characters, before a date is reshaped into a buffer of the
+// caller's. After the last piece only the length is kept, for SQL_NO_DATA;
+// a value read again after that is converted again.
+bool keepsFormOf(ConversionContext &context, const DescRecord &source)
+{
+    const ConversionContext::NarrowPieces &kept = context.narrowPieces;
+    Text value = resultText(context, source);
+    return !context.inTransfer && kept.source == &source && kept.row == *context.rowsFetched &&
+           kept.characters == value.characters && kept.length == value.length &&
+           (!kept.done || source.transferPosition == kept.total);
+}
+
+void keepForm(ConversionContext &context, const DescRecord &source, NarrowForm form,
+              std::string &converted)
+{
+    ConversionContext::NarrowPieces &kept = context.narrowPieces;
+    Text value = resultText(context, source);
+    kept.source = &source;
+    kept.row = *context.rowsFetched;
+    kept.characters = value.characters;
+    kept.length = value.length;
+    kept.ascii = form.bytes == nullptr;
+    kept.done = false;
+    kept.narrow = std::move(converted);
+    kept.total = form.total;
+}
+
 // The same into an SQL_C_CHAR buffer, in the narrow code set.
 SQLRETURN deliverNarrow(ConversionContext &context, DescRecord &source, DescRecord &target,
                         Text text)
@@ -200,8 +246,13 @@ SQLRETURN deliverNarrow(ConversionContext &context, DescRecord &source, DescReco
     // the buffer, even through a character of several bytes: piecewise
     // readers (DBD::ODBC's odbc_lob_read) take the buffer as full and go on
     // from there.
-    std::string narrow = toNarrow(text.characters, text.length);
-    SQLLEN total = static_cast<SQLLEN>(narrow.size());
+    ConversionContext::NarrowPieces &pieces = context.narrowPieces;
+    std::string converted;
+    bool kept = keepsFormOf(context, source);
+    NarrowForm form = !kept ? narrowForm(text, converted)
+                            : NarrowForm{pieces.ascii || pieces.done ? nullptr : pieces.narrow.data(),
+                                         pieces.total};
+    SQLLEN total = form.total;
     SQLLEN position = currentPosition(context, source, total);
     SQLLEN remaining = total - position;
     SQLLEN bufferLength = target.bufferLength();
@@ -223,10 +274,21 @@ SQLRETURN deliverNarrow(ConversionContext &context, DescRecord &source, DescReco
     // unbounded column may be a gigabyte (DBD::ODBC sizes it by the display
     // size), too much to clear for every value.
     SQLLEN n = std::min(remaining, bufferLength - 1);
-    std::memcpy(buffer, narrow.data() + position, static_cast<size_t>(n));
+    if (form.bytes)
+        std::memcpy(buffer, form.bytes + position, static_cast<size_t>(n));
+    else
+        std::copy(text.characters + position, text.characters + position + n, buffer);
     buffer[n] = 0;
-    if (!context.inTransfer)
+    if (!context.inTransfer) {
         source.transferPosition = position + n;
+        if (n < remaining && !kept) {
+            keepForm(context, source, form, converted);
+        } else if (n == remaining && kept) {
+            // The last piece: the form goes, its length stays for SQL_NO_DATA.
+            pieces.done = true;
+            std::string().swap(pieces.narrow);
+        }
+    }
     setLength(context, target, remaining);
     return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }

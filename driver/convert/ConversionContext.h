@@ -5,6 +5,8 @@
 
 #include <sql.h>
 
+#include <string>
+
 #include "diag/Diagnostics.h"
 #include "handles/DescRecord.h"
 
@@ -56,6 +58,29 @@ public:
     // number that diagnostics carry; 0 when unknown.
     SQLLEN rowNumber = 0;
     SQLINTEGER columnNumber = 0;
+
+    // The SQL_C_CHAR form of the value SQLGetData is handing out in pieces,
+    // converted at its first piece for all of them (CharacterConversions.cpp).
+    // Which value it is: the source record, the row count above, and the
+    // value's characters and length.
+    struct NarrowPieces {
+        const DescRecord *source = nullptr;
+        SQLULEN row = 0;
+        const char16_t *characters = nullptr;
+        SQLLEN length = 0;
+        bool ascii = false;  // narrowed from the characters themselves, nothing kept
+        bool done = false;   // the last piece is out: only `total` is kept
+        std::string narrow;
+        SQLLEN total = 0;    // bytes of the narrow form
+    };
+    NarrowPieces narrowPieces;
+    // Drops the kept form (a fetch, SQLSetPos, a closed cursor): a value
+    // left unfinished holds no memory after its row.
+    void forgetPieces()
+    {
+        if (narrowPieces.source)
+            narrowPieces = NarrowPieces();
+    }
 
 private:
     static char *offsetBy(void *pointer, const SQLLEN *offset);

@@ -566,6 +566,7 @@ void OdbcStatement::closeCursor()
     if (rowsetReader)
         rowsetReader->discard();
     endOfResult = false;
+    conversionContext.forgetPieces();
     dropGetData();
 }
 

@@ -241,6 +241,7 @@ SQLRETURN OdbcStatement::fetchRowset()
     SQLUSMALLINT *status = ird.arrayStatusPtr;
     if (processed)
         *processed = 0;
+    conversionContext.forgetPieces();
     if (endOfResult)
         return traceReturn(SQL_NO_DATA);
 
@@ -621,12 +622,14 @@ SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
                     return postError(diag::RowOutOfRange);
                 currentRow = (SQLLEN)target;
                 ++rowGeneration;
+                conversionContext.forgetPieces();
                 return returnSuccess();
             }
             if (row == 0 || row > rowsetRows)
                 return postError(diag::RowOutOfRange);
             currentRow = rowsetFirst + (SQLLEN)row - 1;
             ++rowGeneration;  // SQLGetData starts each column again
+            conversionContext.forgetPieces();
             return returnSuccess();
         case SQL_REFRESH:
             // A read-only cursor's rowset is as current as it gets.

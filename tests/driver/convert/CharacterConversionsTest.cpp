@@ -1,10 +1,12 @@
 // Character data: result values into SQL_C_WCHAR and SQL_C_CHAR buffers,
 // piece by piece through SQLGetData, and character parameters into text.
 #include <clocale>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ConversionTestSupport.h"
+#include "platform/CodePage.h"
 
 using namespace convtest;
 
@@ -317,6 +319,126 @@ TEST(CharacterPieces, NarrowPiecesSplitCharactersOfSeveralBytes)
     EXPECT_EQ(whole, joined);
     std::setlocale(LC_CTYPE, saved.c_str());
 }
+
+// SQLGetData converts a narrow value once for all its pieces. Two columns on
+// two rows, their values replaced in place between the rows (the same
+// characters' address and length, as a statement's buffer gives them):
+// every piece comes from the value and the position of its own column and
+// row. Narrow pieces hold 3 bytes, wide ones 2 characters; texts in UTF-8.
+enum class PieceAct { Read, NextRow, SameRowAgain };
+
+struct PieceStep {
+    PieceAct act;
+    int column;
+    SQLSMALLINT cType;
+    SQLRETURN answer;
+    const char *text;
+    SQLLEN indicator;
+};
+
+struct PieceCase {
+    const char *name;
+    std::vector<PieceStep> steps;
+};
+
+std::ostream &operator<<(std::ostream &out, const PieceCase &c) { return out << c.name; }
+
+PieceStep narrowPiece(int column, SQLRETURN answer, const char *text, SQLLEN indicator)
+{
+    return {PieceAct::Read, column, SQL_C_CHAR, answer, text, indicator};
+}
+
+PieceStep widePiece(int column, SQLRETURN answer, const char *text, SQLLEN indicator)
+{
+    return {PieceAct::Read, column, SQL_C_WCHAR, answer, text, indicator};
+}
+
+const PieceStep nextRow{PieceAct::NextRow, 0, 0, 0, "", 0};
+const PieceStep sameRowAgain{PieceAct::SameRowAgain, 0, 0, 0, "", 0};
+constexpr SQLRETURN cut = SQL_SUCCESS_WITH_INFO;
+
+class NarrowPieces : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(NarrowPieces, ComeFromTheirOwnValue)
+{
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    // Column 0: 10 bytes in UTF-8 on both rows; column 1: ASCII, then 10 bytes.
+    const std::u16string rows[2][2] = {{u"x\u20ac\u00fc\u20acy", u"abcdefg"},
+                                       {u"y\u20ac\u00fc\u20acx", u"\u00e4\u20accdefg"}};
+    std::u16string values[2] = {rows[0][0], rows[0][1]};
+    Bench bench;
+    DescRecord sources[2];
+    SQLLEN lengths[2];
+    for (int c = 0; c < 2; ++c) {
+        lengths[c] = (SQLLEN)values[c].size();
+        sources[c].implementation = true;
+        sources[c].type = SQL_VARCHAR;
+        sources[c].dataPtr = &values[c][0];
+        sources[c].indicatorPtr = &lengths[c];
+    }
+    int n = 0;
+    for (const PieceStep &step : GetParam().steps) {
+        ++n;
+        if (step.act != PieceAct::Read) {
+            ++bench.rowsFetched;
+            if (step.act == PieceAct::NextRow)
+                for (int c = 0; c < 2; ++c)
+                    values[c].replace(0, values[c].size(), rows[1][c]);
+            continue;
+        }
+        bool wide = step.cType == SQL_C_WCHAR;
+        char16_t buffer[4] = {};
+        SQLLEN indicator = 0;
+        DescRecord &app = bench.application;
+        app.conciseType = app.type = step.cType;
+        app.length = wide ? 6 : 4;
+        app.dataPtr = buffer;
+        app.indicatorPtr = &indicator;
+        Converter converter = wide ? convStringToString : convStringToStringA;
+        EXPECT_EQ(step.answer, converter(bench.context, sources[step.column], app)) << "step " << n;
+        EXPECT_EQ(step.indicator, indicator) << "step " << n;
+        if (step.answer != SQL_NO_DATA) {
+            std::string got = wide ? utf16ToUtf8(std::u16string(buffer))
+                                   : std::string(reinterpret_cast<const char *>(buffer));
+            EXPECT_EQ(step.text, got) << "step " << n;
+        }
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+const PieceCase narrowPieceCases[] = {
+    {"TwoColumnsAlternately",
+     {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(1, cut, "abc", 7),
+      narrowPiece(0, cut, "\xac\xc3\xbc", 7), narrowPiece(1, cut, "def", 4),
+      narrowPiece(0, cut, "\xe2\x82\xac", 4), narrowPiece(1, SQL_SUCCESS, "g", 1),
+      narrowPiece(0, SQL_SUCCESS, "y", 1), narrowPiece(1, SQL_NO_DATA, "", 7),
+      narrowPiece(0, SQL_NO_DATA, "", 10)}},
+    {"NextRowInTheSameBuffer",
+     {narrowPiece(0, cut, "x\xe2\x82", 10), nextRow, narrowPiece(0, cut, "y\xe2\x82", 10),
+      narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
+    {"NextRowAsciiThenSeveralBytes",
+     {narrowPiece(1, cut, "abc", 7), nextRow, narrowPiece(1, cut, "\xc3\xa4\xe2", 10),
+      narrowPiece(1, cut, "\x82\xac" "c", 7)}},
+    {"SameRowAgainStartsOver",
+     {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(0, cut, "\xac\xc3\xbc", 7),
+      sameRowAgain, narrowPiece(0, cut, "x\xe2\x82", 10),
+      narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
+    {"AgainAfterNoData",
+     {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(0, cut, "\xac\xc3\xbc", 7),
+      narrowPiece(0, cut, "\xe2\x82\xac", 4), narrowPiece(0, SQL_SUCCESS, "y", 1),
+      narrowPiece(0, SQL_NO_DATA, "", 10), narrowPiece(0, cut, "x\xe2\x82", 10),
+      narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
+    {"WidePiecesOfTheOtherColumnBetween",
+     {narrowPiece(0, cut, "x\xe2\x82", 10), widePiece(1, cut, "ab", 14),
+      narrowPiece(0, cut, "\xac\xc3\xbc", 7), widePiece(1, cut, "cd", 10),
+      narrowPiece(0, cut, "\xe2\x82\xac", 4), nextRow, widePiece(1, cut, "\xc3\xa4\xe2\x82\xac", 14),
+      narrowPiece(0, cut, "y\xe2\x82", 10)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NarrowPieces, ::testing::ValuesIn(narrowPieceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A null data pointer still reports the length and keeps the position.
 TEST(CharacterPieces, NullBufferReportsLength)
