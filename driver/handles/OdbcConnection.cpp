@@ -180,6 +180,7 @@ SQLRETURN OdbcConnection::connect()
     JString attributes = buildAttributeString(values);
     // ODBC 3 unless the application declared another version.
     jint version = environment ? environment->getOdbcVersion() : SQL_OV_ODBC3;
+    odbcVersion = version;
     try {
         J_com_orvex_qv_dbc_base_database_IConnection connection =
             J_com_orvex_qv_dbc_odbc_ODBC_Connection::create(QOTString(attributes.getString()),

@@ -73,6 +73,9 @@ public:
     bool isConnected() const { return javaConnection.load() != nullptr; }
     J_com_orvex_qv_dbc_base_database_IConnection *getJavaConnection() const { return javaConnection; }
     OdbcEnv *getEnvironment() const { return environment; }
+    // The application's ODBC version as the last connect told the client,
+    // whose catalogs answer in its type codes.
+    SQLINTEGER getOdbcVersion() const { return odbcVersion; }
     // Called when the environment goes before its connection.
     void detachEnvironment() { environment = nullptr; }
 
@@ -93,6 +96,7 @@ private:
     SQLUINTEGER txnIsolation = 2;
     SQLULEN odbcCursors = 2;
     SQLUINTEGER loginTimeout = 0;
+    SQLINTEGER odbcVersion = 3;  // SQL_OV_ODBC3
     long statementCounter = 0;
     OdbcEnv *environment;
     OdbcObject *statements = nullptr;   // OdbcStatement objects, linked by next

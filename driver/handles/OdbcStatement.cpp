@@ -739,7 +739,7 @@ SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT *d
         if (parameter < 1 || parameter > parameters->getParameterCount())
             return postError(diag::InvalidDescriptorIndex);
         if (dataType)
-            *dataType = (SQLSMALLINT)parameters->getParameterType(parameter);
+            *dataType = applicationType((SQLSMALLINT)parameters->getParameterType(parameter));
         if (parameterSize)
             *parameterSize = (SQLULEN)std::max(0, (int)parameters->getPrecision(parameter));
         if (decimalDigits)

@@ -214,6 +214,10 @@ private:
                                 SQLLEN *numericAttribute);
     SQLRETURN startFetch(SQLUSMALLINT orientation);
 
+    // A column's or parameter's SQL type as the application knows it: ODBC 2
+    // names dates, times and timestamps with codes of its own.
+    SQLSMALLINT applicationType(SQLSMALLINT sqlType) const;
+
     // --- catalogs (catalog/CatalogFunctions.cpp) -------------------------------
     // The frame of every catalog function: clears, closes what the statement
     // held, runs `work` (arguments, trace, then catalogResult).

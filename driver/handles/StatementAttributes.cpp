@@ -295,6 +295,18 @@ SQLRETURN OdbcStatement::sqlGetCursorName(SQLWCHAR *name, SQLSMALLINT bufferLeng
 
 // --- column description ------------------------------------------------------------------
 
+SQLSMALLINT OdbcStatement::applicationType(SQLSMALLINT sqlType) const
+{
+    if (connection->getOdbcVersion() != SQL_OV_ODBC2)
+        return sqlType;
+    switch (sqlType) {
+    case SQL_TYPE_DATE: return SQL_DATE;
+    case SQL_TYPE_TIME: return SQL_TIME;
+    case SQL_TYPE_TIMESTAMP: return SQL_TIMESTAMP;
+    default: return sqlType;
+    }
+}
+
 SQLRETURN OdbcStatement::sqlNumResultCols(SQLSMALLINT *count)
 {
     return run([&]() -> SQLRETURN {
@@ -335,7 +347,7 @@ SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT column, SQLWCHAR *name,
         const char16_t *text = columnName.getNativeW();
         traceFlow(u"  column name = %s", text);
         if (dataType) {
-            *dataType = (SQLSMALLINT)columns.getColumnType(column);
+            *dataType = applicationType((SQLSMALLINT)columns.getColumnType(column));
             traceFlow(u"\ttype = %d", (int)*dataType);
         }
         if (columnSize) {
@@ -396,7 +408,8 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
             return text(u"SQL_COLUMN_NAME", columns.getColumnName(column));
         case SQL_DESC_CONCISE_TYPE:
         case SQL_DESC_TYPE:
-            return numeric(u"SQL_DESC_TYPE", columns.getColumnType(column));
+            return numeric(u"SQL_DESC_TYPE",
+                           applicationType((SQLSMALLINT)columns.getColumnType(column)));
         case SQL_COLUMN_LENGTH:
         case SQL_DESC_DISPLAY_SIZE:
         case SQL_DESC_LENGTH:

@@ -60,7 +60,17 @@ fi
 if part "catalog"; then
   check "tables" "|isql_values|TABLE|" "$session"
   check "columns" "|isql_values|amount|8|DECIMAL|" "$session"
-  check "columns" "|isql_values|stamp|93|TIMESTAMP|" "$session"
+  # Without -3 the console is an ODBC 2 application, with ODBC 2's date and
+  # timestamp codes (SQL_DATE 9, SQL_TIMESTAMP 11); with -3 ODBC 3's.
+  check "ODBC 2 columns" "|isql_values|noted|9|DATE|10||0||1|||9|||" "$session"
+  check "ODBC 2 columns" "|isql_values|stamp|11|TIMESTAMP|23||3||1|||11|||" "$session"
+  out=$(isql -v -b -3 -d'|' QvDemo 2>&1 <<'SQL'
+create table isql_dates (noted date, stamp timestamp(3))
+help isql_dates
+SQL
+)
+  check "ODBC 3 columns" "|isql_dates|noted|91|DATE|10||0||1|||9|1|" "$out"
+  check "ODBC 3 columns" "|isql_dates|stamp|93|TIMESTAMP|23||3||1|||9|3|" "$out"
 fi
 
 if part "missing table"; then

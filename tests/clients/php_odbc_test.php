@@ -47,13 +47,19 @@ function all_rows($result): array
 $c = odbc_connect('QvDemo', '', '');
 check($c !== false, 'connects');
 
+// PHP is an ODBC 2 application: dates and timestamps have ODBC 2's codes,
+// SQL_DATE (9) and SQL_TIMESTAMP (11), in every catalog.
 part('type listing', function () use ($c) {
     $types = array_column(all_rows(odbc_gettypeinfo($c)), 'DATA_TYPE', 'TYPE_NAME');
-    foreach (['INTEGER' => 4, 'DOUBLE PRECISION' => 8, 'CHARACTER VARYING' => 12, 'DATE' => 91,
-              'TIMESTAMP' => 93] as $name => $code)
+    foreach (['INTEGER' => 4, 'DOUBLE PRECISION' => 8, 'CHARACTER VARYING' => 12, 'DATE' => 9,
+              'TIMESTAMP' => 11] as $name => $code)
         check(($types[$name] ?? null) === (string)$code, "type $name", $types[$name] ?? null);
-    $dates = all_rows(odbc_gettypeinfo($c, 91));
-    check(count($dates) === 1 && $dates[0]['TYPE_NAME'] === 'DATE', 'type info of one type', $dates);
+    foreach ([SQL_DATE => 'DATE', SQL_TIMESTAMP => 'TIMESTAMP'] as $code => $name) {
+        $listed = all_rows(odbc_gettypeinfo($c, $code));
+        check(($listed[0]['TYPE_NAME'] ?? null) === $name, "type info of $code", $listed);
+        check(array_unique(array_column($listed, 'DATA_TYPE')) === [(string)$code],
+              "type info of $code lists its code", array_column($listed, 'DATA_TYPE'));
+    }
 });
 
 odbc_exec($c, 'create table php_values (id integer primary key, amount decimal(12, 2),'
@@ -116,8 +122,13 @@ part('catalog', function () use ($c) {
     check(array_column($columns, 'COLUMN_NAME') ===
           ['id', 'amount', 'big', 'ratio', 'note', 'noted', 'stamp', 'at'], 'odbc_columns names',
           array_column($columns, 'COLUMN_NAME'));
-    check(array_column($columns, 'DATA_TYPE') === ['4', '8', '8', '8', '12', '91', '93', '12'],
+    check(array_column($columns, 'DATA_TYPE') === ['4', '8', '8', '8', '12', '9', '11', '12'],
           'odbc_columns types', array_column($columns, 'DATA_TYPE'));
+    // ODBC 2 has no date-time subcodes: SQL_DATA_TYPE is the type's own code.
+    check(array_column($columns, 'SQL_DATA_TYPE') === ['4', '8', '8', '8', '12', '9', '11', '12'],
+          'odbc_columns SQL_DATA_TYPE', array_column($columns, 'SQL_DATA_TYPE'));
+    check(array_column($columns, 'SQL_DATETIME_SUB') === array_fill(0, 8, null),
+          'odbc_columns SQL_DATETIME_SUB', array_column($columns, 'SQL_DATETIME_SUB'));
     $keys = all_rows(odbc_primarykeys($c, null, '', 'php_values'));
     check(array_column($keys, 'COLUMN_NAME') === ['id'], 'odbc_primarykeys', $keys);
 });

@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstddef>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -988,6 +989,212 @@ TEST_F(StatementTest, TableListArguments)
         if (c.tableType) {
             EXPECT_TRUE(typeSeen) << c.name;
         }
+    }
+}
+
+// A statement on a connection of its own, for an application that declared
+// the given ODBC version; the demo database holds the table odbc2_dates.
+struct VersionedStatement {
+    explicit VersionedStatement(SQLINTEGER version)
+    {
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env));
+        EXPECT_EQ(SQL_SUCCESS,
+                  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)(intptr_t)version, 0));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc));
+        WideArg dsn("QvDemo");
+        EXPECT_TRUE(SQL_SUCCEEDED(SQLConnectW(dbc, dsn.get(), SQL_NTS, nullptr, 0, nullptr, 0)));
+        EXPECT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        WideArg table("create table if not exists odbc2_dates (noted date, stamp timestamp(3),"
+                      " primary key (noted, stamp))");
+        EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(stmt, table.get(), SQL_NTS));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+    ~VersionedStatement()
+    {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SQLDisconnect(dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    SQLHSTMT stmt = nullptr;
+};
+
+// A small integer of the current row, -1 for NULL.
+SQLSMALLINT smallOf(SQLHSTMT stmt, SQLUSMALLINT column)
+{
+    SQLSMALLINT value = 0;
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, column, SQL_C_SSHORT, &value, 0, &length));
+    return length == SQL_NULL_DATA ? -1 : value;
+}
+
+std::string textOf(SQLHSTMT stmt, SQLUSMALLINT column)
+{
+    SQLWCHAR value[130] = {0};
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, column, SQL_C_WCHAR, value, sizeof value, &length));
+    return length == SQL_NULL_DATA ? "(null)" : narrow(value);
+}
+
+// ODBC 2 applications know dates and timestamps by codes of their own
+// (SQL_DATE 9, SQL_TIMESTAMP 11), and catalogs give them those in DATA_TYPE
+// and SQL_DATA_TYPE, with no date-time subcode; ODBC 3 applications see
+// SQL_TYPE_DATE 91 and SQL_TYPE_TIMESTAMP 93, SQL_DATA_TYPE SQL_DATETIME and
+// the subcode. unixODBC hands catalog rows through unchanged.
+TEST_F(StatementTest, DateTimeCodesInCatalogsFollowTheOdbcVersion)
+{
+    struct Layout {
+        SQLUSMALLINT name, type, verboseType, subcode;  // 0: the result has no such column
+    };
+    const Layout columns{4, 5, 14, 15}, specialColumns{2, 3, 0, 0}, typeInfo{1, 2, 16, 17};
+    WideArg table("odbc2_dates");
+    auto sqlColumns = [&](SQLHSTMT s) {
+        return SQLColumnsW(s, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, nullptr, 0);
+    };
+    auto sqlSpecialColumns = [&](SQLHSTMT s) {
+        return SQLSpecialColumnsW(s, SQL_BEST_ROWID, nullptr, 0, nullptr, 0, table.get(), SQL_NTS,
+                                  SQL_SCOPE_SESSION, SQL_NULLABLE);
+    };
+    auto sqlGetTypeInfo = [](SQLSMALLINT type) {
+        return [type](SQLHSTMT s) { return SQLGetTypeInfoW(s, type); };
+    };
+    struct Case {
+        const char *name;
+        SQLINTEGER version;
+        std::function<SQLRETURN(SQLHSTMT)> call;
+        Layout layout;
+        const char *date, *timestamp;  // the rows' names; null: no such row asked
+        SQLSMALLINT dateType, timestampType;
+    };
+    const Case cases[] = {
+        {"SQLColumns, ODBC 2", SQL_OV_ODBC2, sqlColumns, columns, "noted", "stamp", SQL_DATE,
+         SQL_TIMESTAMP},
+        {"SQLColumns, ODBC 3", SQL_OV_ODBC3, sqlColumns, columns, "noted", "stamp", SQL_TYPE_DATE,
+         SQL_TYPE_TIMESTAMP},
+        {"SQLColumns, ODBC 3.80", SQL_OV_ODBC3_80, sqlColumns, columns, "noted", "stamp",
+         SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP},
+        {"SQLSpecialColumns, ODBC 2", SQL_OV_ODBC2, sqlSpecialColumns, specialColumns, "noted",
+         "stamp", SQL_DATE, SQL_TIMESTAMP},
+        {"SQLSpecialColumns, ODBC 3", SQL_OV_ODBC3, sqlSpecialColumns, specialColumns, "noted",
+         "stamp", SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP},
+        {"SQLGetTypeInfo all, ODBC 2", SQL_OV_ODBC2, sqlGetTypeInfo(SQL_ALL_TYPES), typeInfo,
+         "DATE", "TIMESTAMP", SQL_DATE, SQL_TIMESTAMP},
+        {"SQLGetTypeInfo all, ODBC 3", SQL_OV_ODBC3, sqlGetTypeInfo(SQL_ALL_TYPES), typeInfo,
+         "DATE", "TIMESTAMP", SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP},
+        // Each version asks by its own codes and by the other's.
+        {"SQLGetTypeInfo SQL_DATE, ODBC 2", SQL_OV_ODBC2, sqlGetTypeInfo(SQL_DATE), typeInfo,
+         "DATE", nullptr, SQL_DATE, 0},
+        {"SQLGetTypeInfo SQL_TYPE_DATE, ODBC 2", SQL_OV_ODBC2, sqlGetTypeInfo(SQL_TYPE_DATE),
+         typeInfo, "DATE", nullptr, SQL_DATE, 0},
+        {"SQLGetTypeInfo SQL_TIMESTAMP, ODBC 2", SQL_OV_ODBC2, sqlGetTypeInfo(SQL_TIMESTAMP),
+         typeInfo, nullptr, "TIMESTAMP", 0, SQL_TIMESTAMP},
+        {"SQLGetTypeInfo SQL_TYPE_TIMESTAMP, ODBC 2", SQL_OV_ODBC2,
+         sqlGetTypeInfo(SQL_TYPE_TIMESTAMP), typeInfo, nullptr, "TIMESTAMP", 0, SQL_TIMESTAMP},
+        {"SQLGetTypeInfo SQL_DATE, ODBC 3", SQL_OV_ODBC3, sqlGetTypeInfo(SQL_DATE), typeInfo,
+         "DATE", nullptr, SQL_TYPE_DATE, 0},
+        {"SQLGetTypeInfo SQL_TYPE_DATE, ODBC 3", SQL_OV_ODBC3, sqlGetTypeInfo(SQL_TYPE_DATE),
+         typeInfo, "DATE", nullptr, SQL_TYPE_DATE, 0},
+        {"SQLGetTypeInfo SQL_TIMESTAMP, ODBC 3", SQL_OV_ODBC3, sqlGetTypeInfo(SQL_TIMESTAMP),
+         typeInfo, nullptr, "TIMESTAMP", 0, SQL_TYPE_TIMESTAMP},
+        {"SQLGetTypeInfo SQL_TYPE_TIMESTAMP, ODBC 3", SQL_OV_ODBC3,
+         sqlGetTypeInfo(SQL_TYPE_TIMESTAMP), typeInfo, nullptr, "TIMESTAMP", 0,
+         SQL_TYPE_TIMESTAMP},
+    };
+    for (const Case &c : cases) {
+        VersionedStatement v(c.version);
+        ASSERT_EQ(SQL_SUCCESS, c.call(v.stmt)) << c.name;
+        bool dateSeen = false, timestampSeen = false;
+        std::vector<SQLSMALLINT> order;
+        while (SQLFetch(v.stmt) == SQL_SUCCESS) {
+            std::string name = textOf(v.stmt, c.layout.name);
+            SQLSMALLINT type = smallOf(v.stmt, c.layout.type);
+            order.push_back(type);
+            bool isDate = c.date && name == c.date;
+            bool isTimestamp = c.timestamp && name == c.timestamp;
+            if (!isDate && !isTimestamp)
+                continue;
+            (isDate ? dateSeen : timestampSeen) = true;
+            SQLSMALLINT expected = isDate ? c.dateType : c.timestampType;
+            EXPECT_EQ(expected, type) << c.name << ": DATA_TYPE of " << name;
+            bool odbc2 = c.version == SQL_OV_ODBC2;
+            if (c.layout.verboseType) {
+                EXPECT_EQ(odbc2 ? expected : SQL_DATETIME, smallOf(v.stmt, c.layout.verboseType))
+                    << c.name << ": SQL_DATA_TYPE of " << name;
+                EXPECT_EQ(odbc2 ? -1 : isDate ? SQL_CODE_DATE : SQL_CODE_TIMESTAMP,
+                          smallOf(v.stmt, c.layout.subcode))
+                    << c.name << ": SQL_DATETIME_SUB of " << name;
+            }
+        }
+        EXPECT_EQ(c.date != nullptr, dateSeen) << c.name;
+        EXPECT_EQ(c.timestamp != nullptr, timestampSeen) << c.name;
+        if (c.layout.name == typeInfo.name) {
+            // The type list is ordered by DATA_TYPE as the application has it.
+            EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << c.name;
+        }
+    }
+}
+// Column and parameter descriptions give an ODBC 2 application its own date
+// and timestamp codes too, as the driver answers them itself (unixODBC maps
+// some of these on the way).
+TEST_F(StatementTest, DateTimeCodesInDescriptionsFollowTheOdbcVersion)
+{
+    using Describe = std::function<SQLSMALLINT(SQLHSTMT, SQLUSMALLINT)>;
+    Describe describeCol = [](SQLHSTMT s, SQLUSMALLINT column) {
+        SQLWCHAR name[32];
+        SQLSMALLINT type = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLDescribeColW(s, column, name, 32, nullptr, &type, nullptr,
+                                               nullptr, nullptr));
+        return type;
+    };
+    auto attribute = [](SQLUSMALLINT field) -> Describe {
+        return [field](SQLHSTMT s, SQLUSMALLINT column) {
+            SQLLEN value = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(s, column, field, nullptr, 0, nullptr, &value));
+            return (SQLSMALLINT)value;
+        };
+    };
+    Describe columnType = [](SQLHSTMT s, SQLUSMALLINT column) {
+        SQLLEN value = 0;
+        EXPECT_EQ(SQL_SUCCESS,
+                  SQLColAttributesW(s, column, SQL_COLUMN_TYPE, nullptr, 0, nullptr, &value));
+        return (SQLSMALLINT)value;
+    };
+    Describe describeParam = [](SQLHSTMT s, SQLUSMALLINT parameter) {
+        SQLSMALLINT type = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLDescribeParam(s, parameter, &type, nullptr, nullptr, nullptr));
+        return type;
+    };
+    struct Case {
+        const char *name;
+        SQLINTEGER version;
+        Describe describe;
+        SQLSMALLINT date, timestamp;  // of column or parameter 1 and 2
+    };
+    const Case cases[] = {
+        {"SQLDescribeCol, ODBC 2", SQL_OV_ODBC2, describeCol, SQL_DATE, SQL_TIMESTAMP},
+        {"SQLDescribeCol, ODBC 3", SQL_OV_ODBC3, describeCol, SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP},
+        {"SQLColAttribute SQL_DESC_CONCISE_TYPE, ODBC 2", SQL_OV_ODBC2,
+         attribute(SQL_DESC_CONCISE_TYPE), SQL_DATE, SQL_TIMESTAMP},
+        {"SQLColAttribute SQL_DESC_CONCISE_TYPE, ODBC 3", SQL_OV_ODBC3,
+         attribute(SQL_DESC_CONCISE_TYPE), SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP},
+        {"SQLColAttribute SQL_DESC_TYPE, ODBC 2", SQL_OV_ODBC2, attribute(SQL_DESC_TYPE), SQL_DATE,
+         SQL_TIMESTAMP},
+        {"SQLColAttributes SQL_COLUMN_TYPE, ODBC 2", SQL_OV_ODBC2, columnType, SQL_DATE,
+         SQL_TIMESTAMP},
+        {"SQLColAttributes SQL_COLUMN_TYPE, ODBC 3", SQL_OV_ODBC3, columnType, SQL_TYPE_DATE,
+         SQL_TYPE_TIMESTAMP},
+        {"SQLDescribeParam, ODBC 2", SQL_OV_ODBC2, describeParam, SQL_DATE, SQL_TIMESTAMP},
+        {"SQLDescribeParam, ODBC 3", SQL_OV_ODBC3, describeParam, SQL_TYPE_DATE,
+         SQL_TYPE_TIMESTAMP},
+    };
+    for (const Case &c : cases) {
+        VersionedStatement v(c.version);
+        WideArg query("select noted, stamp from odbc2_dates where noted = ? and stamp = ?");
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(v.stmt, query.get(), SQL_NTS)) << c.name;
+        EXPECT_EQ(c.date, c.describe(v.stmt, 1)) << c.name;
+        EXPECT_EQ(c.timestamp, c.describe(v.stmt, 2)) << c.name;
     }
 }
 

@@ -12,14 +12,16 @@ import java.sql.ResultSet;
 /** IConnection over a JDBC connection; statement texts pass through the dialect rewrite. */
 final class JdbcConnection implements IConnection {
     private final Connection connection;
+    private final int odbcVersion;
 
-    JdbcConnection(Connection connection) {
+    JdbcConnection(Connection connection, int odbcVersion) {
         this.connection = connection;
+        this.odbcVersion = odbcVersion;
     }
 
     @Override
     public IDatabaseMetaData getDatabaseMetaData() throws DatabaseException {
-        return Jdbc.call(() -> new JdbcDatabaseMetaData(connection.getMetaData()));
+        return Jdbc.call(() -> new JdbcDatabaseMetaData(connection.getMetaData(), odbcVersion));
     }
 
     @Override

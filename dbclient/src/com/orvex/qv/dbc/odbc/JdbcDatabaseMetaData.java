@@ -17,10 +17,11 @@ import org.h2.tools.SimpleResultSet;
 /**
  * Catalog queries answered from the JDBC metadata, copied into the column layouts of the
  * ODBC 3 catalog functions: the JDBC layouts follow ODBC's, but type codes, booleans and
- * table types are JDBC's own and are given in ODBC terms here. The database has neither
- * catalogs nor schemas: only the tables of the connection's own schema are listed (not the
- * embedded database's information schema), and every catalog and schema column is null, so
- * that an application can pass back what it read. An empty name pattern means every name.
+ * table types are JDBC's own and are given in ODBC terms here, the type codes in those of the
+ * application's ODBC version. The database has neither catalogs nor schemas: only the tables
+ * of the connection's own schema are listed (not the embedded database's information schema),
+ * and every catalog and schema column is null, so that an application can pass back what it
+ * read. An empty name pattern means every name.
  */
 final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static final int SQL_ALL_TYPES = 0;
@@ -31,9 +32,11 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static final String ODBC_TABLE = "TABLE";
 
     private final DatabaseMetaData metaData;
+    private final int odbcVersion;
 
-    JdbcDatabaseMetaData(DatabaseMetaData metaData) {
+    JdbcDatabaseMetaData(DatabaseMetaData metaData, int odbcVersion) {
         this.metaData = metaData;
+        this.odbcVersion = odbcVersion;
     }
 
     @Override
@@ -90,11 +93,15 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         throw new DatabaseException("Column type out of range: " + identifierType, "HY097", 0);
     }
 
-    /** One type, or every type for SQL_ALL_TYPES; types are the ODBC codes of OdbcTypes. */
+    /**
+     * One type, or every type for SQL_ALL_TYPES; types are the ODBC 3 codes of OdbcTypes,
+     * listed with the application's codes.
+     */
     @Override
     public IResultSet getTypeInfo(int dataType) throws DatabaseException {
+        int listed = OdbcTypes.forVersion(dataType, odbcVersion);
         return catalog(metaData::getTypeInfo, TYPE_INFO,
-                row -> dataType == SQL_ALL_TYPES || typeCode(row) == dataType,
+                row -> dataType == SQL_ALL_TYPES || typeCode(row) == listed,
                 Comparator.comparingInt(JdbcDatabaseMetaData::typeCode));
     }
 
@@ -137,9 +144,9 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     // ---- catalog layouts --------------------------------------------------------------
 
-    /** Reads one value of an ODBC catalog column from the JDBC catalog row. */
+    /** Reads one value of an ODBC catalog column from the JDBC catalog row, in the application's ODBC version. */
     private interface Source {
-        Object read(ResultSet jdbc) throws SQLException;
+        Object read(ResultSet jdbc, int odbcVersion) throws SQLException;
     }
 
     private static final class Column {
@@ -155,7 +162,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     }
 
     private static Column text(String name) {
-        return new Column(name, Types.VARCHAR, jdbc -> jdbc.getString(name));
+        return new Column(name, Types.VARCHAR, (jdbc, version) -> jdbc.getString(name));
     }
 
     private static Column small(String name) {
@@ -163,16 +170,16 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     }
 
     private static Column small(String name, String from) {
-        return new Column(name, Types.SMALLINT, jdbc -> number(jdbc, from));
+        return new Column(name, Types.SMALLINT, (jdbc, version) -> number(jdbc, from));
     }
 
     private static Column integer(String name) {
-        return new Column(name, Types.INTEGER, jdbc -> number(jdbc, name));
+        return new Column(name, Types.INTEGER, (jdbc, version) -> number(jdbc, name));
     }
 
     /** A column that JDBC does not fill. */
     private static Column unknown(String name, int type) {
-        return new Column(name, type, jdbc -> null);
+        return new Column(name, type, (jdbc, version) -> null);
     }
 
     /** A catalog or schema column: null, the database having neither. */
@@ -182,7 +189,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     /** JDBC's booleans are ODBC's SQL_TRUE and SQL_FALSE. */
     private static Column flag(String name, String from) {
-        return new Column(name, Types.SMALLINT, jdbc -> {
+        return new Column(name, Types.SMALLINT, (jdbc, version) -> {
             boolean value = jdbc.getBoolean(from);
             return jdbc.wasNull() ? null : value ? 1 : 0;
         });
@@ -193,15 +200,17 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     }
 
     private static Column verboseType(String name) {
-        return new Column(name, Types.SMALLINT, jdbc -> OdbcTypes.verboseType(odbcType(jdbc)));
+        return new Column(name, Types.SMALLINT,
+                (jdbc, version) -> OdbcTypes.verboseType(odbcType(jdbc, version)));
     }
 
     private static Column datetimeSubcode(String name) {
-        return new Column(name, Types.SMALLINT, jdbc -> OdbcTypes.datetimeSubcode(odbcType(jdbc)));
+        return new Column(name, Types.SMALLINT,
+                (jdbc, version) -> OdbcTypes.datetimeSubcode(odbcType(jdbc, version)));
     }
 
     private static Column columnSize(String name, String from) {
-        return new Column(name, Types.INTEGER, jdbc -> {
+        return new Column(name, Types.INTEGER, (jdbc, version) -> {
             int size = jdbc.getInt(from);
             return jdbc.wasNull() ? null : OdbcTypes.columnSize(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"), size);
         });
@@ -210,18 +219,21 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     /** CHAR_OCTET_LENGTH is for text only: JDBC gives numbers and dates their precision there. */
     private static Column charOctetLength() {
         return new Column("CHAR_OCTET_LENGTH", Types.INTEGER,
-                jdbc -> odbcType(jdbc) == OdbcTypes.SQL_VARCHAR ? number(jdbc, "CHAR_OCTET_LENGTH") : null);
+                (jdbc, version) -> odbcType(jdbc, version) == OdbcTypes.SQL_VARCHAR
+                        ? number(jdbc, "CHAR_OCTET_LENGTH") : null);
     }
 
     private static Column tableType() {
-        return new Column("TABLE_TYPE", Types.VARCHAR, jdbc -> {
+        return new Column("TABLE_TYPE", Types.VARCHAR, (jdbc, version) -> {
             String type = jdbc.getString("TABLE_TYPE");
             return JDBC_TABLE.equals(type) ? ODBC_TABLE : type;
         });
     }
 
-    private static int odbcType(ResultSet jdbc) throws SQLException {
-        return OdbcTypes.sqlType(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"));
+    /** The row's type code, as the application's ODBC version has it: every type column reads it. */
+    private static int odbcType(ResultSet jdbc, int odbcVersion) throws SQLException {
+        int type = OdbcTypes.sqlType(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"));
+        return OdbcTypes.forVersion(type, odbcVersion);
     }
 
     private static Integer number(ResultSet jdbc, String column) throws SQLException {
@@ -283,7 +295,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         return size;
     }
 
-    private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout) throws DatabaseException {
+    private IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout) throws DatabaseException {
         return catalog(query, layout, row -> true, null);
     }
 
@@ -291,7 +303,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
      * Copies the rows of a JDBC catalog query that pass the filter into the ODBC layout, in
      * the order ODBC gives them when JDBC's differs (order null: JDBC's order).
      */
-    private static IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout, Predicate<Object[]> filter,
+    private IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout, Predicate<Object[]> filter,
             Comparator<Object[]> order) throws DatabaseException {
         return Jdbc.call(() -> {
             List<Object[]> kept = new ArrayList<>();
@@ -299,7 +311,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
                 while (jdbc.next()) {
                     Object[] row = new Object[layout.length];
                     for (int i = 0; i < layout.length; i++) {
-                        row[i] = layout[i].source.read(jdbc);
+                        row[i] = layout[i].source.read(jdbc, odbcVersion);
                     }
                     if (filter.test(row)) {
                         kept.add(row);

@@ -24,12 +24,15 @@ public class ODBC_Connection {
     static volatile long createStarted;
     static volatile long createEnded;
 
-    /** Opens a connection; the application's ODBC version changes nothing here. */
+    /**
+     * Opens a connection for an application of the given ODBC version (2 or 3), whose type
+     * codes the catalog results use.
+     */
     public static IConnection create(String attributes, int version) throws DatabaseException {
         createStarted = System.nanoTime();
         try {
             ConnectionAttributes parsed = ConnectionAttributes.parse(attributes);
-            return Jdbc.call(() -> new JdbcConnection(open(parsed)));
+            return Jdbc.call(() -> new JdbcConnection(open(parsed), version));
         } finally {
             createEnded = System.nanoTime();
         }

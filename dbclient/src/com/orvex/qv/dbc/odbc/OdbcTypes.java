@@ -16,6 +16,7 @@ final class OdbcTypes {
     static final int SQL_INTERVAL = 10;
     static final int SQL_VARCHAR = 12;
     static final int SQL_TYPE_DATE = 91;
+    static final int SQL_TYPE_TIME = 92;
     static final int SQL_TYPE_TIMESTAMP = 93;
     static final int SQL_INTERVAL_DAY = 103;
     static final int SQL_INTERVAL_SECOND = 106;
@@ -138,7 +139,31 @@ final class OdbcTypes {
         return Math.max(display, jdbcDisplaySize);
     }
 
-    /** SQL_DATA_TYPE of the ODBC catalogs: the type without its date-time or interval subcode. */
+    /**
+     * A type code as an application of the given ODBC version (SQL_ATTR_ODBC_VERSION: 2, 3,
+     * 380) knows it: ODBC 2 has codes of its own for dates, times and timestamps (SQL_DATE 9,
+     * SQL_TIME 10, SQL_TIMESTAMP 11), and its applications read catalogs with them.
+     */
+    static int forVersion(int sqlType, int odbcVersion) {
+        if (odbcVersion != 2) {
+            return sqlType;
+        }
+        switch (sqlType) {
+            case SQL_TYPE_DATE:
+                return 9;
+            case SQL_TYPE_TIME:
+                return 10;
+            case SQL_TYPE_TIMESTAMP:
+                return 11;
+            default:
+                return sqlType;
+        }
+    }
+
+    /**
+     * SQL_DATA_TYPE of the ODBC catalogs: the type without its date-time or interval subcode.
+     * ODBC 2 has no such subcodes: its date-time codes stand as they are.
+     */
     static int verboseType(int sqlType) {
         switch (sqlType) {
             case SQL_TYPE_DATE:
@@ -152,7 +177,10 @@ final class OdbcTypes {
         }
     }
 
-    /** SQL_DATETIME_SUB of the ODBC catalogs (SQL_CODE_DATE, SQL_CODE_TIMESTAMP, SQL_CODE_DAY, SQL_CODE_SECOND), or null. */
+    /**
+     * SQL_DATETIME_SUB of the ODBC catalogs (SQL_CODE_DATE, SQL_CODE_TIMESTAMP, SQL_CODE_DAY,
+     * SQL_CODE_SECOND), or null, as for ODBC 2's date-time codes, which need none.
+     */
     static Integer datetimeSubcode(int sqlType) {
         switch (sqlType) {
             case SQL_TYPE_DATE:
