@@ -8,6 +8,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstddef>
 #include <algorithm>
@@ -461,6 +462,71 @@ TEST_F(StatementTest, LongValuesInPiecesAcrossGroups)
         EXPECT_EQ(n, id);
     }
     EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+}
+
+// SQL_C_CHAR pieces of long UTF-8 values of one length on the rows of a
+// rowset, read partly, then on another row after SQLSetPos, then again from
+// the start: every piece comes from its own row's value (the value is
+// converted once for all its pieces).
+TEST_F(StatementTest, NarrowPiecesOfRowsInTurn)
+{
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    auto expected = [](int n) {
+        std::string unit = "\xc3\xa4" + std::to_string(n) + "\xe2\x82\xac";  // a umlaut, n, euro
+        std::string value;
+        for (int i = 0; i < 3000; ++i)
+            value += unit;
+        return value;
+    };
+    ASSERT_EQ(SQL_SUCCESS, exec("select cast(n as int), repeat(char(228) || n || char(8364), 3000)"
+                                " from (select \"X\" n from system_range(1, 3)) order by n"));
+    SQLINTEGER ids[3];
+    SQLLEN idIndicators[3];
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, idIndicators);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    struct Turn {
+        const char *name;
+        SQLSETPOSIROW row;
+        int pieces;  // 0: to SQL_NO_DATA
+    } turns[] = {
+        {"first row, two pieces", 1, 2},
+        {"third row, whole", 3, 0},
+        {"first row again from its start", 1, 0},
+        {"second row, one piece", 2, 1},
+        {"second row, on to the end", 0, 0},
+    };
+    std::string read[4];
+    SQLSETPOSIROW row = 1;
+    for (const Turn &turn : turns) {
+        SCOPED_TRACE(turn.name);
+        if (turn.row) {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, turn.row, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+            row = turn.row;
+            read[row].clear();
+        }
+        const std::string whole = expected((int)row);
+        char piece[1000];
+        SQLLEN length = 0;
+        for (int n = 0; turn.pieces == 0 || n < turn.pieces; ++n) {
+            SQLRETURN rc = SQLGetData(stmt, 2, SQL_C_CHAR, piece, sizeof piece, &length);
+            if (rc == SQL_NO_DATA)
+                break;
+            ASSERT_TRUE(SQL_SUCCEEDED(rc)) << stateOf(stmt);
+            EXPECT_EQ((SQLLEN)(whole.size() - read[row].size()), length);
+            read[row] += piece;
+        }
+        // Long texts: the first byte that differs, rather than both texts.
+        std::size_t same =
+            std::mismatch(read[row].begin(), read[row].end(), whole.begin(), whole.end()).first -
+            read[row].begin();
+        EXPECT_EQ(read[row].size(), same) << "the pieces differ from the value at byte " << same;
+        if (turn.pieces == 0)
+            EXPECT_EQ(whole.size(), read[row].size());
+    }
+    std::setlocale(LC_CTYPE, locale.c_str());
 }
 
 // A binding that no fetch would fill is refused: the bookmark column (no
