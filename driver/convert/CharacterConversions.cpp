@@ -151,45 +151,62 @@ SQLRETURN writeCharacterParameter(ConversionContext &context, const DescRecord &
 
 namespace {
 
-// A result text into an SQL_C_WCHAR buffer, piece by piece for SQLGetData.
-SQLRETURN deliverWide(ConversionContext &context, DescRecord &source, DescRecord &target,
-                      Text text)
+// Hands out a value of `total` units (UTF-16 characters for SQL_C_WCHAR,
+// bytes for SQL_C_CHAR) from where SQLGetData got to: the length word says
+// what remained before the piece, and a call after the last piece answers
+// SQL_NO_DATA. `copy(buffer, from, count)` writes `count` units of the value
+// from unit `from`.
+template <class Copy>
+SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescRecord &target,
+                        SQLLEN total, SQLLEN unit, Copy copy)
 {
-    SQLLEN total = text.length;
     SQLLEN position = currentPosition(context, source, total);
     SQLLEN remaining = total - position;
     SQLLEN bufferLength = target.bufferLength();
     if (bufferLength <= 0) {
-        setLength(context, target, remaining * 2);
+        setLength(context, target, remaining * unit);
         return SQL_SUCCESS;
     }
     if (remaining == 0 && position != 0) {
         // Handed out completely by earlier calls.
         source.transferPosition = 0;
-        setLength(context, target, total * 2);
+        setLength(context, target, total * unit);
         return SQL_NO_DATA;
     }
     // The application's buffer may lie at any byte (row-wise binding with
     // an odd offset): it is written byte-wise.
     auto *buffer = static_cast<char *>(context.targetData(target));
     if (!buffer) {
-        setLength(context, target, remaining * 2);
+        setLength(context, target, remaining * unit);
         return SQL_SUCCESS;
     }
-    SQLLEN capacity = std::max<SQLLEN>(bufferLength / 2 - 1, 0);
     // A cut value fills the buffer: applications that read it in pieces
-    // (pyodbc) take the buffer as full and go on from there, so a pair of
-    // surrogates may be split between two pieces.
-    SQLLEN n = std::min(remaining, capacity);
-    if (bufferLength >= 2) {
-        const char16_t terminator = 0;
-        std::memcpy(buffer, text.characters + position, n * sizeof(char16_t));
-        std::memcpy(buffer + n * sizeof(char16_t), &terminator, sizeof terminator);
+    // (pyodbc, DBD::ODBC's odbc_lob_read) take the buffer as full and go on
+    // from there, so a pair of surrogates, or the bytes of a narrow
+    // character, may be split between two pieces. Only the piece and its
+    // terminator are written: a buffer sized for an unbounded column may be
+    // a gigabyte (DBD::ODBC sizes it by the display size), too much to clear
+    // for every value.
+    SQLLEN n = std::min(remaining, std::max<SQLLEN>(bufferLength / unit - 1, 0));
+    if (bufferLength >= unit) {
+        copy(buffer, position, n);
+        std::memset(buffer + n * unit, 0, static_cast<size_t>(unit));
     }
     if (!context.inTransfer)
         source.transferPosition = position + n;
-    setLength(context, target, remaining * 2);
+    setLength(context, target, remaining * unit);
     return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
+}
+
+// A result text into an SQL_C_WCHAR buffer, piece by piece for SQLGetData.
+SQLRETURN deliverWide(ConversionContext &context, DescRecord &source, DescRecord &target,
+                      Text text)
+{
+    return deliverPieces(context, source, target, text.length, sizeof(char16_t),
+                         [&](char *buffer, SQLLEN from, SQLLEN count) {
+                             std::memcpy(buffer, text.characters + from,
+                                         static_cast<size_t>(count) * sizeof(char16_t));
+                         });
 }
 
 // The narrow form of a value: its bytes, or null where each piece is
@@ -238,59 +255,37 @@ void keepForm(ConversionContext &context, const DescRecord &source, NarrowForm f
     kept.total = form.total;
 }
 
-// The same into an SQL_C_CHAR buffer, in the narrow code set.
+// The same into an SQL_C_CHAR buffer, in the narrow code set; pieces of
+// narrow text are counted in its bytes.
 SQLRETURN deliverNarrow(ConversionContext &context, DescRecord &source, DescRecord &target,
                         Text text)
 {
-    // Pieces of narrow text are counted in its bytes, and a cut value fills
-    // the buffer, even through a character of several bytes: piecewise
-    // readers (DBD::ODBC's odbc_lob_read) take the buffer as full and go on
-    // from there.
     ConversionContext::NarrowPieces &pieces = context.narrowPieces;
     std::string converted;
     bool kept = keepsFormOf(context, source);
     NarrowForm form = !kept ? narrowForm(text, converted)
                             : NarrowForm{pieces.ascii || pieces.done ? nullptr : pieces.narrow.data(),
                                          pieces.total};
-    SQLLEN total = form.total;
-    SQLLEN position = currentPosition(context, source, total);
-    SQLLEN remaining = total - position;
-    SQLLEN bufferLength = target.bufferLength();
-    if (bufferLength <= 0) {
-        setLength(context, target, remaining);
-        return SQL_SUCCESS;
-    }
-    if (remaining == 0 && position != 0) {
-        source.transferPosition = 0;
-        setLength(context, target, total);
-        return SQL_NO_DATA;
-    }
-    auto *buffer = static_cast<char *>(context.targetData(target));
-    if (!buffer) {
-        setLength(context, target, remaining);
-        return SQL_SUCCESS;
-    }
-    // Only the value and its terminator are written: a buffer sized for an
-    // unbounded column may be a gigabyte (DBD::ODBC sizes it by the display
-    // size), too much to clear for every value.
-    SQLLEN n = std::min(remaining, bufferLength - 1);
-    if (form.bytes)
-        std::memcpy(buffer, form.bytes + position, static_cast<size_t>(n));
-    else
-        std::copy(text.characters + position, text.characters + position + n, buffer);
-    buffer[n] = 0;
+    SQLRETURN answer = deliverPieces(context, source, target, form.total, 1,
+                                     [&](char *buffer, SQLLEN from, SQLLEN count) {
+                                         if (form.bytes)
+                                             std::memcpy(buffer, form.bytes + from,
+                                                         static_cast<size_t>(count));
+                                         else
+                                             std::copy(text.characters + from,
+                                                       text.characters + from + count, buffer);
+                                     });
     if (!context.inTransfer) {
-        source.transferPosition = position + n;
-        if (n < remaining && !kept) {
+        SQLLEN handedOut = source.transferPosition;
+        if (!kept && handedOut > 0 && handedOut < form.total) {
             keepForm(context, source, form, converted);
-        } else if (n == remaining && kept) {
-            // The last piece: the form goes, its length stays for SQL_NO_DATA.
+        } else if (kept && handedOut == form.total) {
+            // The last piece is out: the form goes, its length stays for SQL_NO_DATA.
             pieces.done = true;
             std::string().swap(pieces.narrow);
         }
     }
-    setLength(context, target, remaining);
-    return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
+    return answer;
 }
 
 // A result value into a character buffer through `deliver`; dates and
