@@ -13,7 +13,8 @@
 // (sides: floor, bound, getdata; all three by default; char-pieces and
 // wchar-pieces read the first column of each row with SQLGetData in pieces
 // of 4096 bytes as SQL_C_CHAR or SQL_C_WCHAR, as PHP's odbc and DBD::ODBC
-// read long values)
+// read long values; char-rowset-pieces and wchar-rowset-pieces the same in
+// rowsets of two rows with no column bound, where the fetch reads no value)
 #include <jni.h>
 #include <sql.h>
 #include <sqlext.h>
@@ -137,10 +138,13 @@ long fetchGetData(SQLHSTMT statement)
     });
 }
 
-// Reads the first column of every row in pieces of 4096 bytes until
-// SQL_NO_DATA; the pieces must add up to the length the first one reported.
-long fetchPieces(SQLHSTMT statement, SQLSMALLINT cType)
+// Reads the first column of every row (of the first row of every rowset of
+// `rowset` rows) in pieces of 4096 bytes until SQL_NO_DATA; the pieces must
+// add up to the length the first one reported.
+long fetchPieces(SQLHSTMT statement, SQLSMALLINT cType, SQLULEN rowset)
 {
+    check(SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)rowset, 0),
+          SQL_HANDLE_STMT, statement, "SQL_ATTR_ROW_ARRAY_SIZE");
     constexpr SQLLEN pieceBytes = 4096;
     const SQLLEN terminator = cType == SQL_C_WCHAR ? 2 : 1;
     char piece[pieceBytes];
@@ -234,10 +238,11 @@ int main(int argc, char **argv)
     std::vector<Side> sides;
     std::istringstream names(argc > 5 ? argv[5] : "floor,bound,getdata");
     for (std::string name; std::getline(names, name, ',');) {
-        if (name != "floor" && name != "bound" && name != "getdata" && name != "char-pieces" &&
-            name != "wchar-pieces") {
-            std::fprintf(stderr,
-                         "unknown side %s (floor, bound, getdata, char-pieces or wchar-pieces)\n",
+        const char *known[] = {"floor", "bound", "getdata", "char-pieces", "wchar-pieces",
+                               "char-rowset-pieces", "wchar-rowset-pieces"};
+        if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
+            std::fprintf(stderr, "unknown side %s (floor, bound, getdata, char-pieces, "
+                                 "wchar-pieces, char-rowset-pieces or wchar-rowset-pieces)\n",
                          name.c_str());
             return 2;
         }
@@ -277,7 +282,8 @@ int main(int argc, char **argv)
                 else if (side.name == "getdata")
                     rows = fetchGetData(statement);
                 else
-                    rows = fetchPieces(statement, side.name == "char-pieces" ? SQL_C_CHAR : SQL_C_WCHAR);
+                    rows = fetchPieces(statement, side.name[0] == 'c' ? SQL_C_CHAR : SQL_C_WCHAR,
+                                       side.name.find("rowset") != std::string::npos ? 2 : 1);
             }
             double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -777,6 +777,7 @@ void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
     currentRow = 0;
     javaRow = 0;
     aheadRows = 0;
+    columnTextRow = 0;
     if (rowsetReader)
         rowsetReader->discard();
 }

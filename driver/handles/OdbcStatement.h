@@ -296,6 +296,12 @@ private:
     // Text of the column SQLGetData converts; grows to the longest value.
     std::vector<char16_t> columnText;
     SQLLEN valueLength = 0;
+    // The value of a row outside the group read that columnText holds (row 0:
+    // none), its length or SQL_NULL_DATA: the next pieces SQLGetData hands
+    // out of it need no new read, which copied the whole value per piece.
+    SQLLEN columnTextRow = 0;
+    int columnTextColumn = 0;
+    SQLLEN columnTextLength = 0;
 
     // Attributes.
     SQLULEN queryTimeout = 0;

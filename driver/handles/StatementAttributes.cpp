@@ -576,6 +576,7 @@ void OdbcStatement::closeCursor()
     currentRow = 0;
     javaRow = 0;
     aheadRows = 0;
+    columnTextRow = 0;
     if (rowsetReader)
         rowsetReader->discard();
     endOfResult = false;

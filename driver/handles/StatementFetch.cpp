@@ -331,8 +331,12 @@ void OdbcStatement::readGroup(JNIEnv *env, SQLULEN lacking)
     // the last row read.
     moveJavaCursorTo((SQLLEN)rowsFetched);
     rowsetReader->read(env, *resultSet, readColumns, wanted, (SQLLEN)rowsFetched + 1);
-    javaRow = (SQLLEN)rowsFetched + (SQLLEN)rowsetReader->rows() +
-              (rowsetReader->onUnfinishedRow() ? 1 : 0);
+    // The Java cursor stays on the last row read, or the unfinished one
+    // after it; once next() found no more rows it is past the last (0: on
+    // no row), and SQLGetData of a column the read left out moves it back.
+    javaRow = rowsetReader->ended() ? 0
+                                    : (SQLLEN)rowsFetched + (SQLLEN)rowsetReader->rows() +
+                                          (rowsetReader->onUnfinishedRow() ? 1 : 0);
 }
 
 // The cursor steps onto the next row of the result.
@@ -388,10 +392,18 @@ void OdbcStatement::readValue(int column, SQLLEN row, DescRecord &implementation
         implementation.indicatorPtr = &valueLength;
         return;
     }
-    moveJavaCursorTo(row);
-    JNIEnv *env = javaRows();
-    if (jstring text = readColumn(env, *resultSet, column, implementation))
-        env->DeleteLocalRef(text);
+    if (row != columnTextRow || column != columnTextColumn) {
+        moveJavaCursorTo(row);
+        JNIEnv *env = javaRows();
+        if (jstring text = readColumn(env, *resultSet, column, implementation))
+            env->DeleteLocalRef(text);
+        columnTextRow = row;
+        columnTextColumn = column;
+        columnTextLength = valueLength;
+    }
+    valueLength = columnTextLength;
+    implementation.dataPtr = valueLength == SQL_NULL_DATA ? nullptr : columnText.data();
+    implementation.indicatorPtr = &valueLength;
 }
 
 // One getRawData, its characters copied into the statement's own buffer
@@ -399,6 +411,7 @@ void OdbcStatement::readValue(int column, SQLLEN row, DescRecord &implementation
 // but the Java string. Its local reference is the caller's to release.
 jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRecord &implementation)
 {
+    columnTextRow = 0;
     jvalue argument;
     argument.i = (jint)column;
     jstring text = static_cast<jstring>(env->CallObjectMethodA(rows, rawDataMethod, &argument));

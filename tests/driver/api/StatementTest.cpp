@@ -529,6 +529,49 @@ TEST_F(StatementTest, NarrowPiecesOfRowsInTurn)
     std::setlocale(LC_CTYPE, locale.c_str());
 }
 
+// SQLGetData of a column that a rowset's read leaves out (only bound columns
+// are read) reads each result's own value, on the same row number and
+// column as the result before.
+TEST_F(StatementTest, UnboundColumnOfEachResult)
+{
+    struct Result {
+        const char *name;
+        const char *query;
+        const char *expected;
+    } results[] = {
+        {"first", "select 1, 'first value' from (values (1))", "first value"},
+        {"second", "select 1, 'second value' from (values (1))", "second value"},
+        {"null", "select 1, cast(null as varchar(9)) from (values (1))", nullptr},
+        {"third", "select 1, 'third value' from (values (1))", "third value"},
+    };
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)2, 0);
+    SQLINTEGER ids[2];
+    SQLLEN idIndicators[2];
+    SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, idIndicators);
+    for (const Result &result : results) {
+        SCOPED_TRACE(result.name);
+        ASSERT_EQ(SQL_SUCCESS, exec(result.query));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        for (int time = 0; time < 2; ++time) {
+            char piece[8];
+            std::string value;
+            SQLLEN length = 0;
+            SQLRETURN rc;
+            while ((rc = SQLGetData(stmt, 2, SQL_C_CHAR, piece, sizeof piece, &length)) ==
+                   SQL_SUCCESS_WITH_INFO)
+                value += piece;
+            ASSERT_EQ(SQL_SUCCESS, rc) << stateOf(stmt);
+            if (!result.expected) {
+                EXPECT_EQ(SQL_NULL_DATA, length);
+                continue;
+            }
+            EXPECT_EQ(result.expected, value + piece);
+            EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 2, SQL_C_CHAR, piece, sizeof piece, &length));
+        }
+        ASSERT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+    }
+}
+
 // A binding that no fetch would fill is refused: the bookmark column (no
 // bookmarks on this cursor) and a column past the result's last.
 TEST_F(StatementTest, BindingOutsideTheResultIsRefused)
