@@ -156,12 +156,17 @@ JNIEnv *create(JavaVM **vm) {
     publishedNotes = startNotes;
     startAdviceText = qvbridge::startAdvice(options.size() > 1, leftOut);
     // Before the user's options, so that theirs (-Xshare:off, an archive of
-    // their own) win.
+    // their own, -XX:+UsePerfData) win. The machine lives in an application's
+    // process: it publishes no performance-counter file under /tmp, which it
+    // would make and map at every start (some 15 ms of a first connect).
     std::string archive, archiveClassPath;
     archiveBesideBridge(archive, archiveClassPath);
+    std::vector<std::string> defaults;
     std::string sharing = qvbridge::sharedArchiveOption(options[0], archive, archiveClassPath);
     if (!sharing.empty())
-        options.insert(options.begin() + 1, sharing);
+        defaults.push_back(sharing);
+    defaults.push_back("-XX:-UsePerfData");
+    options.insert(options.begin() + 1, defaults.begin(), defaults.end());
 
     const std::vector<JavaVMOption> hooks{
         {const_cast<char *>("vfprintf"), reinterpret_cast<void *>(&forwardVmOutput)},
