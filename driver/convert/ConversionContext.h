@@ -78,8 +78,11 @@ public:
     // left unfinished holds no memory after its row.
     void forgetPieces()
     {
-        if (narrowPieces.source)
+        if (narrowPieces.source) {
+            // Assigning an empty string would keep the form's room.
+            std::string().swap(narrowPieces.narrow);
             narrowPieces = NarrowPieces();
+        }
     }
 
 private:

@@ -778,6 +778,7 @@ void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
     javaRow = 0;
     aheadRows = 0;
     columnTextRow = 0;
+    RowsetReader::giveBackIfLarge(columnText);
     if (rowsetReader)
         rowsetReader->discard();
 }

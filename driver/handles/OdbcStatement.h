@@ -150,6 +150,10 @@ public:
     // Handed to every conversion routine of this statement.
     ConversionContext conversionContext{this};
 
+    // Bytes of room held for the fetch's text, the Java reader's included
+    // (for tests: one long value must not keep it large).
+    std::size_t heldTextBytes() const;
+
 private:
     using ResultSet = J_com_orvex_qv_dbc_base_database_IResultSet;
     using PreparedStatement = J_com_orvex_qv_dbc_base_database_IPreparedStatement;
@@ -293,7 +297,8 @@ private:
     std::unique_ptr<RowsetReader> rowsetReader;
     std::vector<int> readColumns;    // the columns of its reads
     SQLULEN aheadRows = 0;           // rows of its last read ahead
-    // Text of the column SQLGetData converts; grows to the longest value.
+    // Text of the column SQLGetData converts; its room is kept as the
+    // reader's is (RowsetReader::keptBytes).
     std::vector<char16_t> columnText;
     SQLLEN valueLength = 0;
     // The value of a row outside the group read that columnText holds (row 0:

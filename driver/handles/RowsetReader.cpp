@@ -130,7 +130,7 @@ const ReaderClass &readerClass(JNIEnv *env, jobject resultSet)
         return id;
     };
     members.construct = method("<init>", "()V");
-    members.read = method("read", "(Lcom/orvex/qv/dbc/base/database/IResultSet;[III)I");
+    members.read = method("read", "(Lcom/orvex/qv/dbc/base/database/IResultSet;[IIII)I");
     members.text = field("text", "[C");
     members.lengths = field("lengths", "[I");
     members.ended = field("ended", "Z");
@@ -150,7 +150,7 @@ RowsetReader::~RowsetReader() = default;
 void RowsetReader::read(JNIEnv *env, jobject resultSet, const std::vector<int> &asked,
                         SQLULEN maxRows, SQLLEN first)
 {
-    discard();
+    forgetGroup();
     columns.assign(asked.begin(), asked.end());
     const ReaderClass &java = readerClass(env, resultSet);
     if (!reader) {
@@ -162,8 +162,9 @@ void RowsetReader::read(JNIEnv *env, jobject resultSet, const std::vector<int> &
     throwPendingJava(env);
     env->SetIntArrayRegion(columnArray, 0, (jsize)columns.size(), columns.data());
     jint most = maxRows > (SQLULEN)INT32_MAX ? INT32_MAX : (jint)maxRows;
+    constexpr jint keptChars = (jint)(keptBytes / sizeof(jchar));
     jint rows = env->CallIntMethod(*reader, java.read, resultSet, (jintArray)columnArray, most,
-                                   textBudget);
+                                   textBudget, keptChars);
     throwPendingJava(env);
 
     // The values of the rows read, and where each one's text starts.
@@ -181,9 +182,15 @@ void RowsetReader::read(JNIEnv *env, jobject resultSet, const std::vector<int> &
         if (lengths[i] >= 0)
             used += (std::size_t)lengths[i] + 1;
     }
+    if (holdsTooMuch(characters.capacity() * sizeof(char16_t), used * sizeof(char16_t)))
+        std::vector<char16_t>().swap(characters);
     characters.resize(used);
+    // The Java text's length, read with its characters: a read that used
+    // none left it within keptChars (the same rule in Java).
+    javaTextLength = 0;
     if (used > 0) {
         Local<jcharArray> textArray(env, static_cast<jcharArray>(env->GetObjectField(*reader, java.text)));
+        javaTextLength = env->GetArrayLength(textArray);
         env->GetCharArrayRegion(textArray, 0, (jsize)used, reinterpret_cast<jchar *>(characters.data()));
         throwPendingJava(env);
     }
@@ -204,6 +211,31 @@ void RowsetReader::read(JNIEnv *env, jobject resultSet, const std::vector<int> &
 }
 
 void RowsetReader::discard()
+{
+    forgetGroup();
+    giveBackIfLarge(characters);
+    giveBackIfLarge(lengths);
+    giveBackIfLarge(starts);
+    // A new reader starts small; the old one and its text go with the
+    // garbage collector.
+    if ((std::size_t)javaTextLength * sizeof(jchar) > keptBytes) {
+        reader.reset();
+        javaTextLength = 0;
+    }
+}
+
+std::size_t RowsetReader::heldTextBytes(JNIEnv *env) const
+{
+    std::size_t held = characters.capacity() * sizeof(char16_t);
+    if (reader) {
+        const ReaderClass &java = readerClass(env, nullptr);
+        Local<jcharArray> textArray(env, static_cast<jcharArray>(env->GetObjectField(*reader, java.text)));
+        held += (std::size_t)env->GetArrayLength(textArray) * sizeof(jchar);
+    }
+    return held;
+}
+
+void RowsetReader::forgetGroup()
 {
     columns.clear();
     positionOf.assign(positionOf.size(), -1);

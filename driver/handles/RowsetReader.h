@@ -27,6 +27,24 @@ public:
     // of long values are read a few at a time).
     static constexpr jint textBudget = 32768;
 
+    // The buffers of the fetch's text (here, in the Java reader, the
+    // statement's own) keep their room from group to group, so ordinary
+    // rows cost no allocation; but one long value must not hold many times
+    // its size for the statement's life. A buffer of more than keptBytes
+    // that is to hold a quarter of it or less is made anew at the size
+    // needed, and a closed cursor gives such a buffer back.
+    static constexpr std::size_t keptBytes = std::size_t(1) << 20;
+    static bool holdsTooMuch(std::size_t heldBytes, std::size_t neededBytes)
+    {
+        return heldBytes > keptBytes && neededBytes <= heldBytes / 4;
+    }
+    template <class T>
+    static void giveBackIfLarge(std::vector<T> &buffer)
+    {
+        if (buffer.capacity() * sizeof(T) > keptBytes)
+            std::vector<T>().swap(buffer);
+    }
+
     // One value of the group: its text (terminated, null for SQL NULL and
     // for a failed read) and its length in characters (SQL_NULL_DATA for SQL
     // NULL); `failed` when its getRawData threw (throwFailureOf throws it).
@@ -46,8 +64,11 @@ public:
     // when the reader cannot be made or called.
     void read(JNIEnv *env, jobject resultSet, const std::vector<int> &columns, SQLULEN maxRows,
               SQLLEN firstRow);
-    // Forgets the group (a new result, a closed cursor).
+    // Forgets the group (a new result, a closed cursor), giving back room
+    // beyond keptBytes here and in Java.
     void discard();
+    // Bytes of text room held here and in the Java reader, for tests.
+    std::size_t heldTextBytes(JNIEnv *env) const;
 
     SQLULEN rows() const { return groupRows; }
     // Rows of the group not yet taken by the fetch.
@@ -75,6 +96,8 @@ public:
     [[noreturn]] void throwFailureOf(JNIEnv *env, int column);
 
 private:
+    void forgetGroup();
+
     Value valueAt(std::size_t index) const
     {
         Value value;
@@ -94,6 +117,7 @@ private:
     std::vector<jint> lengths;
     std::vector<std::size_t> starts;
     std::vector<char16_t> characters;
+    jsize javaTextLength = 0;  // of the Java reader's text after the last read
     SQLLEN firstRow = 0;
     SQLULEN groupRows = 0;
     SQLULEN taken = 0;

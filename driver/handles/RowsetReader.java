@@ -13,8 +13,10 @@ import java.util.Arrays;
  * the virtual machine from bytes built into it.
  */
 public final class RowsetReader {
+    private static final int FIRST_TEXT = 4096;
+
     /** The values read: each one's characters followed by a 0, SQL NULL taking no room. */
-    private char[] text = new char[4096];
+    private char[] text = new char[FIRST_TEXT];
 
     /**
      * Per value, row by row: its length in characters, -1 for SQL NULL, -2 when getRawData
@@ -40,9 +42,12 @@ public final class RowsetReader {
      * the number of rows read. A column whose getRawData fails is kept as failed, the rest of
      * its row is read, and the read stops after that row: the driver raises the failure where
      * the value is asked for, as if it read it then. Never throws: any other failure is kept
-     * for the driver, which first delivers the rows read before it.
+     * for the driver, which first delivers the rows read before it. The text array keeps its
+     * size for the next groups, unless it is longer than keptChars and this group used a quarter
+     * of it or less: then it shrinks to what the group used, so that one long value does not
+     * hold its room for the statement's life (the driver's buffers follow the same rule).
      */
-    public int read(IResultSet rows, int[] columns, int maxRows, int textBudget) {
+    public int read(IResultSet rows, int[] columns, int maxRows, int textBudget, int keptChars) {
         ended = false;
         failure = null;
         onUnfinishedRow = false;
@@ -93,6 +98,9 @@ public final class RowsetReader {
             }
         } catch (Throwable e) {
             failure = e;
+        }
+        if (text.length > keptChars && used <= text.length / 4) {
+            text = Arrays.copyOf(text, Math.max(used, FIRST_TEXT));
         }
         return read;
     }

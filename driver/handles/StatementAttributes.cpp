@@ -577,6 +577,7 @@ void OdbcStatement::closeCursor()
     javaRow = 0;
     aheadRows = 0;
     columnTextRow = 0;
+    RowsetReader::giveBackIfLarge(columnText);
     if (rowsetReader)
         rowsetReader->discard();
     endOfResult = false;

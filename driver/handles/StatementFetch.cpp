@@ -406,9 +406,18 @@ void OdbcStatement::readValue(int column, SQLLEN row, DescRecord &implementation
     implementation.indicatorPtr = &valueLength;
 }
 
+std::size_t OdbcStatement::heldTextBytes() const
+{
+    std::size_t held = columnText.capacity() * sizeof(char16_t);
+    if (rowsetReader)
+        held += rowsetReader->heldTextBytes(Environment::getEnvironment());
+    return held;
+}
+
 // One getRawData, its characters copied into the statement's own buffer
-// (which grows to the longest value), so that a value costs no allocation
-// but the Java string. Its local reference is the caller's to release.
+// (which keeps its room as the reader's buffers do), so that a value costs
+// no allocation but the Java string. Its local reference is the caller's to
+// release.
 jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRecord &implementation)
 {
     columnTextRow = 0;
@@ -421,8 +430,12 @@ jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRec
         implementation.dataPtr = nullptr;
     } else {
         jsize length = env->GetStringLength(text);
-        if (columnText.size() < (std::size_t)length + 1)
-            columnText.resize((std::size_t)length + 1);
+        std::size_t needed = (std::size_t)length + 1;
+        if (columnText.size() < needed)
+            columnText.resize(needed);
+        else if (RowsetReader::holdsTooMuch(columnText.capacity() * sizeof(char16_t),
+                                            needed * sizeof(char16_t)))
+            std::vector<char16_t>(needed).swap(columnText);
         env->GetStringRegion(text, 0, length, reinterpret_cast<jchar *>(columnText.data()));
         columnText[length] = 0;
         valueLength = length;
