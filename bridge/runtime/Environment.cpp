@@ -1,6 +1,7 @@
 #include "Environment.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,10 +112,53 @@ extern "C" void JNICALL onVmAbort() {
     reportEnd(-1);
 }
 
+// A thread the bridge attached holds attachedKey, its value the machine, and
+// is detached when it ends: an application that runs each task on a thread
+// of its own would otherwise leave a Java thread behind for every thread
+// that ever called the bridge. The application's thread_local objects are
+// destroyed before any key's destructor runs, so proxies kept in them still
+// find the thread attached.
+pthread_key_t attachedKey;
+
+extern "C" void detachAtThreadEnd(void *value) {
+    JavaVM *vm = static_cast<JavaVM *>(value);
+    void *env = nullptr;
+    // Not attached any more: the application detached it itself.
+    if (vm->GetEnv(&env, JNI_VERSION_1_8) != JNI_OK)
+        return;
+    // The environment kept for callers never names one that has ended.
+    JNIEnv *ending = static_cast<JNIEnv *>(env);
+    environment.compare_exchange_strong(ending, nullptr);
+    vm->DetachCurrentThread();
+}
+
+// Made on the first attach. Without it (the process has used up its keys)
+// threads simply stay attached.
+bool attachedKeyMade() {
+    static const bool made = pthread_key_create(&attachedKey, detachAtThreadEnd) == 0;
+    return made;
+}
+
+// The calling thread was attached by the bridge. Marked again after a
+// detach: a later key destructor that calls the bridge attaches the thread
+// once more, and the marking gives it another detach.
+void detachAtEnd(JavaVM *vm) {
+    if (attachedKeyMade())
+        pthread_setspecific(attachedKey, vm);
+}
+
+// A thread attached already, by the bridge or by someone else (a thread
+// Java started, a host's own), keeps its environment; only a thread that is
+// not is attached here, and then detached when it ends.
 JNIEnv *attach(JavaVM *vm) {
     void *env = nullptr;
+    jint state = vm->GetEnv(&env, JNI_VERSION_1_8);
+    if (state == JNI_OK)
+        return static_cast<JNIEnv *>(env);
     if (vm->AttachCurrentThread(&env, nullptr) < 0)
         throw kAttachFailed;
+    if (state == JNI_EDETACHED)
+        detachAtEnd(vm);
     return static_cast<JNIEnv *>(env);
 }
 
@@ -178,8 +222,10 @@ JNIEnv *create(JavaVM **vm) {
     starting = true;
     jint code = JNI_CreateJavaVM(vm, &env, args.get());
     starting = false;
-    if (code >= 0)
-        return static_cast<JNIEnv *>(env);  // the creating thread is attached already
+    if (code >= 0) {
+        detachAtEnd(*vm);  // the creation attached this thread
+        return static_cast<JNIEnv *>(env);
+    }
     // Another party may have started one meanwhile.
     *vm = runningVm();
     if (!*vm) {

@@ -10,7 +10,9 @@
 class QVDBCSTD_API Environment {
 public:
     // The calling thread's environment; starts or joins the virtual machine on
-    // the first call. Throws a char * text when that fails. A start that
+    // the first call. A thread that is not attached yet is attached, and
+    // detached again when it ends; a thread attached by someone else stays
+    // as it is. Throws a char * text when that fails. A start that
     // failed is not tried again (a second start ends the process on Java
     // 17): every later call throws the same text, which says why and which
     // variable to check.

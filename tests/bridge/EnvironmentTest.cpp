@@ -2,6 +2,7 @@
 // process in which no machine runs yet; ctest runs each test in its own.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,6 +58,7 @@ TEST(EnvironmentStart, ThreadsStartingAtOnceShareOneMachine) {
     REQUIRE_FRESH_PROCESS();
     const int kThreads = 8;
     std::atomic<bool> go{false};
+    std::atomic<int> answered{0};
     std::vector<JNIEnv *> envs(kThreads, nullptr);
     std::vector<JavaVM *> vms(kThreads, nullptr);
     std::vector<std::thread> threads;
@@ -69,6 +71,11 @@ TEST(EnvironmentStart, ThreadsStartingAtOnceShareOneMachine) {
                 envs[i]->GetJavaVM(&vms[i]);
             } catch (char *) {
             }
+            // A thread that ends is detached, and a later one may get its
+            // environment's address: all stay until every one has its own.
+            ++answered;
+            while (answered < kThreads)
+                std::this_thread::yield();
         });
     }
     go = true;
@@ -133,6 +140,115 @@ INSTANTIATE_TEST_SUITE_P(Handovers, EnvironmentHost,
                          [](const ::testing::TestParamInfo<Handover> &info) {
                              return info.param == Handover::Join ? "Join" : "SetEnvironment";
                          });
+
+// The java.lang.Thread the calling thread is in Java, as a global reference.
+jobject currentJavaThread(JNIEnv *env) {
+    jclass type = env->FindClass("java/lang/Thread");
+    jmethodID current = env->GetStaticMethodID(type, "currentThread", "()Ljava/lang/Thread;");
+    jobject thread = env->CallStaticObjectMethod(type, current);
+    EXPECT_FALSE(env->ExceptionCheck());
+    jobject global = env->NewGlobalRef(thread);
+    env->DeleteLocalRef(thread);
+    env->DeleteLocalRef(type);
+    return global;
+}
+
+bool isAlive(JNIEnv *env, jobject thread) {
+    jclass type = env->GetObjectClass(thread);
+    jboolean alive = env->CallBooleanMethod(thread, env->GetMethodID(type, "isAlive", "()Z"));
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(type);
+    return alive;
+}
+
+// How a thread meets the bridge. Every case ends with no Java thread left
+// of it: the bridge detaches what it attached, the host what it attached.
+struct ThreadEndCase {
+    const char *name;
+    bool hostAttaches;         // the host attaches the thread before its first bridge call
+    bool hostDetachesBetween;  // and detaches it between two bridge calls
+    bool bridgeCalledAtEnd;    // the host's end-of-thread hook calls the bridge
+    bool attachedAtHook;       // what that hook finds as it starts
+};
+
+// What the host's end-of-thread hook saw and did.
+struct AtThreadEnd {
+    const ThreadEndCase *test = nullptr;
+    JavaVM *vm = nullptr;
+    bool attached = false;
+    std::string version;
+    std::vector<jobject> *javaThreads = nullptr;
+};
+
+// The host's own end-of-thread hook, a key made after the bridge's, so
+// that it runs after the bridge's detach.
+extern "C" void hostThreadEnds(void *value) {
+    auto *end = static_cast<AtThreadEnd *>(value);
+    void *env = nullptr;
+    end->attached = end->vm->GetEnv(&env, JNI_VERSION_1_8) == JNI_OK;
+    if (end->test->bridgeCalledAtEnd) {
+        JNIEnv *again = Environment::getEnvironment();
+        end->javaThreads->push_back(currentJavaThread(again));
+        end->version = systemProperty(again, "java.specification.version");
+    }
+    if (end->test->hostAttaches) {
+        EXPECT_EQ(end->vm->DetachCurrentThread(), JNI_OK);
+    }
+}
+
+class EnvironmentThreadEnd : public ::testing::TestWithParam<ThreadEndCase> {};
+
+TEST_P(EnvironmentThreadEnd, LeavesNoJavaThreadBehind) {
+    const ThreadEndCase &c = GetParam();
+    JNIEnv *env = Environment::getEnvironment();  // the bridge's key exists from here on
+    static pthread_key_t hook;
+    static const bool hookMade = pthread_key_create(&hook, hostThreadEnds) == 0;
+    ASSERT_TRUE(hookMade);
+
+    std::vector<jobject> javaThreads;
+    AtThreadEnd end;
+    end.test = &c;
+    end.vm = vmOf(env);
+    end.javaThreads = &javaThreads;
+    std::string version;
+    std::thread([&] {
+        JNIEnv *host = nullptr;
+        if (c.hostAttaches) {
+            ASSERT_EQ(end.vm->AttachCurrentThread(reinterpret_cast<void **>(&host), nullptr), JNI_OK);
+        }
+        JNIEnv *mine = Environment::getEnvironment();
+        if (c.hostAttaches) {
+            EXPECT_EQ(mine, host);
+        }
+        javaThreads.push_back(currentJavaThread(mine));
+        if (c.hostDetachesBetween) {
+            ASSERT_EQ(end.vm->DetachCurrentThread(), JNI_OK);
+            mine = Environment::getEnvironment();
+            javaThreads.push_back(currentJavaThread(mine));
+        }
+        version = systemProperty(mine, "java.specification.version");
+        pthread_setspecific(hook, &end);
+    }).join();
+
+    EXPECT_EQ(version, "17");
+    EXPECT_EQ(end.attached, c.attachedAtHook);
+    if (c.bridgeCalledAtEnd) {
+        EXPECT_EQ(end.version, "17");
+    }
+    for (jobject thread : javaThreads) {
+        EXPECT_FALSE(isAlive(env, thread));
+        env->DeleteGlobalRef(thread);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnvironmentThreadEnd,
+    ::testing::Values(
+        ThreadEndCase{"AttachedByTheBridge", false, false, false, false},
+        ThreadEndCase{"AttachedByTheHost", true, false, false, true},
+        ThreadEndCase{"AttachedAgainAfterTheHostDetachedIt", false, true, false, false},
+        ThreadEndCase{"AttachedAgainAsItEnds", false, false, true, false}),
+    [](const ::testing::TestParamInfo<ThreadEndCase> &info) { return std::string(info.param.name); });
 
 TEST(EnvironmentOptions, MachineSeesTheOptionsOfQvdbcJvmOptions) {
     REQUIRE_FRESH_PROCESS();

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "handles/OdbcConnection.h"
+#include "java/lang/J_java_lang_Thread.h"
+#include "java/util/J_java_util_Map.h"
 #include "OdbcIni.h"
 #include "TestText.h"
 
@@ -548,6 +550,36 @@ TEST_F(ThreadTest, CancelDuringExecutionEndsTheCursorAtItsFirstFetch)
     EXPECT_EQ(SQL_SUCCESS, SQLExecute(stmt));
     EXPECT_EQ(SQL_SUCCESS, SQLFetch(stmt));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, stmt));
+}
+
+// A server that runs each task on a thread of its own calls the driver from
+// thousands of threads that end soon after: each leaves no Java thread
+// behind, so the virtual machine's threads stay as many as the process's.
+TEST_F(ThreadTest, ShortLivedThreadsLeaveNoJavaThreadsBehind)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect(dbc, "QvDemo"))) << stateOf(SQL_HANDLE_DBC, dbc);
+    auto liveJavaThreads = [] { return J_java_lang_Thread::getAllStackTraces().size(); };
+    const int before = liveJavaThreads();
+    constexpr int threads = 3000, atOnce = 8;
+    Problems problems;
+    auto query = [&] {
+        SQLHSTMT stmt = nullptr;
+        if (SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt) != SQL_SUCCESS)
+            return problems.add("SQLAllocHandle failed");
+        SQLINTEGER value = 0;
+        SQLLEN indicator = 0;
+        if (exec(stmt, "select 1") != SQL_SUCCESS || SQLFetch(stmt) != SQL_SUCCESS ||
+            SQLGetData(stmt, 1, SQL_C_SLONG, &value, 0, &indicator) != SQL_SUCCESS || value != 1)
+            problems.add("select 1 answered " + stateOf(SQL_HANDLE_STMT, stmt));
+        if (SQLFreeHandle(SQL_HANDLE_STMT, stmt) != SQL_SUCCESS)
+            problems.add("SQLFreeHandle failed");
+    };
+    for (int started = 0; started < threads; started += atOnce)
+        runAll(std::vector<std::function<void()>>(atOnce, query), 120s,
+               "ShortLivedThreadsLeaveNoJavaThreadsBehind");
+    EXPECT_EQ(0, problems.size()) << problems.summary();
+    // runAll has joined every thread: none of them runs any more.
+    EXPECT_LE(liveJavaThreads(), before + 2) << "before: " << before;
 }
 
 // --- one thread: what a disconnect leaves behind ------------------------------------
