@@ -30,15 +30,18 @@ JavaVM *vmOf(JNIEnv *env) {
     return vm;
 }
 
-// Calls getEnvironment on a new thread; what it answers, and what that
-// thread sees of a system property.
+// Calls getEnvironment on a new thread; what it answers, its machine, and
+// what that thread sees of a system property. The environment is only
+// compared afterwards: it ended with the thread.
 struct OtherThread {
     JNIEnv *env = nullptr;
+    JavaVM *vm = nullptr;
     std::string property;
 
     explicit OtherThread(const char *propertyName) {
         std::thread([this, propertyName] {
             env = Environment::getEnvironment();
+            vm = vmOf(env);
             property = systemProperty(env, propertyName);
         }).join();
     }
@@ -130,7 +133,7 @@ TEST_P(EnvironmentHost, UsesTheHostMachine) {
     OtherThread other("qvdbc.test.host");
     ASSERT_NE(other.env, nullptr);
     EXPECT_NE(other.env, host);
-    EXPECT_EQ(vmOf(other.env), vmOf(host));
+    EXPECT_EQ(other.vm, vmOf(host));
     EXPECT_EQ(other.property, "yes");
     EXPECT_EQ(createdVmCount(), 1);
 }
