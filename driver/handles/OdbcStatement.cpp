@@ -213,7 +213,9 @@ SQLRETURN OdbcStatement::sqlPrepare(SQLWCHAR *text, SQLINTEGER textLength)
 {
     return run([&]() -> SQLRETURN {
         std::u16string sql = statementText(text, textLength);
-        return prepare(sql.c_str());
+        SQLRETURN code = prepare(sql.c_str());
+        applicationPrepared = SQL_SUCCEEDED(code);
+        return code;
     });
 }
 

@@ -240,6 +240,9 @@ private:
 
     // The Java side.
     PreparedStatement *preparedStatement = nullptr;
+    // Prepared by SQLPrepare (not by SQLExecDirect or a catalog function):
+    // the statement stays prepared for SQLExecute after its cursor closes.
+    bool applicationPrepared = false;
     ResultSet *resultSet = nullptr;
     SQLSMALLINT columnCount = 0;
     int parameterCount = 0;

@@ -90,9 +90,14 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
             return returnSuccess();
         }
         // No bookmark column while bookmarks are off, and no column past the
-        // result's last: a binding there would never be filled while every
-        // fetch answered success.
-        if ((column == 0 && !bookmarksOn()) || (ird.hasResultMetaData() && column > columnCount))
+        // last of the result the next fetch reads (an open cursor's, or the
+        // one SQLPrepare described): a binding there would never be filled
+        // while every fetch answered success. Without such a result (a
+        // closed cursor of SQLExecDirect, a statement that made none, no
+        // statement yet) the next execution decides the columns, and a
+        // column it lacks is not delivered.
+        bool resultKnown = (resultSet || applicationPrepared) && columnCount > 0;
+        if ((column == 0 && !bookmarksOn()) || (resultKnown && column > columnCount))
             return postError(diag::InvalidDescriptorIndex);
         if (column == 0 && !isBookmarkType(targetType))
             return postError(diag::RestrictedDataType);

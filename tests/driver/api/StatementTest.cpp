@@ -589,6 +589,84 @@ TEST_F(StatementTest, BindingOutsideTheResultIsRefused)
     EXPECT_EQ(100, value);
 }
 
+// A column is bound against the result the next fetch reads. Where the
+// statement holds none (a cursor closed after SQLExecDirect, a statement
+// that made no result, none run yet) the binding waits for the next query,
+// whose fetch fills it; where it holds one (an open cursor, a statement
+// prepared with SQLPrepare) a column past its last is refused.
+TEST_F(StatementTest, BindingBeforeTheNextQuery)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> before;
+        SQLRETURN answer;  // of binding column 2
+    };
+    const char *oneColumn = "select comp from zzent171 order by comp";
+    const Case cases[] = {
+        {"a new statement", [] {}, SQL_SUCCESS},
+        {"a query closed with SQL_CLOSE",
+         [&] {
+             ASSERT_EQ(SQL_SUCCESS, exec(oneColumn));
+             ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+             ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
+         },
+         SQL_SUCCESS},
+        {"a query closed with SQLCloseCursor",
+         [&] {
+             ASSERT_EQ(SQL_SUCCESS, exec(oneColumn));
+             ASSERT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+         },
+         SQL_SUCCESS},
+        {"a table made",
+         [&] { ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_rebind (id integer)")); },
+         SQL_SUCCESS},
+        {"an insert",
+         [&] { ASSERT_EQ(SQL_SUCCESS, exec("insert into stmt_rebind values (1)")); },
+         SQL_SUCCESS},
+        {"a prepared insert",
+         [&] { ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_rebind values (2)")); },
+         SQL_SUCCESS},
+        {"an open cursor of one column",
+         [&] { ASSERT_EQ(SQL_SUCCESS, exec(oneColumn)); }, SQL_ERROR},
+        {"a query prepared with SQLPrepare",
+         [&] { ASSERT_EQ(SQL_SUCCESS, prepare(oneColumn)); }, SQL_ERROR},
+        {"a prepared query executed and closed",
+         [&] {
+             ASSERT_EQ(SQL_SUCCESS, prepare(oneColumn));
+             ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+             ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
+         },
+         SQL_ERROR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        c.before();
+        SQLINTEGER comp = 0;
+        SQLWCHAR name[32] = {0};
+        SQLLEN compLength = 0, nameLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &comp, 0, &compLength));
+        ASSERT_EQ(c.answer, SQLBindCol(stmt, 2, SQL_C_WCHAR, name, sizeof name, &nameLength));
+        if (c.answer != SQL_SUCCESS) {
+            EXPECT_EQ("07009", stateOf(stmt));
+            continue;
+        }
+        SQLCloseCursor(stmt);
+        ASSERT_EQ(SQL_SUCCESS, exec("select comp, \"desc\" from zzent171 order by comp"));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(stmt);
+        EXPECT_EQ(100, comp);
+        EXPECT_EQ("Europe", text16(name, sizeof name));
+
+        // A result without the column leaves its buffer alone.
+        ASSERT_EQ(SQL_SUCCESS, exec("select comp from zzent171 where comp = 200"));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(stmt);
+        EXPECT_EQ(200, comp);
+        EXPECT_EQ("Europe", text16(name, sizeof name));
+    }
+    exec("drop table stmt_rebind");
+}
+
 // SQLSetPos puts the cursor on a row of the rowset; SQLGetData reads that
 // row, and the next fetch goes on after the rowset.
 TEST_F(StatementTest, PositionInRowsetThenGetData)
