@@ -247,8 +247,12 @@ SQLRETURN OdbcStatement::fetchRowset()
     if (processed)
         *processed = 0;
     conversionContext.forgetPieces();
-    if (endOfResult)
+    if (endOfResult) {
+        // Past the end: no row to position on or to read with SQLGetData.
+        rowsetRows = 0;
+        currentRow = 0;
         return traceReturn(SQL_NO_DATA);
+    }
 
     SQLULEN n = 0, failed = 0;
     rowsetFirst = (SQLLEN)rowsFetched + 1;
@@ -291,8 +295,15 @@ SQLRETURN OdbcStatement::fetchRowset()
                 *processed = n;
         }
     } catch (...) {
+        // The rowset ends at the row that failed: its element is the error,
+        // the ones after it hold no row, and the cursor is on the rowset's
+        // first row when one was delivered, else on none.
         conversionContext.inTransfer = false;
         conversionContext.setTargetOffsets(nullptr, nullptr);
+        currentRow = n ? rowsetFirst : 0;
+        if (status)
+            for (SQLULEN row = n; row < asked; ++row)
+                status[row] = row == n ? SQL_ROW_ERROR : SQL_ROW_NOROW;
         throw;
     }
     currentRow = n ? rowsetFirst : 0;

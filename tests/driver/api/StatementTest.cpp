@@ -295,6 +295,122 @@ TEST_F(StatementTest, JavaFailureKeepsTheRowsReadBefore)
     EXPECT_EQ(2.0, values[1]);
 }
 
+// A value Java cannot read inside a rowset ends the rowset at its row:
+// the rows before it are delivered, its element is an error and the ones
+// after it hold no row; SQLGetData and SQLSetPos see only the rows
+// delivered (none when the first row failed, never the previous rowset's),
+// and the next fetch goes on after the failing row. Rows fetched one at a
+// time are read ahead, and the failure still waits for its row.
+TEST_F(StatementTest, FailureInsideARowsetEndsItAtTheFailingRow)
+{
+    struct Case {
+        const char *name;
+        SQLULEN rowset;
+        int failing;        // result row whose value cannot be read
+        SQLULEN delivered;  // rows of the failing fetch before it
+    };
+    const Case cases[] = {
+        {"rowsets of 8, row 300", 8, 300, 3},
+        {"rowsets of 8, the rowset's first row", 8, 297, 0},
+        {"rowsets of 8, the rowset's last row", 8, 304, 7},
+        {"single rows read ahead", 1, 300, 0},
+    };
+    constexpr SQLULEN most = 8;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        ASSERT_EQ(SQL_SUCCESS,
+                  exec("select n, cast(case when n = " + std::to_string(c.failing) +
+                       " then 'Infinity' else cast(n as varchar(9)) end as decfloat)"
+                       " from (select cast(\"X\" as int) n from system_range(1, 320)) order by n"));
+        SQLINTEGER ids[most];
+        double values[most];
+        SQLLEN idIndicators[most], valueIndicators[most];
+        SQLUSMALLINT status[most];
+        SQLULEN fetched = 99;
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)c.rowset, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, idIndicators));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 2, SQL_C_DOUBLE, values, 0, valueIndicators));
+        SQLINTEGER first = 1;  // of the rowset fetched next
+        SQLRETURN rc;
+        while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
+            ASSERT_EQ(c.rowset, fetched);
+            ASSERT_EQ(first, ids[0]);
+            ASSERT_EQ((double)first, values[0]);
+            first += (SQLINTEGER)c.rowset;
+        }
+        ASSERT_EQ(SQL_ERROR, rc);
+        EXPECT_EQ("22018", stateOf(stmt));
+        EXPECT_EQ(c.failing, first + (SQLINTEGER)c.delivered);
+        EXPECT_EQ(c.delivered, fetched);
+        for (SQLULEN row = 0; row < c.rowset; ++row) {
+            SQLUSMALLINT expected = row < c.delivered    ? SQL_ROW_SUCCESS
+                                    : row == c.delivered ? SQL_ROW_ERROR
+                                                         : SQL_ROW_NOROW;
+            EXPECT_EQ(expected, status[row]) << "element " << row;
+            if (row < c.delivered) {
+                EXPECT_EQ(first + (SQLINTEGER)row, ids[row]);
+            }
+        }
+
+        SQLINTEGER id = 0;
+        SQLLEN indicator = 0;
+        if (c.delivered == 0) {
+            EXPECT_EQ(SQL_ERROR, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+            EXPECT_EQ("24000", stateOf(stmt));
+            EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+            EXPECT_EQ("24000", stateOf(stmt));
+        } else {
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+            EXPECT_EQ(first, id) << "the failing rowset's first row";
+            ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, (SQLSETPOSIROW)c.delivered, SQL_POSITION,
+                                             SQL_LOCK_NO_CHANGE));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+            EXPECT_EQ(c.failing - 1, id);
+            EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, (SQLSETPOSIROW)c.delivered + 1, SQL_POSITION,
+                                           SQL_LOCK_NO_CHANGE));
+            EXPECT_EQ("HY107", stateOf(stmt));
+        }
+
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(stmt);
+        EXPECT_EQ(c.failing + 1, ids[0]);
+        EXPECT_EQ(SQL_ROW_SUCCESS, status[0]);
+    }
+}
+
+// After SQL_NO_DATA that follows a short last rowset the cursor is past the
+// end: SQLGetData and SQLSetPos find no row, as after any SQL_NO_DATA.
+TEST_F(StatementTest, NoRowAfterTheEndOfAShortLastRowset)
+{
+    SQLINTEGER ids[4];
+    SQLLEN indicators[4];
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, exec("select cast(\"X\" as int) from system_range(1, 10)"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)4, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, indicators));
+    for (SQLULEN rows : {4, 4, 2}) {
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        ASSERT_EQ(rows, fetched);
+    }
+    ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, 2, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    SQLINTEGER id = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+    EXPECT_EQ(10, id);
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+        EXPECT_EQ(0u, fetched);
+        EXPECT_EQ(SQL_ERROR, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+        EXPECT_EQ("24000", stateOf(stmt));
+        EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+        EXPECT_EQ("24000", stateOf(stmt));
+    }
+}
+
 // Rows fetched one at a time are read a group ahead with every column: a
 // value Java cannot read fails where it is asked for, as its own read would
 // have: the SQLGetData of that column on that row (the row and its other
