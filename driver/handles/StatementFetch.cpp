@@ -658,11 +658,13 @@ SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
                 return postError(diag::InvalidCursorState);
             if (fetchBookmarkPtr && bookmarksOn()) {
                 // Row 1 is the row the bookmark names, row 2 the one after
-                // it; any row read so far can be reached.
-                SQLULEN target = fetchBookmark() + row - 1;
-                if (fetchBookmark() == 0 || target < 1 || target > rowsFetched)
+                // it; any row read so far can be reached. Compared without
+                // adding, so that no row number wraps to another row.
+                SQLULEN bookmark = fetchBookmark();
+                if (bookmark == 0 || bookmark > rowsFetched || row == 0 ||
+                    row - 1 > rowsFetched - bookmark)
                     return postError(diag::RowOutOfRange);
-                currentRow = (SQLLEN)target;
+                currentRow = (SQLLEN)(bookmark + (row - 1));
                 ++rowGeneration;
                 conversionContext.forgetPieces();
                 return returnSuccess();
