@@ -451,8 +451,14 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
     conversionContext.columnNumber = binding.number;
     void *data = conversionContext.sourceData(application);
     SQLLEN *indicator = conversionContext.sourceIndicator(application);
+    // The client passes every argument by its place: a routine's default
+    // cannot be asked for.
+    if (indicator && *indicator == SQL_DEFAULT_PARAM)
+        return postError(diag::InvalidDefaultParameter, (SQLLEN)set + 1, binding.number);
+    // Without a value or SQL NULL the parameter has nothing to send, and the
+    // client would run with the value it was last given.
     if (!data && !(indicator && *indicator == SQL_NULL_DATA))
-        return SQL_SUCCESS;  // nothing bound to send
+        return postError(diag::CountFieldIncorrect, (SQLLEN)set + 1, binding.number);
 
     SQLLEN length = 0;
     SQLRETURN code = convertParameter(application, *binding.implementation,

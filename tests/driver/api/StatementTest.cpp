@@ -977,6 +977,51 @@ TEST_F(StatementTest, FailedParameterConversionStopsTheExecution)
     exec("drop table stmt_conv");
 }
 
+// A parameter bound without a value is sent only as SQL NULL: with any other
+// indicator (or none) the execution answers 07002 and runs nothing, never
+// with the value the statement was last given; a routine's default cannot
+// be asked for (07S01), with or without a buffer.
+TEST_F(StatementTest, ParameterWithoutAValue)
+{
+    struct Case {
+        const char *name;
+        bool value;       // a buffer holding 5
+        bool indicator;   // an indicator, holding `length`
+        SQLLEN length;
+        SQLRETURN answer;
+        const char *state;
+        long nulls;       // rows with a NULL id after it
+    };
+    const Case cases[] = {
+        {"no buffer, no indicator", false, false, 0, SQL_ERROR, "07002", 0},
+        {"no buffer, a length", false, true, 4, SQL_ERROR, "07002", 0},
+        {"no buffer, SQL_NTS", false, true, SQL_NTS, SQL_ERROR, "07002", 0},
+        {"no buffer, SQL_NULL_DATA", false, true, SQL_NULL_DATA, SQL_SUCCESS, "(none)", 1},
+        {"no buffer, SQL_DEFAULT_PARAM", false, true, SQL_DEFAULT_PARAM, SQL_ERROR, "07S01", 1},
+        {"a buffer, SQL_DEFAULT_PARAM", true, true, SQL_DEFAULT_PARAM, SQL_ERROR, "07S01", 1},
+    };
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_novalue (id integer)"));
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_novalue values (?)"));
+    SQLINTEGER seven = 7, five = 5;
+    SQLLEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                            0, &seven, 0, &length));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        length = c.length;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER,
+                                                0, 0, c.value ? &five : nullptr, 0,
+                                                c.indicator ? &length : nullptr));
+        EXPECT_EQ(c.answer, SQLExecute(stmt));
+        EXPECT_EQ(c.state, stateOf(stmt));
+        EXPECT_EQ(c.nulls, count("select count(*) from stmt_novalue where id is null"));
+    }
+    EXPECT_EQ(1, count("select count(*) from stmt_novalue where id = 7"));
+    EXPECT_EQ(0, count("select count(*) from stmt_novalue where id = 5"));
+    exec("drop table stmt_novalue");
+}
+
 // A time column is described as text of its own length and reads as ODBC
 // writes a time; a time parameter, sent as the client's escape literal,
 // lands in it, and the text reads back into the time structure.
