@@ -462,20 +462,27 @@ jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRec
 }
 
 // The row a procedure call hands back holds its output values: each goes
-// to its parameter's buffer, converted as a fetched value would be (a call
-// without a row gives SQL NULL). The row is no result of its own: the
-// statement has no cursor after it, so no row is delivered twice.
-SQLRETURN OdbcStatement::receiveOutputs()
+// to its parameter's buffer of set `set`, converted as a fetched value would
+// be (a call without a row gives SQL NULL). The row is no result of its own:
+// the statement has no cursor after it, also when reading it failed, so no
+// row is delivered twice.
+SQLRETURN OdbcStatement::receiveOutputs(SQLULEN set)
 {
     OdbcDesc &apd = *applicationParamDescriptor;
     OdbcDesc &ird = *implementationRowDescriptor;
     ConversionContext &context = conversionContext;
-    JNIEnv *env = javaRows();
-    bool row = resultSet->next();
     SQLRETURN worst = SQL_SUCCESS;
-    context.inTransfer = true;
-    context.rowNumber = 1;
+    context.rowNumber = (SQLLEN)set + 1;
+    auto finish = [&] {
+        context.inTransfer = false;
+        context.setTargetOffsets(nullptr, nullptr);
+        closeCursor();
+        columnCount = 0;
+    };
     try {
+        JNIEnv *env = javaRows();
+        bool row = resultSet->next();
+        context.inTransfer = true;
         for (std::size_t c = 0; c < callOutputs.size(); ++c) {
             int column = (int)c + 1;
             DescRecord *bound = apd.findRecord(callOutputs[c]);
@@ -489,7 +496,7 @@ SQLRETURN OdbcStatement::receiveOutputs()
                 adoptDescription(implementation, application, application.bufferLength());
             RowOffsets offsets =
                 rowOffsets(apd.bindOffsetPtr, apd.bindType,
-                           elementSize(application.conciseType, application.bufferLength()), 0);
+                           elementSize(application.conciseType, application.bufferLength()), set);
             context.setTargetOffsets(&offsets.data, &offsets.indicator);
             context.columnNumber = callOutputs[c];
             if (!row) {
@@ -503,14 +510,10 @@ SQLRETURN OdbcStatement::receiveOutputs()
             worst = worse(worst, converter(context, implementation, application));
         }
     } catch (...) {
-        context.inTransfer = false;
-        context.setTargetOffsets(nullptr, nullptr);
+        finish();
         throw;
     }
-    context.inTransfer = false;
-    context.setTargetOffsets(nullptr, nullptr);
-    closeCursor();
-    columnCount = 0;
+    finish();
     return worst == SQL_ERROR ? SQL_ERROR : SQL_SUCCESS;
 }
 
