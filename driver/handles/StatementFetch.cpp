@@ -257,13 +257,22 @@ SQLRETURN OdbcStatement::fetchRowset()
     SQLULEN n = 0, failed = 0;
     rowsetFirst = (SQLLEN)rowsFetched + 1;
     rowsetRows = 0;
-    if (!*resultSet)
-        resultSet->next();  // the proxy reports a result set of Java null
-    JNIEnv *env = Environment::getEnvironment();
-    if (!rowsetReader)
-        rowsetReader = std::make_unique<RowsetReader>();
-    RowsetReader &reader = *rowsetReader;
+    // The rowset ends at element n, which is `atEnd` (SQL_ROW_ERROR where a
+    // row failed), the elements after it holding no row; the cursor is on
+    // the rowset's first row when one was delivered, else on none.
+    auto endRowset = [&](SQLUSMALLINT atEnd) {
+        currentRow = n ? rowsetFirst : 0;
+        if (status)
+            for (SQLULEN row = n; row < asked; ++row)
+                status[row] = row == n ? atEnd : SQL_ROW_NOROW;
+    };
     try {
+        if (!*resultSet)
+            resultSet->next();  // the proxy reports a result set of Java null
+        JNIEnv *env = Environment::getEnvironment();
+        if (!rowsetReader)
+            rowsetReader = std::make_unique<RowsetReader>();
+        RowsetReader &reader = *rowsetReader;
         // Rows come from the group read last; the rows read whole are
         // delivered before a failure of the group is thrown.
         while (n < asked) {
@@ -295,24 +304,14 @@ SQLRETURN OdbcStatement::fetchRowset()
                 *processed = n;
         }
     } catch (...) {
-        // The rowset ends at the row that failed: its element is the error,
-        // the ones after it hold no row, and the cursor is on the rowset's
-        // first row when one was delivered, else on none.
         conversionContext.inTransfer = false;
         conversionContext.setTargetOffsets(nullptr, nullptr);
-        currentRow = n ? rowsetFirst : 0;
-        if (status)
-            for (SQLULEN row = n; row < asked; ++row)
-                status[row] = row == n ? SQL_ROW_ERROR : SQL_ROW_NOROW;
+        endRowset(SQL_ROW_ERROR);
         throw;
     }
-    currentRow = n ? rowsetFirst : 0;
-    if (n < asked) {
+    endRowset(SQL_ROW_NOROW);
+    if (n < asked)
         endOfResult = true;
-        if (status)
-            for (SQLULEN row = n; row < asked; ++row)
-                status[row] = SQL_ROW_NOROW;
-    }
     if (n == 0) {
         rowsetRows = 0;
         return traceReturn(SQL_NO_DATA);
