@@ -712,53 +712,42 @@ TEST_F(StatementTest, BindingOutsideTheResultIsRefused)
 // prepared with SQLPrepare) a column past its last is refused.
 TEST_F(StatementTest, BindingBeforeTheNextQuery)
 {
+    enum class Closing { none, freeStmt, closeCursor };
     struct Case {
         const char *name;
-        std::function<void()> before;
+        const char *sql;  // run before binding (none: a new statement)
+        bool prepared;    // with SQLPrepare, executed only when closed after
+        Closing closing;
         SQLRETURN answer;  // of binding column 2
     };
     const char *oneColumn = "select comp from zzent171 order by comp";
     const Case cases[] = {
-        {"a new statement", [] {}, SQL_SUCCESS},
-        {"a query closed with SQL_CLOSE",
-         [&] {
-             ASSERT_EQ(SQL_SUCCESS, exec(oneColumn));
-             ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
-             ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
-         },
-         SQL_SUCCESS},
-        {"a query closed with SQLCloseCursor",
-         [&] {
-             ASSERT_EQ(SQL_SUCCESS, exec(oneColumn));
-             ASSERT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
-         },
-         SQL_SUCCESS},
-        {"a table made",
-         [&] { ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_rebind (id integer)")); },
-         SQL_SUCCESS},
-        {"an insert",
-         [&] { ASSERT_EQ(SQL_SUCCESS, exec("insert into stmt_rebind values (1)")); },
-         SQL_SUCCESS},
-        {"a prepared insert",
-         [&] { ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_rebind values (2)")); },
-         SQL_SUCCESS},
-        {"an open cursor of one column",
-         [&] { ASSERT_EQ(SQL_SUCCESS, exec(oneColumn)); }, SQL_ERROR},
-        {"a query prepared with SQLPrepare",
-         [&] { ASSERT_EQ(SQL_SUCCESS, prepare(oneColumn)); }, SQL_ERROR},
-        {"a prepared query executed and closed",
-         [&] {
-             ASSERT_EQ(SQL_SUCCESS, prepare(oneColumn));
-             ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
-             ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
-         },
-         SQL_ERROR},
+        {"a new statement", nullptr, false, Closing::none, SQL_SUCCESS},
+        {"a query closed with SQL_CLOSE", oneColumn, false, Closing::freeStmt, SQL_SUCCESS},
+        {"a query closed with SQLCloseCursor", oneColumn, false, Closing::closeCursor, SQL_SUCCESS},
+        {"a table made", "create table stmt_rebind (id integer)", false, Closing::none, SQL_SUCCESS},
+        {"an insert", "insert into stmt_rebind values (1)", false, Closing::none, SQL_SUCCESS},
+        {"a prepared insert", "insert into stmt_rebind values (2)", true, Closing::none, SQL_SUCCESS},
+        {"an open cursor of one column", oneColumn, false, Closing::none, SQL_ERROR},
+        {"a query prepared with SQLPrepare", oneColumn, true, Closing::none, SQL_ERROR},
+        {"a prepared query executed and closed", oneColumn, true, Closing::freeStmt, SQL_ERROR},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
-        c.before();
+        if (c.sql) {
+            ASSERT_EQ(SQL_SUCCESS, c.prepared ? prepare(c.sql) : exec(c.sql));
+            if (c.prepared && c.closing != Closing::none) {
+                ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+            }
+            if (c.closing == Closing::freeStmt) {
+                ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
+            }
+            if (c.closing == Closing::closeCursor) {
+                ASSERT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+            }
+        }
         SQLINTEGER comp = 0;
         SQLWCHAR name[32] = {0};
         SQLLEN compLength = 0, nameLength = 0;
