@@ -213,7 +213,9 @@ SQLRETURN OdbcStatement::sqlPrepare(SQLWCHAR *text, SQLINTEGER textLength)
 {
     return run([&]() -> SQLRETURN {
         std::u16string sql = statementText(text, textLength);
-        return prepare(sql.c_str());
+        SQLRETURN code = prepare(sql.c_str());
+        applicationPrepared = SQL_SUCCEEDED(code);
+        return code;
     });
 }
 
@@ -278,13 +280,14 @@ SQLRETURN OdbcStatement::execute()
 {
     if (!preparedStatement)
         return postError(diag::FunctionSequence);
-    SQLULEN sets = applicationParamDescriptor->arraySize;
-    if (sets > 1 && parameterCount > 0)
-        return executeArray(sets);
-    if (procedureCall)
+    if (procedureCall) {
         bindApplicationParameters();
-    if (procedureCall && callOutputMissing)
-        return postError(diag::CountFieldIncorrect);
+        if (callParameterMissing)
+            return postError(diag::CountFieldIncorrect);
+    }
+    SQLULEN sets = applicationParamDescriptor->arraySize;
+    if (sets > 1 && (parameterCount > 0 || receivesOutputs()))
+        return executeArray(sets);
     SQLRETURN code;
     try {
         code = sendParameters(0);
@@ -301,17 +304,21 @@ SQLRETURN OdbcStatement::execute()
         return code;
     ResultSet result = preparedStatement->executeQuery();
     setResultSet(result, false);
-    if (procedureCall && !callOutputs.empty())
-        return receiveOutputs();
+    if (receivesOutputs())
+        return receiveOutputs(0);
     return SQL_SUCCESS;
 }
 
 // Every set of a parameter array runs as its own execution and gets its
-// entry in the status array; a failing set does not stop the others.
+// entry in the status array; a failing set does not stop the others. A
+// call whose outputs are bound fills each set's outputs from that set's row.
 SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
 {
-    // Several results cannot be one cursor.
-    if (columnCount > 0)
+    // Several results cannot be one cursor. A call's row is a result only
+    // while no output is bound (the columns it was prepared with: its
+    // execution leaves the statement without columns).
+    bool receives = receivesOutputs();
+    if (!receives && (procedureCall ? callColumns : columnCount) > 0)
         return postError(SQL_ERROR, diag::OptionalFeature.state,
                          u"Optional feature not implemented: parameter arrays with a statement "
                          u"that returns rows",
@@ -347,8 +354,15 @@ SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
         try {
             dataAtExecParam = 0;
             code = sendParameters(set);
-            if (code == SQL_SUCCESS)
-                preparedStatement->executeQuery().close();
+            if (code == SQL_SUCCESS) {
+                ResultSet result = preparedStatement->executeQuery();
+                if (receives) {
+                    setResultSet(result, false);
+                    code = receiveOutputs(set);
+                } else {
+                    result.close();
+                }
+            }
         } catch (const OdbcError &) {
             code = recordCaughtException();  // carries its own row and column
         } catch (const std::bad_alloc &) {
@@ -449,8 +463,14 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
     conversionContext.columnNumber = binding.number;
     void *data = conversionContext.sourceData(application);
     SQLLEN *indicator = conversionContext.sourceIndicator(application);
+    // The client passes every argument by its place: a routine's default
+    // cannot be asked for.
+    if (indicator && *indicator == SQL_DEFAULT_PARAM)
+        return postError(diag::InvalidDefaultParameter, (SQLLEN)set + 1, binding.number);
+    // Without a value or SQL NULL the parameter has nothing to send, and the
+    // client would run with the value it was last given.
     if (!data && !(indicator && *indicator == SQL_NULL_DATA))
-        return SQL_SUCCESS;  // nothing bound to send
+        return postError(diag::CountFieldIncorrect, (SQLLEN)set + 1, binding.number);
 
     SQLLEN length = 0;
     SQLRETURN code = convertParameter(application, *binding.implementation,
@@ -546,25 +566,37 @@ int OdbcStatement::applicationParameter(int k) const
 // Pairs a procedure call's parameters, bound without gaps from number 1, in
 // their order. An input/output parameter beyond the row's columns stays an
 // input (ODBC 2's SQLSetParam binds every parameter so); an output one has
-// nothing to receive, and the execution answers 07002.
+// nothing to receive, and the execution answers 07002, as it does for a
+// gap.
 void OdbcStatement::bindCallParameters()
 {
     OdbcDesc &apd = *applicationParamDescriptor;
     OdbcDesc &ipd = *implementationParamDescriptor;
     callInputs.clear();
     callOutputs.clear();
-    callOutputMissing = false;
-    for (int i = 1; i <= apd.count; ++i) {
+    callParameterMissing = false;
+    auto bound = [&](int i) {
+        const DescRecord *application = apd.findRecord(i);
+        return application && application->ready;
+    };
+    int last = apd.count;
+    while (last > 0 && !bound(last))
+        --last;
+    for (int i = 1; i <= last; ++i) {
+        // A marker bound to nothing before a bound one: the parameters
+        // after it would take the wrong places, their outputs unwritten.
+        if (!bound(i)) {
+            callParameterMissing = true;
+            return;
+        }
         DescRecord *application = apd.findRecord(i);
-        if (!application || !application->ready)
-            break;
         const DescRecord *implementation = ipd.findRecord(i);
         SQLSMALLINT direction = implementation ? implementation->parameterType : SQL_PARAM_INPUT;
         if (direction == SQL_PARAM_OUTPUT || direction == SQL_PARAM_INPUT_OUTPUT) {
             if ((int)callOutputs.size() < callColumns)
                 callOutputs.push_back(i);
             else if (direction == SQL_PARAM_OUTPUT)
-                callOutputMissing = true;
+                callParameterMissing = true;
         }
         if (direction != SQL_PARAM_OUTPUT && (int)callInputs.size() < parameterCount) {
             callInputs.push_back(i);

@@ -180,8 +180,11 @@ private:
     // k, the pairing of a call's parameters, and the reading of its outputs
     // (StatementFetch.cpp).
     int applicationParameter(int k) const;
+    // A call whose row goes to its bound outputs (known once paired).
+    bool receivesOutputs() const { return procedureCall && !callOutputs.empty(); }
     void bindCallParameters();
-    SQLRETURN receiveOutputs();
+    // Fills the outputs of parameter set `set` from the call's row.
+    SQLRETURN receiveOutputs(SQLULEN set);
     void setResultSet(ResultSet &result, bool fromCatalog);
     void dropGetData();
 
@@ -240,6 +243,9 @@ private:
 
     // The Java side.
     PreparedStatement *preparedStatement = nullptr;
+    // Prepared by SQLPrepare (not by SQLExecDirect or a catalog function):
+    // the statement stays prepared for SQLExecute after its cursor closes.
+    bool applicationPrepared = false;
     ResultSet *resultSet = nullptr;
     SQLSMALLINT columnCount = 0;
     int parameterCount = 0;
@@ -267,7 +273,9 @@ private:
     int callColumns = 0;            // columns of the call's row, as prepared
     std::vector<int> callInputs;    // [k - 1]: application number of client parameter k
     std::vector<int> callOutputs;   // [c - 1]: application number that takes column c
-    bool callOutputMissing = false; // an output parameter beyond the row's columns
+    // A marker the pairing cannot serve: an unbound one before a bound one,
+    // or an output parameter beyond the row's columns.
+    bool callParameterMissing = false;
 
     // Execution with data at execution: the parameter reached, and the text
     // each SQLPutData piece added, joined.

@@ -592,6 +592,7 @@ void OdbcStatement::closeStatement()
     columnCount = 0;
     closeCursor();
     closeAndRelease(*this, preparedStatement);
+    applicationPrepared = false;
 }
 
 void OdbcStatement::unbindColumns()

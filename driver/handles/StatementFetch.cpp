@@ -90,9 +90,14 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
             return returnSuccess();
         }
         // No bookmark column while bookmarks are off, and no column past the
-        // result's last: a binding there would never be filled while every
-        // fetch answered success.
-        if ((column == 0 && !bookmarksOn()) || (ird.hasResultMetaData() && column > columnCount))
+        // last of the result the next fetch reads (an open cursor's, or the
+        // one SQLPrepare described): a binding there would never be filled
+        // while every fetch answered success. Without such a result (a
+        // closed cursor of SQLExecDirect, a statement that made none, no
+        // statement yet) the next execution decides the columns, and a
+        // column it lacks is not delivered.
+        bool resultKnown = (resultSet || applicationPrepared) && columnCount > 0;
+        if ((column == 0 && !bookmarksOn()) || (resultKnown && column > columnCount))
             return postError(diag::InvalidDescriptorIndex);
         if (column == 0 && !isBookmarkType(targetType))
             return postError(diag::RestrictedDataType);
@@ -242,19 +247,32 @@ SQLRETURN OdbcStatement::fetchRowset()
     if (processed)
         *processed = 0;
     conversionContext.forgetPieces();
-    if (endOfResult)
+    if (endOfResult) {
+        // Past the end: no row to position on or to read with SQLGetData.
+        rowsetRows = 0;
+        currentRow = 0;
         return traceReturn(SQL_NO_DATA);
+    }
 
     SQLULEN n = 0, failed = 0;
     rowsetFirst = (SQLLEN)rowsFetched + 1;
     rowsetRows = 0;
-    if (!*resultSet)
-        resultSet->next();  // the proxy reports a result set of Java null
-    JNIEnv *env = Environment::getEnvironment();
-    if (!rowsetReader)
-        rowsetReader = std::make_unique<RowsetReader>();
-    RowsetReader &reader = *rowsetReader;
+    // The rowset ends at element n, which is `atEnd` (SQL_ROW_ERROR where a
+    // row failed), the elements after it holding no row; the cursor is on
+    // the rowset's first row when one was delivered, else on none.
+    auto endRowset = [&](SQLUSMALLINT atEnd) {
+        currentRow = n ? rowsetFirst : 0;
+        if (status)
+            for (SQLULEN row = n; row < asked; ++row)
+                status[row] = row == n ? atEnd : SQL_ROW_NOROW;
+    };
     try {
+        if (!*resultSet)
+            resultSet->next();  // the proxy reports a result set of Java null
+        JNIEnv *env = Environment::getEnvironment();
+        if (!rowsetReader)
+            rowsetReader = std::make_unique<RowsetReader>();
+        RowsetReader &reader = *rowsetReader;
         // Rows come from the group read last; the rows read whole are
         // delivered before a failure of the group is thrown.
         while (n < asked) {
@@ -288,15 +306,12 @@ SQLRETURN OdbcStatement::fetchRowset()
     } catch (...) {
         conversionContext.inTransfer = false;
         conversionContext.setTargetOffsets(nullptr, nullptr);
+        endRowset(SQL_ROW_ERROR);
         throw;
     }
-    currentRow = n ? rowsetFirst : 0;
-    if (n < asked) {
+    endRowset(SQL_ROW_NOROW);
+    if (n < asked)
         endOfResult = true;
-        if (status)
-            for (SQLULEN row = n; row < asked; ++row)
-                status[row] = SQL_ROW_NOROW;
-    }
     if (n == 0) {
         rowsetRows = 0;
         return traceReturn(SQL_NO_DATA);
@@ -446,20 +461,27 @@ jstring OdbcStatement::readColumn(JNIEnv *env, jobject rows, int column, DescRec
 }
 
 // The row a procedure call hands back holds its output values: each goes
-// to its parameter's buffer, converted as a fetched value would be (a call
-// without a row gives SQL NULL). The row is no result of its own: the
-// statement has no cursor after it, so no row is delivered twice.
-SQLRETURN OdbcStatement::receiveOutputs()
+// to its parameter's buffer of set `set`, converted as a fetched value would
+// be (a call without a row gives SQL NULL). The row is no result of its own:
+// the statement has no cursor after it, also when reading it failed, so no
+// row is delivered twice.
+SQLRETURN OdbcStatement::receiveOutputs(SQLULEN set)
 {
     OdbcDesc &apd = *applicationParamDescriptor;
     OdbcDesc &ird = *implementationRowDescriptor;
     ConversionContext &context = conversionContext;
-    JNIEnv *env = javaRows();
-    bool row = resultSet->next();
     SQLRETURN worst = SQL_SUCCESS;
-    context.inTransfer = true;
-    context.rowNumber = 1;
+    context.rowNumber = (SQLLEN)set + 1;
+    auto finish = [&] {
+        context.inTransfer = false;
+        context.setTargetOffsets(nullptr, nullptr);
+        closeCursor();
+        columnCount = 0;
+    };
     try {
+        JNIEnv *env = javaRows();
+        bool row = resultSet->next();
+        context.inTransfer = true;
         for (std::size_t c = 0; c < callOutputs.size(); ++c) {
             int column = (int)c + 1;
             DescRecord *bound = apd.findRecord(callOutputs[c]);
@@ -473,7 +495,7 @@ SQLRETURN OdbcStatement::receiveOutputs()
                 adoptDescription(implementation, application, application.bufferLength());
             RowOffsets offsets =
                 rowOffsets(apd.bindOffsetPtr, apd.bindType,
-                           elementSize(application.conciseType, application.bufferLength()), 0);
+                           elementSize(application.conciseType, application.bufferLength()), set);
             context.setTargetOffsets(&offsets.data, &offsets.indicator);
             context.columnNumber = callOutputs[c];
             if (!row) {
@@ -487,14 +509,10 @@ SQLRETURN OdbcStatement::receiveOutputs()
             worst = worse(worst, converter(context, implementation, application));
         }
     } catch (...) {
-        context.inTransfer = false;
-        context.setTargetOffsets(nullptr, nullptr);
+        finish();
         throw;
     }
-    context.inTransfer = false;
-    context.setTargetOffsets(nullptr, nullptr);
-    closeCursor();
-    columnCount = 0;
+    finish();
     return worst == SQL_ERROR ? SQL_ERROR : SQL_SUCCESS;
 }
 
@@ -642,11 +660,13 @@ SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
                 return postError(diag::InvalidCursorState);
             if (fetchBookmarkPtr && bookmarksOn()) {
                 // Row 1 is the row the bookmark names, row 2 the one after
-                // it; any row read so far can be reached.
-                SQLULEN target = fetchBookmark() + row - 1;
-                if (fetchBookmark() == 0 || target < 1 || target > rowsFetched)
+                // it; any row read so far can be reached. Compared without
+                // adding, so that no row number wraps to another row.
+                SQLULEN bookmark = fetchBookmark();
+                if (bookmark == 0 || bookmark > rowsFetched || row == 0 ||
+                    row - 1 > rowsFetched - bookmark)
                     return postError(diag::RowOutOfRange);
-                currentRow = (SQLLEN)target;
+                currentRow = (SQLLEN)(bookmark + (row - 1));
                 ++rowGeneration;
                 conversionContext.forgetPieces();
                 return returnSuccess();

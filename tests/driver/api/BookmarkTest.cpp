@@ -215,6 +215,14 @@ TEST_F(BookmarkTest, PositionByBookmark)
         {"the last row read", second, 5, SQL_SUCCESS, 6},
         {"a row not read yet", second, 6, SQL_ERROR, 0},
         {"no such bookmark", 0, 1, SQL_ERROR, 0},
+        {"a bookmark past the rows read", 7, 1, SQL_ERROR, 0},
+        // The row number is unsigned: no row before the bookmarked one is
+        // reached by wrapping around.
+        {"row 0", 4, 0, SQL_ERROR, 0},
+        {"the row before the bookmarked one", 4, (SQLSETPOSIROW)-1, SQL_ERROR, 0},
+        {"two rows before it", 4, (SQLSETPOSIROW)-2, SQL_ERROR, 0},
+        {"a bookmark that wraps with its row", ~(SQLULEN)0, 3, SQL_ERROR, 0},
+        {"the last row read from bookmark 4", 4, 3, SQL_SUCCESS, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

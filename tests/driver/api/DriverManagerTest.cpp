@@ -6,6 +6,7 @@
 #include <sqlext.h>
 
 #include <string>
+#include <vector>
 
 #include "OdbcIni.h"
 
@@ -281,6 +282,92 @@ TEST_F(DriverManagerTest, BookmarksAndWhatTheDriverSaysOfThem)
     ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, 2, SQL_POSITION, SQL_LOCK_NO_CHANGE));
     ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 0, SQL_C_VARBOOKMARK, &bookmark, sizeof bookmark, &length));
     EXPECT_EQ(4u, bookmark);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// A statement handle reused as C applications reuse it through unixODBC:
+// columns bound after a closed query or an insert are filled by the next
+// query's fetch; a parameter without a value, or a call with an unbound
+// marker among its parameters, answers 07002 and runs nothing; a rowset that
+// fails at a row marks that row and the ones after it.
+TEST_F(DriverManagerTest, ReusedStatementHandle)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    auto exec = [&](const char *sql) { return SQLExecDirect(stmt, (SQLCHAR *)sql, SQL_NTS); };
+
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp from zzent171 order by comp"));
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
+    ASSERT_EQ(SQL_SUCCESS, exec("create table dm_reuse (id integer)"));
+    SQLINTEGER comp = 0;
+    SQLCHAR name[32] = "";
+    SQLLEN compLength = 0, nameLength = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &comp, 0, &compLength));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 2, SQL_C_CHAR, name, sizeof name, &nameLength))
+        << firstRecord(SQL_HANDLE_STMT, stmt).state;
+    ASSERT_EQ(SQL_SUCCESS, exec("select comp, \"desc\" from zzent171 where comp = 300"));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).state;
+    EXPECT_EQ(300, comp);
+    EXPECT_STREQ("Asia", (char *)name);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_UNBIND);
+
+    SQLLEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            nullptr, 0, &length));
+    EXPECT_EQ(SQL_ERROR, exec("insert into dm_reuse values (?)"));
+    EXPECT_EQ("07002", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+    SQLINTEGER n = 3, number = -1, later = -1;
+    SQLLEN indicators[3] = {0, 0, 0};
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &n, 0, &indicators[0]);
+    SQLBindParameter(stmt, 2, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &indicators[1]);
+    SQLBindParameter(stmt, 4, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &later, 0, &indicators[2]);
+    EXPECT_EQ(SQL_ERROR, exec("{call qv_describe(?, ?, ?, ?)}"));
+    EXPECT_EQ("07002", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    EXPECT_EQ(-1, number);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+    // A call with an output and a parameter array fills every set, each time.
+    SQLINTEGER ns[2] = {2, 3}, numbers[2] = {-1, -1};
+    SQLLEN nIndicators[2] = {0, 0}, numberIndicators[2];
+    SQLULEN processed = 0;
+    SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)2, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ns, 0, nIndicators);
+    SQLBindParameter(stmt, 2, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, numbers, 0, numberIndicators);
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, (SQLCHAR *)"{call qv_describe(?, ?)}", SQL_NTS));
+    for (SQLINTEGER first : {2, 7}) {
+        ns[0] = first;
+        ns[1] = first + 1;
+        ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+        EXPECT_EQ(2u, processed);
+        EXPECT_EQ(first * 10, numbers[0]);
+        EXPECT_EQ((first + 1) * 10, numbers[1]);
+    }
+    SQLSetStmtAttr(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+    double values[4] = {0};
+    SQLLEN valueIndicators[4];
+    SQLUSMALLINT status[4] = {99, 99, 99, 99};
+    SQLULEN fetched = 99;
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)4, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_DOUBLE, values, 0, valueIndicators));
+    ASSERT_EQ(SQL_SUCCESS, exec("select cast(x as decfloat) from (values ('1'), ('Infinity'), ('3')) t(x)"));
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("22018", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    EXPECT_EQ(1u, fetched);
+    EXPECT_EQ(1.0, values[0]);
+    EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_ROW_SUCCESS, SQL_ROW_ERROR, SQL_ROW_NOROW, SQL_ROW_NOROW}),
+              std::vector<SQLUSMALLINT>(status, status + 4));
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    exec("drop table dm_reuse");
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }

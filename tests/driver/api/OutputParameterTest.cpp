@@ -6,8 +6,10 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ConnectedStatement.h"
 
@@ -183,6 +185,145 @@ TEST_F(OutputParameterTest, OutputFailures)
                                             &n, 0, &nIndicator));
     EXPECT_EQ(SQL_ERROR, exec("select comp from zzent171 where comp = ?"));
     EXPECT_EQ("HY105", stateOf(stmt));
+}
+
+// Every marker before the last bound parameter must be bound: a gap answers
+// 07002 and runs nothing, in a call as in any statement, instead of moving
+// the parameters after it to the wrong places and leaving outputs unwritten.
+TEST_F(OutputParameterTest, UnboundMarkerAmongTheBoundOnes)
+{
+    struct Bound {
+        SQLUSMALLINT number;
+        SQLSMALLINT direction;
+    };
+    struct Case {
+        const char *name;
+        const char *sql;
+        std::vector<Bound> bound;  // each an integer parameter
+    };
+    const Case cases[] = {
+        {"a call's output after a gap", "{call qv_describe(?, ?, ?)}",
+         {{1, SQL_PARAM_INPUT}, {3, SQL_PARAM_OUTPUT}}},
+        {"a gap between a call's outputs", "{call qv_describe(?, ?, ?, ?)}",
+         {{1, SQL_PARAM_INPUT}, {2, SQL_PARAM_OUTPUT}, {4, SQL_PARAM_OUTPUT}}},
+        {"a call's input after its unbound return value", "{? = call qv_repeat(?, ?)}",
+         {{2, SQL_PARAM_INPUT}, {3, SQL_PARAM_INPUT}}},
+        {"a query's second marker alone", "select comp from zzent171 where comp = ? or comp = ?",
+         {{2, SQL_PARAM_INPUT}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        SQLINTEGER values[4] = {2, 2, 2, 2};
+        SQLLEN indicators[4] = {0, 0, 0, 0};
+        for (std::size_t i = 0; i < c.bound.size(); ++i)
+            ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, c.bound[i].number, c.bound[i].direction,
+                                                    SQL_C_SLONG, SQL_INTEGER, 0, 0, &values[i], 0,
+                                                    &indicators[i]));
+        EXPECT_EQ(SQL_ERROR, exec(c.sql));
+        EXPECT_EQ("07002", stateOf(stmt));
+        EXPECT_EQ((std::vector<SQLINTEGER>{2, 2, 2, 2}), std::vector<SQLINTEGER>(values, values + 4));
+        EXPECT_EQ(SQL_ERROR, SQLFetch(stmt)) << "no row of a statement that did not run";
+        EXPECT_EQ("24000", stateOf(stmt));
+    }
+}
+
+// A call with outputs and a parameter array runs every set and fills each
+// set's outputs from its own row, bound column-wise or row-wise, the first
+// time and every time after; a set whose output cannot be converted is that
+// set's error alone. A call without outputs would make a result per set and
+// is refused every time.
+TEST_F(OutputParameterTest, CallWithOutputsAndAParameterArray)
+{
+    struct Row {
+        SQLINTEGER n;
+        SQLLEN nIndicator;
+        SQLSCHAR number;
+        SQLLEN numberIndicator;
+        double amount;
+        SQLLEN amountIndicator;
+    };
+    struct Case {
+        const char *name;
+        bool rowWise;
+    };
+    const Case cases[] = {{"column-wise", false}, {"row-wise", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        Row rows[3] = {};
+        SQLINTEGER n[3];
+        SQLSCHAR number[3];
+        double amount[3];
+        SQLLEN nIndicators[3] = {0, 0, 0}, numberIndicators[3], amountIndicators[3];
+        SQLUSMALLINT status[3];
+        SQLULEN processed = 0;
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_BIND_TYPE,
+                        (SQLPOINTER)(c.rowWise ? sizeof(Row) : SQL_PARAM_BIND_BY_COLUMN), 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+        if (c.rowWise) {
+            SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &rows[0].n, 0,
+                             &rows[0].nIndicator);
+            SQLBindParameter(stmt, 2, SQL_PARAM_OUTPUT, SQL_C_STINYINT, SQL_INTEGER, 0, 0,
+                             &rows[0].number, 0, &rows[0].numberIndicator);
+            SQLBindParameter(stmt, 3, SQL_PARAM_OUTPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                             &rows[0].amount, 0, &rows[0].amountIndicator);
+        } else {
+            SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, n, 0, nIndicators);
+            SQLBindParameter(stmt, 2, SQL_PARAM_OUTPUT, SQL_C_STINYINT, SQL_INTEGER, 0, 0, number, 0,
+                             numberIndicators);
+            SQLBindParameter(stmt, 3, SQL_PARAM_OUTPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, amount, 0,
+                             amountIndicators);
+        }
+        WideArg call("{call qv_describe(?, ?, ?)}");
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, call.get(), SQL_NTS));
+        const SQLINTEGER inputs[2][3] = {{2, 3, 4}, {5, 13, 6}};  // 13 gives 130: no tinyint
+        for (int time = 0; time < 2; ++time) {
+            SCOPED_TRACE("execution " + std::to_string(time + 1));
+            for (int set = 0; set < 3; ++set) {
+                (c.rowWise ? rows[set].n : n[set]) = inputs[time][set];
+                (c.rowWise ? rows[set].number : number[set]) = -1;
+                (c.rowWise ? rows[set].amount : amount[set]) = -1;
+            }
+            std::fill(status, status + 3, 99);
+            SQLRETURN rc = SQLExecute(stmt);
+            EXPECT_EQ(time == 0 ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO, rc) << stateOf(stmt);
+            EXPECT_EQ(3u, processed);
+            for (int set = 0; set < 3; ++set) {
+                SQLINTEGER in = inputs[time][set];
+                bool fits = in * 10 <= 127;
+                EXPECT_EQ(fits ? SQL_PARAM_SUCCESS : SQL_PARAM_ERROR, status[set]) << "set " << set;
+                if (fits) {
+                    EXPECT_EQ(in * 10, c.rowWise ? rows[set].number : number[set]) << "set " << set;
+                }
+                EXPECT_EQ(in / 4.0, c.rowWise ? rows[set].amount : amount[set]) << "set " << set;
+            }
+            if (time == 1) {
+                EXPECT_EQ("22003", stateOf(stmt));
+                SQLLEN row = 0;
+                SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+                EXPECT_EQ(2, row);
+            }
+        }
+        SQLSMALLINT columns = -1;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+        EXPECT_EQ(0, columns);
+
+        // Inputs only: each set's row would be a result.
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_BIND_TYPE, (SQLPOINTER)SQL_PARAM_BIND_BY_COLUMN, 0);
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, n, 0, nIndicators);
+        WideArg inputsOnly("{call qv_describe(?)}");
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, inputsOnly.get(), SQL_NTS));
+        for (int time = 0; time < 2; ++time) {
+            EXPECT_EQ(SQL_ERROR, SQLExecute(stmt));
+            EXPECT_EQ("HYC00", stateOf(stmt));
+        }
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+    }
 }
 
 // Without output parameters bound, the call's row is an ordinary result

@@ -295,6 +295,122 @@ TEST_F(StatementTest, JavaFailureKeepsTheRowsReadBefore)
     EXPECT_EQ(2.0, values[1]);
 }
 
+// A value Java cannot read inside a rowset ends the rowset at its row:
+// the rows before it are delivered, its element is an error and the ones
+// after it hold no row; SQLGetData and SQLSetPos see only the rows
+// delivered (none when the first row failed, never the previous rowset's),
+// and the next fetch goes on after the failing row. Rows fetched one at a
+// time are read ahead, and the failure still waits for its row.
+TEST_F(StatementTest, FailureInsideARowsetEndsItAtTheFailingRow)
+{
+    struct Case {
+        const char *name;
+        SQLULEN rowset;
+        int failing;        // result row whose value cannot be read
+        SQLULEN delivered;  // rows of the failing fetch before it
+    };
+    const Case cases[] = {
+        {"rowsets of 8, row 300", 8, 300, 3},
+        {"rowsets of 8, the rowset's first row", 8, 297, 0},
+        {"rowsets of 8, the rowset's last row", 8, 304, 7},
+        {"single rows read ahead", 1, 300, 0},
+    };
+    constexpr SQLULEN most = 8;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        ASSERT_EQ(SQL_SUCCESS,
+                  exec("select n, cast(case when n = " + std::to_string(c.failing) +
+                       " then 'Infinity' else cast(n as varchar(9)) end as decfloat)"
+                       " from (select cast(\"X\" as int) n from system_range(1, 320)) order by n"));
+        SQLINTEGER ids[most];
+        double values[most];
+        SQLLEN idIndicators[most], valueIndicators[most];
+        SQLUSMALLINT status[most];
+        SQLULEN fetched = 99;
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)c.rowset, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, idIndicators));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 2, SQL_C_DOUBLE, values, 0, valueIndicators));
+        SQLINTEGER first = 1;  // of the rowset fetched next
+        SQLRETURN rc;
+        while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
+            ASSERT_EQ(c.rowset, fetched);
+            ASSERT_EQ(first, ids[0]);
+            ASSERT_EQ((double)first, values[0]);
+            first += (SQLINTEGER)c.rowset;
+        }
+        ASSERT_EQ(SQL_ERROR, rc);
+        EXPECT_EQ("22018", stateOf(stmt));
+        EXPECT_EQ(c.failing, first + (SQLINTEGER)c.delivered);
+        EXPECT_EQ(c.delivered, fetched);
+        for (SQLULEN row = 0; row < c.rowset; ++row) {
+            SQLUSMALLINT expected = row < c.delivered    ? SQL_ROW_SUCCESS
+                                    : row == c.delivered ? SQL_ROW_ERROR
+                                                         : SQL_ROW_NOROW;
+            EXPECT_EQ(expected, status[row]) << "element " << row;
+            if (row < c.delivered) {
+                EXPECT_EQ(first + (SQLINTEGER)row, ids[row]);
+            }
+        }
+
+        SQLINTEGER id = 0;
+        SQLLEN indicator = 0;
+        if (c.delivered == 0) {
+            EXPECT_EQ(SQL_ERROR, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+            EXPECT_EQ("24000", stateOf(stmt));
+            EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+            EXPECT_EQ("24000", stateOf(stmt));
+        } else {
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+            EXPECT_EQ(first, id) << "the failing rowset's first row";
+            ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, (SQLSETPOSIROW)c.delivered, SQL_POSITION,
+                                             SQL_LOCK_NO_CHANGE));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+            EXPECT_EQ(c.failing - 1, id);
+            EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, (SQLSETPOSIROW)c.delivered + 1, SQL_POSITION,
+                                           SQL_LOCK_NO_CHANGE));
+            EXPECT_EQ("HY107", stateOf(stmt));
+        }
+
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(stmt);
+        EXPECT_EQ(c.failing + 1, ids[0]);
+        EXPECT_EQ(SQL_ROW_SUCCESS, status[0]);
+    }
+}
+
+// After SQL_NO_DATA that follows a short last rowset the cursor is past the
+// end: SQLGetData and SQLSetPos find no row, as after any SQL_NO_DATA.
+TEST_F(StatementTest, NoRowAfterTheEndOfAShortLastRowset)
+{
+    SQLINTEGER ids[4];
+    SQLLEN indicators[4];
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, exec("select cast(\"X\" as int) from system_range(1, 10)"));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)4, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, ids, 0, indicators));
+    for (SQLULEN rows : {4, 4, 2}) {
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        ASSERT_EQ(rows, fetched);
+    }
+    ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, 2, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    SQLINTEGER id = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+    EXPECT_EQ(10, id);
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+        EXPECT_EQ(0u, fetched);
+        EXPECT_EQ(SQL_ERROR, SQLGetData(stmt, 1, SQL_C_SLONG, &id, 0, &indicator));
+        EXPECT_EQ("24000", stateOf(stmt));
+        EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 1, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+        EXPECT_EQ("24000", stateOf(stmt));
+    }
+}
+
 // Rows fetched one at a time are read a group ahead with every column: a
 // value Java cannot read fails where it is asked for, as its own read would
 // have: the SQLGetData of that column on that row (the row and its other
@@ -589,6 +705,73 @@ TEST_F(StatementTest, BindingOutsideTheResultIsRefused)
     EXPECT_EQ(100, value);
 }
 
+// A column is bound against the result the next fetch reads. Where the
+// statement holds none (a cursor closed after SQLExecDirect, a statement
+// that made no result, none run yet) the binding waits for the next query,
+// whose fetch fills it; where it holds one (an open cursor, a statement
+// prepared with SQLPrepare) a column past its last is refused.
+TEST_F(StatementTest, BindingBeforeTheNextQuery)
+{
+    enum class Closing { none, freeStmt, closeCursor };
+    struct Case {
+        const char *name;
+        const char *sql;  // run before binding (none: a new statement)
+        bool prepared;    // with SQLPrepare, executed only when closed after
+        Closing closing;
+        SQLRETURN answer;  // of binding column 2
+    };
+    const char *oneColumn = "select comp from zzent171 order by comp";
+    const Case cases[] = {
+        {"a new statement", nullptr, false, Closing::none, SQL_SUCCESS},
+        {"a query closed with SQL_CLOSE", oneColumn, false, Closing::freeStmt, SQL_SUCCESS},
+        {"a query closed with SQLCloseCursor", oneColumn, false, Closing::closeCursor, SQL_SUCCESS},
+        {"a table made", "create table stmt_rebind (id integer)", false, Closing::none, SQL_SUCCESS},
+        {"an insert", "insert into stmt_rebind values (1)", false, Closing::none, SQL_SUCCESS},
+        {"a prepared insert", "insert into stmt_rebind values (2)", true, Closing::none, SQL_SUCCESS},
+        {"an open cursor of one column", oneColumn, false, Closing::none, SQL_ERROR},
+        {"a query prepared with SQLPrepare", oneColumn, true, Closing::none, SQL_ERROR},
+        {"a prepared query executed and closed", oneColumn, true, Closing::freeStmt, SQL_ERROR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        if (c.sql) {
+            ASSERT_EQ(SQL_SUCCESS, c.prepared ? prepare(c.sql) : exec(c.sql));
+            if (c.prepared && c.closing != Closing::none) {
+                ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+            }
+            if (c.closing == Closing::freeStmt) {
+                ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(stmt, SQL_CLOSE));
+            }
+            if (c.closing == Closing::closeCursor) {
+                ASSERT_EQ(SQL_SUCCESS, SQLCloseCursor(stmt));
+            }
+        }
+        SQLINTEGER comp = 0;
+        SQLWCHAR name[32] = {0};
+        SQLLEN compLength = 0, nameLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &comp, 0, &compLength));
+        ASSERT_EQ(c.answer, SQLBindCol(stmt, 2, SQL_C_WCHAR, name, sizeof name, &nameLength));
+        if (c.answer != SQL_SUCCESS) {
+            EXPECT_EQ("07009", stateOf(stmt));
+            continue;
+        }
+        SQLCloseCursor(stmt);
+        ASSERT_EQ(SQL_SUCCESS, exec("select comp, \"desc\" from zzent171 order by comp"));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(stmt);
+        EXPECT_EQ(100, comp);
+        EXPECT_EQ("Europe", text16(name, sizeof name));
+
+        // A result without the column leaves its buffer alone.
+        ASSERT_EQ(SQL_SUCCESS, exec("select comp from zzent171 where comp = 200"));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(stmt);
+        EXPECT_EQ(200, comp);
+        EXPECT_EQ("Europe", text16(name, sizeof name));
+    }
+    exec("drop table stmt_rebind");
+}
+
 // SQLSetPos puts the cursor on a row of the rowset; SQLGetData reads that
 // row, and the next fetch goes on after the rowset.
 TEST_F(StatementTest, PositionInRowsetThenGetData)
@@ -781,6 +964,51 @@ TEST_F(StatementTest, FailedParameterConversionStopsTheExecution)
     EXPECT_EQ("07006", stateOf(stmt));
     EXPECT_EQ(0, count("select count(*) from stmt_conv"));
     exec("drop table stmt_conv");
+}
+
+// A parameter bound without a value is sent only as SQL NULL: with any other
+// indicator (or none) the execution answers 07002 and runs nothing, never
+// with the value the statement was last given; a routine's default cannot
+// be asked for (07S01), with or without a buffer.
+TEST_F(StatementTest, ParameterWithoutAValue)
+{
+    struct Case {
+        const char *name;
+        bool value;       // a buffer holding 5
+        bool indicator;   // an indicator, holding `length`
+        SQLLEN length;
+        SQLRETURN answer;
+        const char *state;
+        long nulls;       // rows with a NULL id after it
+    };
+    const Case cases[] = {
+        {"no buffer, no indicator", false, false, 0, SQL_ERROR, "07002", 0},
+        {"no buffer, a length", false, true, 4, SQL_ERROR, "07002", 0},
+        {"no buffer, SQL_NTS", false, true, SQL_NTS, SQL_ERROR, "07002", 0},
+        {"no buffer, SQL_NULL_DATA", false, true, SQL_NULL_DATA, SQL_SUCCESS, "(none)", 1},
+        {"no buffer, SQL_DEFAULT_PARAM", false, true, SQL_DEFAULT_PARAM, SQL_ERROR, "07S01", 1},
+        {"a buffer, SQL_DEFAULT_PARAM", true, true, SQL_DEFAULT_PARAM, SQL_ERROR, "07S01", 1},
+    };
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_novalue (id integer)"));
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_novalue values (?)"));
+    SQLINTEGER seven = 7, five = 5;
+    SQLLEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                            0, &seven, 0, &length));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        length = c.length;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER,
+                                                0, 0, c.value ? &five : nullptr, 0,
+                                                c.indicator ? &length : nullptr));
+        EXPECT_EQ(c.answer, SQLExecute(stmt));
+        EXPECT_EQ(c.state, stateOf(stmt));
+        EXPECT_EQ(c.nulls, count("select count(*) from stmt_novalue where id is null"));
+    }
+    EXPECT_EQ(1, count("select count(*) from stmt_novalue where id = 7"));
+    EXPECT_EQ(0, count("select count(*) from stmt_novalue where id = 5"));
+    exec("drop table stmt_novalue");
 }
 
 // A time column is described as text of its own length and reads as ODBC
