@@ -34,6 +34,18 @@ part 'type listing' => sub {
         ok(exists $types{$type}, "type $type listed");
     }
     is(($dbh->type_info(SQL_TYPE_DATE))[0]->{TYPE_NAME}, 'DATE', 'type_info of one type');
+    # DBI takes a code's first type: the database's own of that kind.
+    my %own = (SQL_VARCHAR, 'CHARACTER VARYING', SQL_DOUBLE, 'DOUBLE PRECISION',
+               SQL_SMALLINT, 'SMALLINT', SQL_INTEGER, 'INTEGER', SQL_TYPE_TIMESTAMP, 'TIMESTAMP');
+    for my $type (sort { $a <=> $b } keys %own) {
+        is(($dbh->type_info($type))[0]->{TYPE_NAME}, $own{$type}, "first type of $type");
+    }
+    # A table built from type_info, as DBD::ODBC's own tests build theirs.
+    my $text = ($dbh->type_info(SQL_VARCHAR))[0];
+    is($text->{CREATE_PARAMS}, 'LENGTH', 'the text type takes a length');
+    ok($dbh->do("create table dbi_typed (c $text->{TYPE_NAME}($text->{COLUMN_SIZE}))"),
+       'its size declares a column');
+    $dbh->do('drop table dbi_typed');
 };
 
 $dbh->do('create table dbi_values (id integer primary key, amount decimal(12, 2),'

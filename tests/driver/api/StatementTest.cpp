@@ -1343,6 +1343,45 @@ TEST_F(StatementTest, TypeListingTakesOdbc2DateTimeCodes)
     }
 }
 
+// ODBC lists the types of one DATA_TYPE closest first, and applications take
+// the first (DBI's type_info): the database's own type of that kind, not one
+// described down to it, with a size that declares a column.
+TEST_F(StatementTest, TypeListGivesEachCodesOwnTypeFirst)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT dataType;
+        const char *typeName;
+    } cases[] = {
+        {"text", SQL_VARCHAR, "CHARACTER VARYING"},
+        {"floating", SQL_DOUBLE, "DOUBLE PRECISION"},
+        {"small integer", SQL_SMALLINT, "SMALLINT"},
+        {"integer", SQL_INTEGER, "INTEGER"},
+        {"timestamp", SQL_TYPE_TIMESTAMP, "TIMESTAMP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        ASSERT_EQ(SQL_SUCCESS, SQLGetTypeInfoW(stmt, c.dataType));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        SQLWCHAR name[130], parameters[130];
+        SQLINTEGER size = 0;
+        SQLLEN length = 0, parametersLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_WCHAR, name, sizeof name, &length));
+        EXPECT_EQ(c.typeName, narrow(name));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 3, SQL_C_SLONG, &size, 0, &length));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 6, SQL_C_WCHAR, parameters, sizeof parameters,
+                                          &parametersLength));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        std::string type = narrow(name);
+        if (parametersLength != SQL_NULL_DATA && narrow(parameters) == "LENGTH")
+            type += "(" + std::to_string(size) + ")";
+        ASSERT_EQ(SQL_SUCCESS, exec("create table type_first (c " + type + ")"))
+            << type << ": " << firstMessage(SQL_HANDLE_STMT, stmt);
+        exec("drop table type_first");
+    }
+}
+
 // The database has neither catalogs nor schemas, as the enumerations say:
 // every catalog result leaves its catalog and schema columns null (so that an
 // application can hand them back to SQLTables), a result column names none,
