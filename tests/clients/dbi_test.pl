@@ -157,8 +157,11 @@ part 'catalog enumeration' => sub {
     is(scalar @$tables, 1, '% catalog and schema restrict nothing');
     my $types = $dbh->table_info('', '', '', '%')->fetchall_arrayref({});
     ok((grep { $_->{TABLE_TYPE} eq 'TABLE' } @$types), 'table types enumerated');
-    ok(defined $dbh->table_info('%', '', '', '')->fetchall_arrayref, 'catalogs enumerated');
-    ok(defined $dbh->table_info('', '%', '', '')->fetchall_arrayref, 'schemas enumerated');
+    is_deeply([grep { defined $_->{TABLE_NAME} } @$types], [], 'and no table');
+    is(scalar @{$dbh->table_info('%', '', '', '')->fetchall_arrayref}, 0, 'no catalog');
+    is(scalar @{$dbh->table_info('', '%', '', '')->fetchall_arrayref}, 0, 'no schema');
+    is(scalar @{$dbh->table_info('', '', '', '')->fetchall_arrayref}, 0,
+       'an empty table name names no table');
 };
 
 part 'names passed back' => sub {

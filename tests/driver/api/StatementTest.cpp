@@ -1032,6 +1032,8 @@ TEST_F(StatementTest, ErrorsCarryTheirStates)
 // The database has neither catalogs nor schemas: '%' or an empty name
 // restricts nothing, another name answers HYC00, and ODBC's enumerations
 // list no catalog or schema and every table type, in the table list's layout.
+// A table name of '' is a pattern for an empty name and lists no table;
+// left out it lists every one.
 TEST_F(StatementTest, TableListArguments)
 {
     struct Case {
@@ -1040,7 +1042,7 @@ TEST_F(StatementTest, TableListArguments)
         SQLRETURN answer;
         const char *state;
         int rows;                // -1: at least one
-        const char *tableName;   // column 3 of every row ("": NULL)
+        const char *tableName;   // column 3 of every row ("": NULL; null: any)
         const char *tableType;   // column 4 of some row
     } cases[] = {
         {"catalog % restricts nothing", "%", nullptr, "wwplm310", nullptr, SQL_SUCCESS, "", 1,
@@ -1057,6 +1059,19 @@ TEST_F(StatementTest, TableListArguments)
          "TABLE"},
         {"'%' among other arguments names every type", nullptr, nullptr, "wwplm310", "%",
          SQL_SUCCESS, "", 1, "wwplm310", "TABLE"},
+        // DBD::ODBC leaves out catalog and schema for DBI's table_info('', '', '', '%').
+        {"the table types, catalog and schema left out", nullptr, nullptr, "", "%", SQL_SUCCESS,
+         "", -1, "", "TABLE"},
+        {"an empty table name", nullptr, nullptr, "", nullptr, SQL_SUCCESS, "", 0, nullptr,
+         nullptr},
+        {"every name empty", "", "", "", "", SQL_SUCCESS, "", 0, nullptr, nullptr},
+        {"an empty table name of every type", nullptr, nullptr, "", "'TABLE','VIEW'", SQL_SUCCESS,
+         "", 0, nullptr, nullptr},
+        {"catalog % with an empty table name", "%", nullptr, "", "%", SQL_SUCCESS, "", 0, nullptr,
+         nullptr},
+        {"the table name left out", nullptr, nullptr, nullptr, nullptr, SQL_SUCCESS, "", -1,
+         nullptr, "TABLE"},
+        {"the table name %", "", "", "%", "TABLE", SQL_SUCCESS, "", -1, nullptr, "TABLE"},
         {"a catalog's name", "demo", nullptr, nullptr, nullptr, SQL_ERROR, "HYC00", 0, nullptr,
          nullptr},
         {"a schema's name", nullptr, "PUBLIC", "wwplm310", nullptr, SQL_ERROR, "HYC00", 0, nullptr,
@@ -1086,7 +1101,10 @@ TEST_F(StatementTest, TableListArguments)
             SQLWCHAR value[130];
             SQLLEN length = 0;
             SQLGetData(stmt, 3, SQL_C_WCHAR, value, sizeof value, &length);
-            EXPECT_EQ(c.tableName, length == SQL_NULL_DATA ? std::string() : narrow(value)) << c.name;
+            if (c.tableName) {
+                EXPECT_EQ(c.tableName, length == SQL_NULL_DATA ? std::string() : narrow(value))
+                    << c.name;
+            }
             SQLGetData(stmt, 4, SQL_C_WCHAR, value, sizeof value, &length);
             typeSeen = typeSeen || (length != SQL_NULL_DATA && narrow(value) == c.tableType);
         }
