@@ -139,6 +139,14 @@ part 'dates, times and doubles as text' => sub {
     }
 };
 
+part 'interval seconds' => sub {
+    my $select = $dbh->prepare(q{select interval '90.5' second, interval '-0.000000001' second(2, 9)});
+    $select->execute;
+    is_deeply($select->{TYPE}, [SQL_INTERVAL_SECOND, SQL_INTERVAL_SECOND], 'column types');
+    is_deeply($select->fetchrow_arrayref, ['90.5', '-0.000000001'], 'read with their fraction');
+    $select->finish;
+};
+
 part 'catalog' => sub {
     my $tables = $dbh->table_info(undef, undef, 'dbi_values', 'TABLE')->fetchall_arrayref({});
     is_deeply([map { [$_->{TABLE_NAME}, $_->{TABLE_TYPE}] } @$tables], [['dbi_values', 'TABLE']],

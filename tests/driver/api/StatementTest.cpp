@@ -834,6 +834,101 @@ TEST_F(StatementTest, TimeColumnsReadAsTimeText)
     exec("drop table stmt_time");
 }
 
+// Second intervals arrive with their fraction: as text, and in the interval
+// structure at the application record's precision, which is 6 unless the
+// application sets SQL_DESC_PRECISION after the type; digits beyond it are
+// cut with 01S07.
+TEST_F(StatementTest, IntervalSecondsKeepTheirFraction)
+{
+    const char *half = "select interval '90.5' second";
+    const char *nine = "select interval '-90.123456789' second(2, 9)";
+    for (const char *query : {half, nine}) {
+        SCOPED_TRACE(query);
+        std::string expected = query == half ? "90.5" : "-90.123456789";
+        for (SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR}) {
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            ASSERT_EQ(SQL_SUCCESS, exec(query));
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            SQLWCHAR text[20];
+            SQLLEN length = 0;
+            ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, cType, text, sizeof text, &length));
+            EXPECT_EQ(expected, cType == SQL_C_CHAR ? std::string((char *)text, length)
+                                                    : text16(text, length));
+        }
+    }
+
+    enum Way { getData, bound, boundDefault, ardType };
+    struct Case {
+        const char *name;
+        const char *query;
+        Way way;
+        SQLSMALLINT precision;  // set on the ARD record after the type; -1: left
+        bool negative;
+        SQLUINTEGER second, fraction;
+        SQLRETURN answer;
+        const char *state;
+    } cases[] = {
+        {"SQLGetData, six digits", half, getData, -1, false, 90, 500000, SQL_SUCCESS, "(none)"},
+        {"bound, six digits", half, bound, -1, false, 90, 500000, SQL_SUCCESS, "(none)"},
+        {"bound as SQL_C_DEFAULT, six digits", half, boundDefault, -1, false, 90, 500000,
+         SQL_SUCCESS, "(none)"},
+        {"bound, three digits", half, bound, 3, false, 90, 500, SQL_SUCCESS, "(none)"},
+        {"bound, no fraction digits", half, bound, 0, false, 90, 0, SQL_SUCCESS_WITH_INFO,
+         "01S07"},
+        {"SQLGetData, nine digits cut to six", nine, getData, -1, true, 90, 123456,
+         SQL_SUCCESS_WITH_INFO, "01S07"},
+        {"SQL_ARD_TYPE, nine digits", nine, ardType, 9, true, 90, 123456789, SQL_SUCCESS,
+         "(none)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        SQLHDESC ard = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr));
+        SQL_INTERVAL_STRUCT value;
+        std::memset(&value, 0xEE, sizeof value);
+        SQLLEN length = 0;
+        ASSERT_EQ(SQL_SUCCESS, exec(c.query));
+        if (c.way == bound || c.way == boundDefault) {
+            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1,
+                                              c.way == bound ? SQL_C_INTERVAL_SECOND
+                                                             : SQL_C_DEFAULT,
+                                              &value, sizeof value, &length));
+        } else if (c.way == ardType) {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_CONCISE_TYPE,
+                                                    (SQLPOINTER)SQL_C_INTERVAL_SECOND, 0));
+        }
+        if (c.way == bound && c.precision < 0) {
+            SQLSMALLINT precision = -1;
+            ASSERT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 1, SQL_DESC_PRECISION, &precision, 0,
+                                                    nullptr));
+            EXPECT_EQ(6, precision);
+        }
+        if (c.precision >= 0) {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_PRECISION,
+                                                    (SQLPOINTER)(intptr_t)c.precision, 0));
+            if (c.way == bound) {
+                ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_DATA_PTR, &value, 0));
+            }
+        }
+        SQLRETURN answer = SQLFetch(stmt);
+        if (c.way == getData || c.way == ardType) {
+            ASSERT_EQ(SQL_SUCCESS, answer);
+            answer = SQLGetData(stmt, 1, c.way == getData ? SQL_C_INTERVAL_SECOND : SQL_ARD_TYPE,
+                                &value, sizeof value, &length);
+        }
+        EXPECT_EQ(c.answer, answer);
+        EXPECT_EQ(c.state, stateOf(stmt));
+        EXPECT_EQ((SQLLEN)sizeof value, length);
+        EXPECT_EQ(SQL_IS_SECOND, value.interval_type);
+        EXPECT_EQ(c.negative ? SQL_TRUE : SQL_FALSE, value.interval_sign);
+        EXPECT_EQ(0u, value.intval.day_second.day);
+        EXPECT_EQ(c.second, value.intval.day_second.second);
+        EXPECT_EQ(c.fraction, value.intval.day_second.fraction);
+    }
+}
+
 // Every set of a parameter array runs; the status array tells each set's
 // fate.
 TEST_F(StatementTest, ParameterArrayRunsEverySet)
