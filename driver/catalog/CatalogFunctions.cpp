@@ -33,10 +33,6 @@ QOTString java(const JString &text) { return QOTString(text.getString()); }
 // all of them (none, or '%') restricts nothing.
 bool namesEvery(const JString &name) { return name.IsEmpty() || name == u"%"; }
 
-// An argument given as an empty string (not left out), as ODBC's
-// enumerations of catalogs, schemas and table types give the others.
-bool emptyString(const SQLWCHAR *text, const JString &value) { return text && value.IsEmpty(); }
-
 }  // namespace
 
 template <class Work>
@@ -71,15 +67,17 @@ SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *catalog, SQLSMALLINT catalogLength,
                   t.getString(), types.getString());
         if (!namesEvery(c) || !namesEvery(s))
             return postError(diag::OptionalFeature);
-        // The catalog may also be left out: applications that read
-        // SQL_CATALOG_NAME "N" pass none (DBD::ODBC for DBI's '').
-        bool noCatalog = c.IsEmpty(), noSchema = emptyString(schema, s),
-             noTable = emptyString(table, t);
-        if (types == u"%" && noCatalog && noSchema && noTable)
-            return catalogResult([&](DatabaseMetaData &m) { return m.getTableTypes(); });
         auto tables = [&](DatabaseMetaData &m) { return m.getTables(java(t), java(types)); };
-        if ((c == u"%" && noSchema && noTable) || (s == u"%" && noCatalog && noTable)) {
-            // The list of catalogs or of schemas: the table list's layout, no rows.
+        // A table name given as '' (not left out) is a pattern that matches
+        // only an empty name, as ODBC's enumerations of catalogs and schemas
+        // (none here) and of table types give it. The client takes '' for
+        // every table: the answer is the table list's layout without rows.
+        // Catalog and schema may be left out for the table types too:
+        // applications that read no catalog or schema usage in SQLGetInfo
+        // pass none (DBD::ODBC for DBI's '').
+        if (table && t.IsEmpty()) {
+            if (types == u"%" && c.IsEmpty() && s.IsEmpty())
+                return catalogResult([&](DatabaseMetaData &m) { return m.getTableTypes(); });
             SQLRETURN answer = catalogResult(tables);
             endOfResult = true;
             return answer;

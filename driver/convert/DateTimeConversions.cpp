@@ -1,7 +1,8 @@
 // Dates and timestamps cross the Java boundary as ODBC escape literals
 // ({d '2024-02-29'}, {ts '2024-02-29 13:05:07.25'}); text columns may hold
 // any of ODBC's date and time forms, plain or escaped (13:05:07); the
-// interval types travel as a count of days or seconds.
+// interval types travel as a count of days, or of seconds with their
+// fraction (90.5).
 //
 // A literal or structure that names no real date or time (February 30th, a
 // 25th hour, a fraction of a second or more) is refused with 22007 in both
@@ -405,7 +406,17 @@ SQLRETURN withTruncation(ConversionContext &context, bool truncated)
     return SQL_SUCCESS_WITH_INFO;
 }
 
-// A count of days or seconds as an interval structure.
+// The fraction digits an interval target with seconds holds: its
+// SQL_DESC_PRECISION, which ODBC sets to 6 with the C type and allows from 0
+// to 9.
+int fractionDigits(const DescRecord &target)
+{
+    return std::clamp<int>(target.precision, 0, 9);
+}
+
+// A count of days, or of seconds with their fraction, as an interval
+// structure. The fraction is kept to the target's precision (5 tenths are
+// 500000 at 6 digits); digits beyond it are cut with 01S07.
 SQLRETURN textToInterval(ConversionContext &context, DescRecord &source, DescRecord &target,
                          SQLINTERVAL intervalType)
 {
@@ -418,18 +429,26 @@ SQLRETURN textToInterval(ConversionContext &context, DescRecord &source, DescRec
         return context.fail(diag::InvalidCharacterValue);
     if (number.kind != DecimalText::Number)
         return context.fail(diag::NumericOutOfRange);
-    IntegerValue value = integerOf(number, target.scale);
-    if (value.overflow || value.magnitude > 0xFFFFFFFFu)
+    bool seconds = intervalType == SQL_IS_SECOND;
+    int digits = seconds ? fractionDigits(target) : 0;
+    // The value in units of the last digit kept: seconds times 10^digits.
+    IntegerValue value = integerOf(number, seconds ? -digits : target.scale);
+    Magnitude unit = 1;
+    for (int i = 0; i < digits; ++i)
+        unit *= 10;
+    Magnitude whole = value.magnitude / unit;
+    if (value.overflow || whole > 0xFFFFFFFFu)
         return context.fail(diag::NumericOutOfRange);
     SQL_INTERVAL_STRUCT interval;
     std::memset(&interval, 0, sizeof interval);
     interval.interval_type = intervalType;
     interval.interval_sign = value.negative && value.magnitude != 0 ? SQL_TRUE : SQL_FALSE;
-    SQLUINTEGER magnitude = static_cast<SQLUINTEGER>(value.magnitude);
-    if (intervalType == SQL_IS_DAY)
-        interval.intval.day_second.day = magnitude;
-    else
-        interval.intval.day_second.second = magnitude;
+    if (seconds) {
+        interval.intval.day_second.second = static_cast<SQLUINTEGER>(whole);
+        interval.intval.day_second.fraction = static_cast<SQLUINTEGER>(value.magnitude % unit);
+    } else {
+        interval.intval.day_second.day = static_cast<SQLUINTEGER>(whole);
+    }
     store(context.targetData(target), interval);
     setLength(context, target, sizeof interval);
     return withTruncation(context, value.fractionLost);

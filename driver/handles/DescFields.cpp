@@ -259,7 +259,7 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
             record->ready = true;
             break;
         case Effect::TypeAndConcise:
-            record->type = record->conciseType = static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value));
+            record->setConciseType(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
             break;
         case Effect::OctetLength:
             record->octetLength = static_cast<SQLLEN>(reinterpret_cast<intptr_t>(value));

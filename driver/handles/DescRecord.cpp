@@ -77,3 +77,18 @@ void DescRecord::reset()
     tableName = u"";
     typeName = u"";
 }
+
+void DescRecord::setConciseType(SQLSMALLINT concise)
+{
+    type = conciseType = concise;
+    switch (concise) {
+    case SQL_C_INTERVAL_SECOND:
+    case SQL_C_INTERVAL_DAY_TO_SECOND:
+    case SQL_C_INTERVAL_HOUR_TO_SECOND:
+    case SQL_C_INTERVAL_MINUTE_TO_SECOND:
+        precision = 6;
+        break;
+    default:
+        break;
+    }
+}

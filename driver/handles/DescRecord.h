@@ -94,4 +94,8 @@ struct DescRecord {
     void copyDescriptionTo(DescRecord &target) const;
     // The description of the bookmark column.
     void reset();
+    // Gives the record a type (TYPE and CONCISE_TYPE) with what ODBC sets
+    // along with it: an interval with seconds holds 6 fraction digits
+    // (PRECISION) until the application sets another number after the type.
+    void setConciseType(SQLSMALLINT conciseType);
 };

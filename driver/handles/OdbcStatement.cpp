@@ -150,7 +150,7 @@ void adoptDescription(const DescRecord &implementation, DescRecord &application,
     application.length = length;
     application.octetLengthPtr = octetLengthPtr;
     application.parameterType = parameterType;
-    application.conciseType = application.type = defaultCType(implementation.type, bufferLength);
+    application.setConciseType(defaultCType(implementation.type, bufferLength));
 }
 
 OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)

@@ -110,7 +110,7 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidStringLength);
         DescRecord &record = *ard.getRecord(column);
         record.parameterType = SQL_PARAM_OUTPUT;
-        record.type = record.conciseType = targetType;
+        record.setConciseType(targetType);
         record.indicatorPtr = record.octetLengthPtr = indicator;
         record.dataPtr = targetValue;
         record.length = (SQLULEN)bufferLength;
@@ -569,7 +569,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             if (targetType == SQL_ARD_TYPE) {
                 record.copyFrom(applicationRowDescriptor->findRecord(column));
             } else {
-                record.type = record.conciseType = targetType;
+                record.setConciseType(targetType);
                 record.length = (SQLULEN)bufferLength;
             }
             record.lastGetDataType = targetType;

@@ -34,6 +34,18 @@ part 'type listing' => sub {
         ok(exists $types{$type}, "type $type listed");
     }
     is(($dbh->type_info(SQL_TYPE_DATE))[0]->{TYPE_NAME}, 'DATE', 'type_info of one type');
+    # DBI takes a code's first type: the database's own of that kind.
+    my %own = (SQL_VARCHAR, 'CHARACTER VARYING', SQL_DOUBLE, 'DOUBLE PRECISION',
+               SQL_SMALLINT, 'SMALLINT', SQL_INTEGER, 'INTEGER', SQL_TYPE_TIMESTAMP, 'TIMESTAMP');
+    for my $type (sort { $a <=> $b } keys %own) {
+        is(($dbh->type_info($type))[0]->{TYPE_NAME}, $own{$type}, "first type of $type");
+    }
+    # A table built from type_info, as DBD::ODBC's own tests build theirs.
+    my $text = ($dbh->type_info(SQL_VARCHAR))[0];
+    is($text->{CREATE_PARAMS}, 'LENGTH', 'the text type takes a length');
+    ok($dbh->do("create table dbi_typed (c $text->{TYPE_NAME}($text->{COLUMN_SIZE}))"),
+       'its size declares a column');
+    $dbh->do('drop table dbi_typed');
 };
 
 $dbh->do('create table dbi_values (id integer primary key, amount decimal(12, 2),'
@@ -127,6 +139,14 @@ part 'dates, times and doubles as text' => sub {
     }
 };
 
+part 'interval seconds' => sub {
+    my $select = $dbh->prepare(q{select interval '90.5' second, interval '-0.000000001' second(2, 9)});
+    $select->execute;
+    is_deeply($select->{TYPE}, [SQL_INTERVAL_SECOND, SQL_INTERVAL_SECOND], 'column types');
+    is_deeply($select->fetchrow_arrayref, ['90.5', '-0.000000001'], 'read with their fraction');
+    $select->finish;
+};
+
 part 'catalog' => sub {
     my $tables = $dbh->table_info(undef, undef, 'dbi_values', 'TABLE')->fetchall_arrayref({});
     is_deeply([map { [$_->{TABLE_NAME}, $_->{TABLE_TYPE}] } @$tables], [['dbi_values', 'TABLE']],
@@ -145,8 +165,11 @@ part 'catalog enumeration' => sub {
     is(scalar @$tables, 1, '% catalog and schema restrict nothing');
     my $types = $dbh->table_info('', '', '', '%')->fetchall_arrayref({});
     ok((grep { $_->{TABLE_TYPE} eq 'TABLE' } @$types), 'table types enumerated');
-    ok(defined $dbh->table_info('%', '', '', '')->fetchall_arrayref, 'catalogs enumerated');
-    ok(defined $dbh->table_info('', '%', '', '')->fetchall_arrayref, 'schemas enumerated');
+    is_deeply([grep { defined $_->{TABLE_NAME} } @$types], [], 'and no table');
+    is(scalar @{$dbh->table_info('%', '', '', '')->fetchall_arrayref}, 0, 'no catalog');
+    is(scalar @{$dbh->table_info('', '%', '', '')->fetchall_arrayref}, 0, 'no schema');
+    is(scalar @{$dbh->table_info('', '', '', '')->fetchall_arrayref}, 0,
+       'an empty table name names no table');
 };
 
 part 'names passed back' => sub {

@@ -1062,6 +1062,101 @@ TEST_F(StatementTest, TimeColumnsReadAsTimeText)
     exec("drop table stmt_time");
 }
 
+// Second intervals arrive with their fraction: as text, and in the interval
+// structure at the application record's precision, which is 6 unless the
+// application sets SQL_DESC_PRECISION after the type; digits beyond it are
+// cut with 01S07.
+TEST_F(StatementTest, IntervalSecondsKeepTheirFraction)
+{
+    const char *half = "select interval '90.5' second";
+    const char *nine = "select interval '-90.123456789' second(2, 9)";
+    for (const char *query : {half, nine}) {
+        SCOPED_TRACE(query);
+        std::string expected = query == half ? "90.5" : "-90.123456789";
+        for (SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR}) {
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            ASSERT_EQ(SQL_SUCCESS, exec(query));
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            SQLWCHAR text[20];
+            SQLLEN length = 0;
+            ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, cType, text, sizeof text, &length));
+            EXPECT_EQ(expected, cType == SQL_C_CHAR ? std::string((char *)text, length)
+                                                    : text16(text, length));
+        }
+    }
+
+    enum Way { getData, bound, boundDefault, ardType };
+    struct Case {
+        const char *name;
+        const char *query;
+        Way way;
+        SQLSMALLINT precision;  // set on the ARD record after the type; -1: left
+        bool negative;
+        SQLUINTEGER second, fraction;
+        SQLRETURN answer;
+        const char *state;
+    } cases[] = {
+        {"SQLGetData, six digits", half, getData, -1, false, 90, 500000, SQL_SUCCESS, "(none)"},
+        {"bound, six digits", half, bound, -1, false, 90, 500000, SQL_SUCCESS, "(none)"},
+        {"bound as SQL_C_DEFAULT, six digits", half, boundDefault, -1, false, 90, 500000,
+         SQL_SUCCESS, "(none)"},
+        {"bound, three digits", half, bound, 3, false, 90, 500, SQL_SUCCESS, "(none)"},
+        {"bound, no fraction digits", half, bound, 0, false, 90, 0, SQL_SUCCESS_WITH_INFO,
+         "01S07"},
+        {"SQLGetData, nine digits cut to six", nine, getData, -1, true, 90, 123456,
+         SQL_SUCCESS_WITH_INFO, "01S07"},
+        {"SQL_ARD_TYPE, nine digits", nine, ardType, 9, true, 90, 123456789, SQL_SUCCESS,
+         "(none)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        SQLHDESC ard = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr));
+        SQL_INTERVAL_STRUCT value;
+        std::memset(&value, 0xEE, sizeof value);
+        SQLLEN length = 0;
+        ASSERT_EQ(SQL_SUCCESS, exec(c.query));
+        if (c.way == bound || c.way == boundDefault) {
+            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1,
+                                              c.way == bound ? SQL_C_INTERVAL_SECOND
+                                                             : SQL_C_DEFAULT,
+                                              &value, sizeof value, &length));
+        } else if (c.way == ardType) {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_CONCISE_TYPE,
+                                                    (SQLPOINTER)SQL_C_INTERVAL_SECOND, 0));
+        }
+        if (c.way == bound && c.precision < 0) {
+            SQLSMALLINT precision = -1;
+            ASSERT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ard, 1, SQL_DESC_PRECISION, &precision, 0,
+                                                    nullptr));
+            EXPECT_EQ(6, precision);
+        }
+        if (c.precision >= 0) {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_PRECISION,
+                                                    (SQLPOINTER)(intptr_t)c.precision, 0));
+            if (c.way == bound) {
+                ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_DATA_PTR, &value, 0));
+            }
+        }
+        SQLRETURN answer = SQLFetch(stmt);
+        if (c.way == getData || c.way == ardType) {
+            ASSERT_EQ(SQL_SUCCESS, answer);
+            answer = SQLGetData(stmt, 1, c.way == getData ? SQL_C_INTERVAL_SECOND : SQL_ARD_TYPE,
+                                &value, sizeof value, &length);
+        }
+        EXPECT_EQ(c.answer, answer);
+        EXPECT_EQ(c.state, stateOf(stmt));
+        EXPECT_EQ((SQLLEN)sizeof value, length);
+        EXPECT_EQ(SQL_IS_SECOND, value.interval_type);
+        EXPECT_EQ(c.negative ? SQL_TRUE : SQL_FALSE, value.interval_sign);
+        EXPECT_EQ(0u, value.intval.day_second.day);
+        EXPECT_EQ(c.second, value.intval.day_second.second);
+        EXPECT_EQ(c.fraction, value.intval.day_second.fraction);
+    }
+}
+
 // Every set of a parameter array runs; the status array tells each set's
 // fate.
 TEST_F(StatementTest, ParameterArrayRunsEverySet)
@@ -1260,6 +1355,8 @@ TEST_F(StatementTest, ErrorsCarryTheirStates)
 // The database has neither catalogs nor schemas: '%' or an empty name
 // restricts nothing, another name answers HYC00, and ODBC's enumerations
 // list no catalog or schema and every table type, in the table list's layout.
+// A table name of '' is a pattern for an empty name and lists no table;
+// left out it lists every one.
 TEST_F(StatementTest, TableListArguments)
 {
     struct Case {
@@ -1268,7 +1365,7 @@ TEST_F(StatementTest, TableListArguments)
         SQLRETURN answer;
         const char *state;
         int rows;                // -1: at least one
-        const char *tableName;   // column 3 of every row ("": NULL)
+        const char *tableName;   // column 3 of every row ("": NULL; null: any)
         const char *tableType;   // column 4 of some row
     } cases[] = {
         {"catalog % restricts nothing", "%", nullptr, "wwplm310", nullptr, SQL_SUCCESS, "", 1,
@@ -1285,6 +1382,19 @@ TEST_F(StatementTest, TableListArguments)
          "TABLE"},
         {"'%' among other arguments names every type", nullptr, nullptr, "wwplm310", "%",
          SQL_SUCCESS, "", 1, "wwplm310", "TABLE"},
+        // DBD::ODBC leaves out catalog and schema for DBI's table_info('', '', '', '%').
+        {"the table types, catalog and schema left out", nullptr, nullptr, "", "%", SQL_SUCCESS,
+         "", -1, "", "TABLE"},
+        {"an empty table name", nullptr, nullptr, "", nullptr, SQL_SUCCESS, "", 0, nullptr,
+         nullptr},
+        {"every name empty", "", "", "", "", SQL_SUCCESS, "", 0, nullptr, nullptr},
+        {"an empty table name of every type", nullptr, nullptr, "", "'TABLE','VIEW'", SQL_SUCCESS,
+         "", 0, nullptr, nullptr},
+        {"catalog % with an empty table name", "%", nullptr, "", "%", SQL_SUCCESS, "", 0, nullptr,
+         nullptr},
+        {"the table name left out", nullptr, nullptr, nullptr, nullptr, SQL_SUCCESS, "", -1,
+         nullptr, "TABLE"},
+        {"the table name %", "", "", "%", "TABLE", SQL_SUCCESS, "", -1, nullptr, "TABLE"},
         {"a catalog's name", "demo", nullptr, nullptr, nullptr, SQL_ERROR, "HYC00", 0, nullptr,
          nullptr},
         {"a schema's name", nullptr, "PUBLIC", "wwplm310", nullptr, SQL_ERROR, "HYC00", 0, nullptr,
@@ -1314,7 +1424,10 @@ TEST_F(StatementTest, TableListArguments)
             SQLWCHAR value[130];
             SQLLEN length = 0;
             SQLGetData(stmt, 3, SQL_C_WCHAR, value, sizeof value, &length);
-            EXPECT_EQ(c.tableName, length == SQL_NULL_DATA ? std::string() : narrow(value)) << c.name;
+            if (c.tableName) {
+                EXPECT_EQ(c.tableName, length == SQL_NULL_DATA ? std::string() : narrow(value))
+                    << c.name;
+            }
             SQLGetData(stmt, 4, SQL_C_WCHAR, value, sizeof value, &length);
             typeSeen = typeSeen || (length != SQL_NULL_DATA && narrow(value) == c.tableType);
         }
@@ -1568,6 +1681,45 @@ TEST_F(StatementTest, TypeListingTakesOdbc2DateTimeCodes)
             EXPECT_EQ(c.listedType, type) << c.name;
         }
         EXPECT_EQ(c.typeNames, names) << c.name;
+    }
+}
+
+// ODBC lists the types of one DATA_TYPE closest first, and applications take
+// the first (DBI's type_info): the database's own type of that kind, not one
+// described down to it, with a size that declares a column.
+TEST_F(StatementTest, TypeListGivesEachCodesOwnTypeFirst)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT dataType;
+        const char *typeName;
+    } cases[] = {
+        {"text", SQL_VARCHAR, "CHARACTER VARYING"},
+        {"floating", SQL_DOUBLE, "DOUBLE PRECISION"},
+        {"small integer", SQL_SMALLINT, "SMALLINT"},
+        {"integer", SQL_INTEGER, "INTEGER"},
+        {"timestamp", SQL_TYPE_TIMESTAMP, "TIMESTAMP"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        ASSERT_EQ(SQL_SUCCESS, SQLGetTypeInfoW(stmt, c.dataType));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        SQLWCHAR name[130], parameters[130];
+        SQLINTEGER size = 0;
+        SQLLEN length = 0, parametersLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_WCHAR, name, sizeof name, &length));
+        EXPECT_EQ(c.typeName, narrow(name));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 3, SQL_C_SLONG, &size, 0, &length));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 6, SQL_C_WCHAR, parameters, sizeof parameters,
+                                          &parametersLength));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        std::string type = narrow(name);
+        if (parametersLength != SQL_NULL_DATA && narrow(parameters) == "LENGTH")
+            type += "(" + std::to_string(size) + ")";
+        ASSERT_EQ(SQL_SUCCESS, exec("create table type_first (c " + type + ")"))
+            << type << ": " << firstMessage(SQL_HANDLE_STMT, stmt);
+        exec("drop table type_first");
     }
 }
 

@@ -95,18 +95,20 @@ struct ColumnOutcome {
 
 // Delivers `text` (null: SQL NULL) of a column of `sqlType` into a buffer of
 // `capacity` bytes declared with `bufferLength`, through the routine that
-// selectConverter picks.
+// selectConverter picks. The application record takes its C type as a
+// binding gives it, then the precision asked (-1: the C type's own).
 inline ColumnOutcome convertColumn(Bench &bench, const char16_t *text, SQLSMALLINT sqlType,
                                    SQLSMALLINT cType, size_t capacity, SQLLEN bufferLength,
                                    size_t shown, SQLSMALLINT targetScale = 0,
-                                   SQLSMALLINT sourceScale = 0)
+                                   SQLSMALLINT sourceScale = 0, SQLSMALLINT targetPrecision = -1)
 {
     DescRecord &ird = bench.implementation;
     DescRecord &app = bench.application;
     ird.type = sqlType;
     ird.scale = sourceScale;
-    app.type = cType;
-    app.conciseType = cType;
+    app.setConciseType(cType);
+    if (targetPrecision >= 0)
+        app.precision = targetPrecision;
     app.scale = targetScale;
     app.length = static_cast<SQLULEN>(bufferLength);
     Guarded buffer(capacity);

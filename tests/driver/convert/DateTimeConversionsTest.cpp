@@ -199,6 +199,58 @@ const ColumnCase plainTextColumnCases[] = {
 INSTANTIATE_TEST_SUITE_P(PlainText, DateTimeColumn, ::testing::ValuesIn(plainTextColumnCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Second intervals arrive as seconds with their fraction (90.5); the
+// structure keeps as many fraction digits as the application record's
+// precision says (6 unless set after the type, at most 9), and cuts the rest
+// toward zero with 01S07.
+struct SecondsCase {
+    const char *name;
+    const char16_t *text;
+    SQLSMALLINT precision;  // -1: as binding the C type leaves it
+    bool negative;
+    SQLUINTEGER second, fraction;
+    SQLRETURN answer;
+    const char *states;
+};
+
+std::ostream &operator<<(std::ostream &out, const SecondsCase &c) { return out << c.name; }
+
+class IntervalSeconds : public ::testing::TestWithParam<SecondsCase> {};
+
+TEST_P(IntervalSeconds, KeepTheFractionToThePrecision)
+{
+    const SecondsCase &c = GetParam();
+    Bench bench;
+    ColumnOutcome out = convertColumn(bench, c.text, SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND,
+                                      28, 0, 28, 0, 0, c.precision);
+    SQL_INTERVAL_STRUCT expected = interval(SQL_IS_SECOND, c.negative, c.second);
+    expected.intval.day_second.fraction = c.fraction;
+    EXPECT_EQ(c.answer, out.answer);
+    EXPECT_EQ(c.answer == SQL_ERROR ? std::string(56, 'e') : le(expected), out.bytes);
+    EXPECT_EQ(c.answer == SQL_ERROR ? untouched : 28, out.indicator);
+    EXPECT_EQ(c.states, out.states);
+    EXPECT_TRUE(out.intact);
+}
+
+const SecondsCase secondsCases[] = {
+    {"HalfAtTheDefaultSix", u"90.5", -1, false, 90, 500000, SQL_SUCCESS, ""},
+    {"WholeSeconds", u"86400", -1, false, 86400, 0, SQL_SUCCESS, ""},
+    {"NineDigitsCutToSix", u"-90.123456789", -1, true, 90, 123456, SQL_SUCCESS_WITH_INFO,
+     "01S07"},
+    {"NineDigitsKept", u"-90.123456789", 9, true, 90, 123456789, SQL_SUCCESS, ""},
+    {"ThreeDigits", u"90.5", 3, false, 90, 500, SQL_SUCCESS, ""},
+    {"NoFractionDigits", u"90.5", 0, false, 90, 0, SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"NegativeBelowOneSecond", u"-0.5", -1, true, 0, 500000, SQL_SUCCESS, ""},
+    {"TrailingZerosLoseNothing", u"1.500000000", -1, false, 1, 500000, SQL_SUCCESS, ""},
+    {"BeyondNineDigitsTakesNine", u"1.000000001", 12, false, 1, 1, SQL_SUCCESS, ""},
+    {"CutToZeroHasNoSign", u"-0.000000001", -1, false, 0, 0, SQL_SUCCESS_WITH_INFO, "01S07"},
+    {"LargestCount", u"4294967295.999999", -1, false, 4294967295u, 999999, SQL_SUCCESS, ""},
+    {"BeyondTheCount", u"4294967296.5", -1, false, 0, 0, SQL_ERROR, "22003"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, IntervalSeconds, ::testing::ValuesIn(secondsCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // A time alone into a timestamp is taken on the current date.
 TEST(DateTimeColumnTime, IntoTimestampTakesToday)
 {

@@ -74,6 +74,7 @@ const Sample samples[] = {
     {SQL_TYPE_DATE, u"{d '2024-02-29'}"},
     {SQL_INTERVAL_DAY, u"-3"},
     {SQL_INTERVAL_SECOND, u"90"},
+    {SQL_INTERVAL_SECOND, u"90.5"},
 };
 
 // The bytes of today's year, month and day in a timestamp structure: a time

@@ -12,6 +12,7 @@ import java.util.Comparator;
 import java.util.List;
 import java.util.Locale;
 import java.util.function.Predicate;
+import java.util.stream.Collectors;
 import org.h2.tools.SimpleResultSet;
 
 /**
@@ -95,14 +96,15 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     /**
      * One type, or every type for SQL_ALL_TYPES; types are the ODBC 3 codes of OdbcTypes,
-     * listed with the application's codes.
+     * listed with the application's codes. ODBC orders them by code, and within a code the
+     * type that maps to it most closely first: applications take the first row for the code.
      */
     @Override
     public IResultSet getTypeInfo(int dataType) throws DatabaseException {
         int listed = OdbcTypes.forVersion(dataType, odbcVersion);
         return catalog(metaData::getTypeInfo, TYPE_INFO,
                 row -> dataType == SQL_ALL_TYPES || typeCode(row) == listed,
-                Comparator.comparingInt(JdbcDatabaseMetaData::typeCode));
+                (jdbc, row) -> typeCode(row) * 10L + OdbcTypes.closeness(jdbc.getInt("DATA_TYPE")));
     }
 
     /** DATA_TYPE of a row of the type list. */
@@ -147,6 +149,14 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     /** Reads one value of an ODBC catalog column from the JDBC catalog row, in the application's ODBC version. */
     private interface Source {
         Object read(ResultSet jdbc, int odbcVersion) throws SQLException;
+    }
+
+    /** A row's place in ODBC's order of its catalog, from the JDBC row and the ODBC row made of it. */
+    private interface Place {
+        long of(ResultSet jdbc, Object[] row) throws SQLException;
+    }
+
+    private record Placed(long place, Object[] row) {
     }
 
     private static final class Column {
@@ -216,6 +226,14 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         });
     }
 
+    /** The type list's size: the largest that a column of the type can be declared with. */
+    private static Column largestSize() {
+        return new Column("COLUMN_SIZE", Types.INTEGER, (jdbc, version) -> {
+            int size = jdbc.getInt("PRECISION");
+            return jdbc.wasNull() ? null : OdbcTypes.largestSize(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"), size);
+        });
+    }
+
     /** CHAR_OCTET_LENGTH is for text only: JDBC gives numbers and dates their precision there. */
     private static Column charOctetLength() {
         return new Column("CHAR_OCTET_LENGTH", Types.INTEGER,
@@ -276,7 +294,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         small("PSEUDO_COLUMN"),
     };
     private static final Column[] TYPE_INFO = {
-        text("TYPE_NAME"), dataType("DATA_TYPE"), columnSize("COLUMN_SIZE", "PRECISION"), text("LITERAL_PREFIX"),
+        text("TYPE_NAME"), dataType("DATA_TYPE"), largestSize(), text("LITERAL_PREFIX"),
         text("LITERAL_SUFFIX"), text("CREATE_PARAMS"), small("NULLABLE"), flag("CASE_SENSITIVE", "CASE_SENSITIVE"),
         small("SEARCHABLE"), flag("UNSIGNED_ATTRIBUTE", "UNSIGNED_ATTRIBUTE"), flag("FIXED_PREC_SCALE", "FIXED_PREC_SCALE"),
         flag("AUTO_UNIQUE_VALUE", "AUTO_INCREMENT"), text("LOCAL_TYPE_NAME"), small("MINIMUM_SCALE"),
@@ -301,12 +319,12 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     /**
      * Copies the rows of a JDBC catalog query that pass the filter into the ODBC layout, in
-     * the order ODBC gives them when JDBC's differs (order null: JDBC's order).
+     * the order ODBC gives them when JDBC's differs (place null: JDBC's order).
      */
     private IResultSet catalog(Jdbc.Call<ResultSet> query, Column[] layout, Predicate<Object[]> filter,
-            Comparator<Object[]> order) throws DatabaseException {
+            Place place) throws DatabaseException {
         return Jdbc.call(() -> {
-            List<Object[]> kept = new ArrayList<>();
+            List<Placed> placed = new ArrayList<>();
             try (ResultSet jdbc = query.run()) {
                 while (jdbc.next()) {
                     Object[] row = new Object[layout.length];
@@ -314,13 +332,12 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
                         row[i] = layout[i].source.read(jdbc, odbcVersion);
                     }
                     if (filter.test(row)) {
-                        kept.add(row);
+                        placed.add(new Placed(place == null ? 0 : place.of(jdbc, row), row));
                     }
                 }
             }
-            if (order != null) {
-                kept.sort(order);  // stable: the database's own closeness order stays within a code
-            }
+            placed.sort(Comparator.comparingLong(Placed::place));  // stable: ties keep JDBC's order
+            List<Object[]> kept = placed.stream().map(Placed::row).collect(Collectors.toList());
             SimpleResultSet rows = JdbcResultSet.noRows();
             for (int i = 0; i < layout.length; i++) {
                 rows.addColumn(layout[i].name, layout[i].type, layout[i].type == Types.VARCHAR ? textSize(kept, i) : 10, 0);

@@ -100,6 +100,56 @@ final class OdbcTypes {
     }
 
     /**
+     * COLUMN_SIZE of the type list: the largest size that the type's CREATE_PARAMS take, so
+     * that an application can declare a column of it. A binary type's length counts bytes
+     * there, while its values read as two hexadecimal digits a byte.
+     */
+    static int largestSize(int jdbcType, String typeName, int jdbcPrecision) {
+        switch (jdbcType) {
+            case Types.BINARY:
+            case Types.VARBINARY:
+            case Types.LONGVARBINARY:
+            case Types.BLOB:
+                return jdbcPrecision;
+            default:
+                return columnSize(jdbcType, typeName, jdbcPrecision);
+        }
+    }
+
+    /**
+     * How closely a JDBC type stands for the ODBC type it is described as: 0 the database's
+     * own type of that kind, 1 another of the same kind (a narrower number, fixed or long text,
+     * a timestamp with its zone), 2 a type described down to it (truth values as small
+     * integers, big integers and decimals as doubles, binary, UUID, times, intervals and the
+     * rest as text). The type list gives the closest first, and applications take the first.
+     */
+    static int closeness(int jdbcType) {
+        switch (jdbcType) {
+            case Types.INTEGER:
+            case Types.SMALLINT:
+            case Types.DOUBLE:
+            case Types.FLOAT:
+            case Types.VARCHAR:
+            case Types.NVARCHAR:
+            case Types.DATE:
+            case Types.TIMESTAMP:
+                return 0;
+            case Types.TINYINT:
+            case Types.REAL:
+            case Types.CHAR:
+            case Types.NCHAR:
+            case Types.LONGVARCHAR:
+            case Types.LONGNVARCHAR:
+            case Types.CLOB:
+            case Types.NCLOB:
+            case Types.TIMESTAMP_WITH_TIMEZONE:
+                return 1;
+            default:
+                return 2;
+        }
+    }
+
+    /**
      * The ODBC display size: characters of the longest text a value of the column is given
      * as (SqlText), never less than the database says.
      */

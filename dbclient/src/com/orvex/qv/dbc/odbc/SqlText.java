@@ -22,8 +22,8 @@ import java.util.regex.Pattern;
  * Values cross to the driver as text: exact numbers as plain decimals, floating numbers in
  * their shortest form (with an exponent beyond the plain range), dates and timestamps as ODBC
  * escape literals ({d 'yyyy-mm-dd'}, {ts 'yyyy-mm-dd hh:mm:ss[.fffffffff]'}), times, which are
- * described as text, in ODBC's text form (hh:mm:ss[.fff]), day and second intervals as whole
- * counts, SQL NULL as null. Parameter text in the same
+ * described as text, in ODBC's text form (hh:mm:ss[.fff]), day intervals as whole days, second
+ * intervals as seconds with their fraction (90.5), SQL NULL as null. Parameter text in the same
  * forms is turned back into a value of the parameter's type and bound, never spliced into SQL;
  * an escape literal is a date or time whatever the parameter's type.
  */
@@ -75,9 +75,9 @@ final class SqlText {
             default:
                 switch (OdbcTypes.sqlType(jdbcType, typeName)) {
                     case OdbcTypes.SQL_INTERVAL_DAY:
-                        return intervalCount(rows.getObject(column, Duration.class), true);
+                        return intervalDays(rows.getObject(column, Duration.class));
                     case OdbcTypes.SQL_INTERVAL_SECOND:
-                        return intervalCount(rows.getObject(column, Duration.class), false);
+                        return intervalSeconds(rows.getObject(column, Duration.class));
                     default:
                         return rows.getString(column);
                 }
@@ -260,15 +260,7 @@ final class SqlText {
             return null;
         }
         StringBuilder text = appendTime(new StringBuilder(18), time);
-        int nano = time.getNano();
-        if (nano != 0) {
-            int digits = 9;
-            for (; nano % 10 == 0; nano /= 10) {
-                digits--;
-            }
-            appendPadded(text.append('.'), nano, digits);
-        }
-        return text.toString();
+        return appendFraction(text, time.getNano()).toString();
     }
 
     private static String timestampLiteral(LocalDateTime stamp) {
@@ -308,14 +300,38 @@ final class SqlText {
         return text.append(digits);
     }
 
-    /** Whole days or seconds, cut toward zero as the driver reads them. */
-    private static String intervalCount(Duration interval, boolean days) {
+    /** Whole days: a day interval has no smaller part. */
+    private static String intervalDays(Duration interval) {
+        if (interval == null) {
+            return null;
+        }
+        long days = interval.abs().toDays();
+        return Long.toString(interval.isNegative() ? -days : days);
+    }
+
+    /** Seconds and their fraction, without trailing zeros: 90.5, -0.000000001, 86400. */
+    private static String intervalSeconds(Duration interval) {
         if (interval == null) {
             return null;
         }
         Duration magnitude = interval.abs();
-        long count = days ? magnitude.toDays() : magnitude.getSeconds();
-        return Long.toString(interval.isNegative() ? -count : count);
+        StringBuilder text = new StringBuilder(24);
+        if (interval.isNegative()) {
+            text.append('-');
+        }
+        return appendFraction(text.append(magnitude.getSeconds()), magnitude.getNano()).toString();
+    }
+
+    /** A fraction of a second after a point, without trailing zeros; nothing for none. */
+    private static StringBuilder appendFraction(StringBuilder text, int nano) {
+        if (nano == 0) {
+            return text;
+        }
+        int digits = 9;
+        for (; nano % 10 == 0; nano /= 10) {
+            digits--;
+        }
+        return appendPadded(text.append('.'), nano, digits);
     }
 
     private static String hex(byte[] bytes) {

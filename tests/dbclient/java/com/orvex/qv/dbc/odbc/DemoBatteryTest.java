@@ -254,6 +254,44 @@ class DemoBatteryTest extends OnDemoDatabase {
         assertEquals("4", integers.get(0)[1]);
     }
 
+    static Stream<Arguments> ownTypes() {
+        return Stream.of(
+            Arguments.of(OdbcTypes.SQL_INTEGER, "INTEGER"),
+            Arguments.of(OdbcTypes.SQL_SMALLINT, "SMALLINT"),
+            Arguments.of(OdbcTypes.SQL_DOUBLE, "DOUBLE PRECISION"),
+            Arguments.of(OdbcTypes.SQL_VARCHAR, "CHARACTER VARYING"),
+            Arguments.of(OdbcTypes.SQL_TYPE_DATE, "DATE"),
+            Arguments.of(OdbcTypes.SQL_TYPE_TIMESTAMP, "TIMESTAMP"));
+    }
+
+    /** Applications take a code's first type: the database's own type of that kind, not one described down to it. */
+    @ParameterizedTest(name = "{1}")
+    @MethodSource("ownTypes")
+    void firstTypeOfACodeIsTheDatabasesOwn(int code, String name) throws DatabaseException {
+        assertEquals(name, Rows.read(connection.getDatabaseMetaData().getTypeInfo(code)).get(0)[0]);
+        List<String[]> all = Rows.read(connection.getDatabaseMetaData().getTypeInfo(0));
+        String first = all.stream().filter(type -> type[1].equals(Integer.toString(code))).findFirst().get()[0];
+        assertEquals(name, first);
+    }
+
+    /** A column can be declared with the size the type list gives each type that takes one. */
+    @Test
+    void typeListSizesDeclareColumns() throws DatabaseException {
+        int declared = 0;
+        for (String[] type : Rows.read(connection.getDatabaseMetaData().getTypeInfo(0))) {
+            String parameters = type[5] == null ? "" : type[5];
+            // an interval of two fields takes its precision after the first
+            if (!(parameters.startsWith("LENGTH") || parameters.startsWith("PRECISION")) || type[0].contains(" TO ")) {
+                continue;
+            }
+            String column = type[0] + "(" + type[2] + ")";
+            Rows.query(connection, "create table type_sizes (c " + column + ")");
+            Rows.query(connection, "drop table type_sizes");
+            declared++;
+        }
+        assertTrue(declared >= 8, "text, binary, decimal and interval types: " + declared);
+    }
+
     @Test
     void informationAnswersFromTheDatabase() throws DatabaseException {
         var information = connection.getInformation();

@@ -51,6 +51,13 @@ class ValuesTest {
             Arguments.of("select ddat - odat from yyord440 where orno = 1001", OdbcTypes.SQL_INTERVAL_DAY, "7"),
             Arguments.of("select ddat - odat from yyord440 where orno = 1012", OdbcTypes.SQL_INTERVAL_DAY, "-3"),
             Arguments.of("select interval '90' second from zzent171 where comp = 100", OdbcTypes.SQL_INTERVAL_SECOND, "90"),
+            // seconds keep their fraction, as few digits as it needs
+            Arguments.of("select interval '90.5' second from zzent171 where comp = 100", OdbcTypes.SQL_INTERVAL_SECOND,
+                    "90.5"),
+            Arguments.of("select interval '-0.000000001' second(2, 9) from zzent171 where comp = 100",
+                    OdbcTypes.SQL_INTERVAL_SECOND, "-0.000000001"),
+            Arguments.of("select interval '86400' second(5) from zzent171 where comp = 100", OdbcTypes.SQL_INTERVAL_SECOND,
+                    "86400"),
             // a time is described as text and reads as ODBC writes a time, its fraction where it has one
             Arguments.of("select time '10:11:12' from zzent171 where comp = 100", OdbcTypes.SQL_VARCHAR, "10:11:12"),
             Arguments.of("select cast(time '10:11:12.125' as time(3)) from zzent171 where comp = 100",
