@@ -71,7 +71,7 @@ public:
         }
         if (!list) {
             // More sizes than handle classes: cannot happen with the four.
-            ::operator delete(block, size);
+            ::operator delete(block);
             return;
         }
         // Any use of the freed object beyond its link and its mark is a fault
