@@ -5,35 +5,7 @@
 // and errorInfo.
 // Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 
-$failures = 0;
-
-function check(bool $ok, string $what, $got = null): void
-{
-    global $failures;
-    if (!$ok) {
-        $failures++;
-        echo "FAIL: $what", $got === null ? '' : ': got ' . var_export($got, true), "\n";
-    }
-}
-
-// One part of the test; an exception (PDO's way of reporting an ODBC
-// failure) or a PHP warning fails it.
-function part(string $name, callable $body): void
-{
-    global $failures;
-    set_error_handler(function ($level, $message) use ($name) {
-        throw new ErrorException("$name: $message");
-    });
-    try {
-        $body();
-        echo "ok: $name\n";
-    } catch (Throwable $e) {
-        $failures++;
-        echo "FAIL: $name: ", get_class($e), ': ', $e->getMessage(), "\n";
-    } finally {
-        restore_error_handler();
-    }
-}
+require __DIR__ . '/php_checks.php';
 
 // PDO asks unixODBC for its cursor library wherever the driver's cursor only
 // reads forward, and unixODBC 2.3.11 then hands the driver the cursor
@@ -179,5 +151,4 @@ part('each statement commits', function () use ($pdo) {
 
 $pdo->exec('drop table pdo_values');
 $pdo = null;
-echo $failures ? "$failures failed\n" : "all passed\n";
-exit($failures ? 1 : 0);
+finish();
