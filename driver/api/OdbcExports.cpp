@@ -65,10 +65,11 @@ private:
 
 Mutex *mutexOf(OdbcConnection *connection) { return connection ? &connection->mutex : nullptr; }
 
-OdbcEnv *env(SQLHANDLE handle) { return static_cast<OdbcEnv *>(handle); }
-OdbcConnection *dbc(SQLHANDLE handle) { return static_cast<OdbcConnection *>(handle); }
-OdbcStatement *stmt(SQLHANDLE handle) { return static_cast<OdbcStatement *>(handle); }
-OdbcDesc *desc(SQLHANDLE handle) { return static_cast<OdbcDesc *>(handle); }
+// The lock that guards a handle: its connection's, or an environment's own.
+Mutex *guardOf(OdbcEnv &environment) { return &environment.mutex; }
+Mutex *guardOf(OdbcConnection &connection) { return &connection.mutex; }
+Mutex *guardOf(OdbcStatement &statement) { return mutexOf(statement.connection); }
+Mutex *guardOf(OdbcDesc &descriptor) { return mutexOf(descriptor.connection); }
 
 // Handle methods record their own failures; this guards the few steps of an
 // entry point outside them (making or freeing a handle), so that nothing ever
@@ -86,15 +87,29 @@ SQLRETURN guardEntry(OdbcObject *handle, Work &&work)
     }
 }
 
+// Every entry point on a handle: a pointer that is no live handle of the
+// class (null, freed, another kind, or no handle of the driver's at all)
+// answers SQL_INVALID_HANDLE before anything is read through it; the method
+// runs under the lock that guards the handle. The mark is read again under
+// the lock: another thread may have freed the handle while this one waited.
+template <class Handle, class Work>
+SQLRETURN onHandle(SQLHANDLE handle, Work &&work)
+{
+    Handle *object = handleOf<Handle>(handle);
+    if (!object)
+        return SQL_INVALID_HANDLE;
+    HeldLock lock(guardOf(*object));
+    if (!handleOf<Handle>(handle))
+        return SQL_INVALID_HANDLE;
+    return guardEntry(object, [&] { return work(*object); });
+}
+
 // A statement, descriptor or connection entry point: the owning connection
-// is locked while connected around the method.
+// is locked around the method.
 template <class Work>
 SQLRETURN onStatement(SQLHSTMT handle, Work &&work)
 {
-    if (!handle)
-        return SQL_INVALID_HANDLE;
-    HeldLock lock(mutexOf(stmt(handle)->connection));
-    return guardEntry(stmt(handle), [&] { return work(*stmt(handle)); });
+    return onHandle<OdbcStatement>(handle, work);
 }
 
 // A statement entry point that reaches the database or what it answered:
@@ -113,10 +128,7 @@ SQLRETURN onConnectedStatement(SQLHSTMT handle, Work &&work)
 template <class Work>
 SQLRETURN onConnection(SQLHDBC handle, Work &&work)
 {
-    if (!handle)
-        return SQL_INVALID_HANDLE;
-    HeldLock lock(mutexOf(dbc(handle)));
-    return guardEntry(dbc(handle), [&] { return work(*dbc(handle)); });
+    return onHandle<OdbcConnection>(handle, work);
 }
 
 // A connection entry point that needs an open connection: a closed one
@@ -135,50 +147,26 @@ SQLRETURN onOpenConnection(SQLHDBC handle, Work &&work)
 template <class Work>
 SQLRETURN onDescriptor(SQLHDESC handle, Work &&work)
 {
-    if (!handle)
-        return SQL_INVALID_HANDLE;
-    HeldLock lock(mutexOf(desc(handle)->connection));
-    return guardEntry(desc(handle), [&] { return work(*desc(handle)); });
+    return onHandle<OdbcDesc>(handle, work);
 }
 
 template <class Work>
 SQLRETURN onEnvironment(SQLHENV handle, Work &&work)
 {
-    if (!handle)
-        return SQL_INVALID_HANDLE;
-    MutexLock lock(env(handle)->mutex);
-    return guardEntry(env(handle), [&] { return work(*env(handle)); });
+    return onHandle<OdbcEnv>(handle, work);
 }
 
-// The connection whose mutex guards a handle of the given type, if any.
-OdbcConnection *owningConnection(SQLSMALLINT handleType, SQLHANDLE handle)
+// The diagnostic functions name the handle's type: a handle of another kind
+// is as invalid as no handle.
+template <class Work>
+SQLRETURN onHandleOfType(SQLSMALLINT handleType, SQLHANDLE handle, Work &&work)
 {
     switch (handleType) {
-    case SQL_HANDLE_DBC: return dbc(handle);
-    case SQL_HANDLE_STMT: return stmt(handle)->connection;
-    case SQL_HANDLE_DESC: return desc(handle)->connection;
-    default: return nullptr;
-    }
-}
-
-// The lock that guards a handle's diagnostics: its environment's or its
-// connection's.
-Mutex *diagnosticsMutex(SQLSMALLINT handleType, SQLHANDLE handle)
-{
-    if (handleType == SQL_HANDLE_ENV)
-        return &env(handle)->mutex;
-    return mutexOf(owningConnection(handleType, handle));
-}
-
-// The handle as the object that keeps its diagnostics.
-OdbcObject *diagnosticsOf(SQLSMALLINT handleType, SQLHANDLE handle)
-{
-    switch (handleType) {
-    case SQL_HANDLE_ENV: return env(handle);
-    case SQL_HANDLE_DBC: return dbc(handle);
-    case SQL_HANDLE_STMT: return stmt(handle);
-    case SQL_HANDLE_DESC: return desc(handle);
-    default: return nullptr;
+    case SQL_HANDLE_ENV: return onEnvironment(handle, work);
+    case SQL_HANDLE_DBC: return onConnection(handle, work);
+    case SQL_HANDLE_STMT: return onStatement(handle, work);
+    case SQL_HANDLE_DESC: return onDescriptor(handle, work);
+    default: return SQL_INVALID_HANDLE;
     }
 }
 
@@ -225,8 +213,13 @@ SQLRETURN freeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
 {
     traceFlow(u"->SQLFreeHandle type=%d", (int)handleType);
     switch (handleType) {
-    case SQL_HANDLE_ENV:
-        if (OdbcEnv *environment = env(handle)) {
+    case SQL_HANDLE_ENV: {
+        if (!handle)
+            return OdbcObject::traceReturn(SQL_SUCCESS);
+        OdbcEnv *environment = handleOf<OdbcEnv>(handle);
+        if (!environment)
+            return SQL_INVALID_HANDLE;
+        {
             // Its connections are the application's to free first; freeing
             // it under them would leave them without their environment.
             MutexLock lock(environment->mutex);
@@ -234,18 +227,21 @@ SQLRETURN freeHandle(SQLSMALLINT handleType, SQLHANDLE handle)
                 return environment->run(
                     [&] { return environment->postError(diag::FunctionSequence); });
         }
-        delete env(handle);
+        delete environment;
         return OdbcObject::traceReturn(SQL_SUCCESS);
+    }
     case SQL_HANDLE_DBC: {
-        if (!handle)
+        OdbcConnection *connection = handleOf<OdbcConnection>(handle);
+        if (!connection)
             return SQL_INVALID_HANDLE;
-        OdbcConnection *connection = dbc(handle);
         // Its own work under its own lock, then off the environment's list
         // under the environment's: never both locks at once.
-        onConnection(handle, [](OdbcConnection &c) {
+        SQLRETURN released = onConnection(handle, [](OdbcConnection &c) {
             c.release();
             return SQL_SUCCESS;
         });
+        if (released == SQL_INVALID_HANDLE)
+            return SQL_INVALID_HANDLE;  // freed by another thread meanwhile
         if (OdbcEnv *environment = connection->getEnvironment()) {
             MutexLock lock(environment->mutex);
             environment->removeConnection(connection);
@@ -429,12 +425,10 @@ SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQLS
                                  SQLSMALLINT *pcbErrorMsg)
 {
     traceFlow(u"->SQLGetDiagRec handle=%d recNumber=%d", (int)fHandleType, (int)iRecord);
-    OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
-    if (!diagnostics)
-        return SQL_INVALID_HANDLE;
-    HeldLock lock(diagnosticsMutex(fHandleType, handle));
-    return diagnostics->sqlGetDiagRec(fHandleType, iRecord, szSqlState, pfNativeError,
-                                      szErrorMsg, cbErrorMsgMax, pcbErrorMsg);
+    return onHandleOfType(fHandleType, handle, [&](OdbcObject &diagnostics) {
+        return diagnostics.sqlGetDiagRec(fHandleType, iRecord, szSqlState, pfNativeError,
+                                         szErrorMsg, cbErrorMsgMax, pcbErrorMsg);
+    });
 }
 
 SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQLSMALLINT iRecord,
@@ -443,12 +437,10 @@ SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT fHandleType, SQLHANDLE handle, SQ
 {
     traceFlow(u"->SQLGetDiagField handle=%d recNumber=%d Id=%d", (int)fHandleType, (int)iRecord,
               (int)fDiagField);
-    OdbcObject *diagnostics = handle ? diagnosticsOf(fHandleType, handle) : nullptr;
-    if (!diagnostics)
-        return SQL_INVALID_HANDLE;
-    HeldLock lock(diagnosticsMutex(fHandleType, handle));
-    return diagnostics->sqlGetDiagField(iRecord, fDiagField, rgbDiagInfo, cbDiagInfoMax,
-                                        pcbDiagInfo);
+    return onHandleOfType(fHandleType, handle, [&](OdbcObject &diagnostics) {
+        return diagnostics.sqlGetDiagField(iRecord, fDiagField, rgbDiagInfo, cbDiagInfoMax,
+                                           pcbDiagInfo);
+    });
 }
 
 // --- connection ---------------------------------------------------------------
@@ -574,10 +566,10 @@ SQLRETURN SQL_API SQLGetFunctions(SQLHDBC ConnectionHandle, SQLUSMALLINT Functio
 SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)
 {
     traceFlow(u"->SQLCopyDesc");
-    if (!SourceDescHandle)
+    OdbcDesc *source = handleOf<OdbcDesc>(SourceDescHandle);
+    OdbcDesc *target = handleOf<OdbcDesc>(TargetDescHandle);
+    if (!source || (TargetDescHandle && !target))
         return SQL_INVALID_HANDLE;
-    OdbcDesc *source = desc(SourceDescHandle);
-    OdbcDesc *target = desc(TargetDescHandle);
     // Two descriptors may belong to two connections: both are locked, the
     // lower address first.
     OdbcConnection *first = source->connection, *second = target ? target->connection : nullptr;
@@ -585,6 +577,10 @@ SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHand
         std::swap(first, second);
     HeldLock firstLock(mutexOf(first));
     HeldLock secondLock(second != first ? mutexOf(second) : nullptr);
+    // Either may have been freed while this thread waited.
+    if (!handleOf<OdbcDesc>(SourceDescHandle) ||
+        (target && !handleOf<OdbcDesc>(TargetDescHandle)))
+        return SQL_INVALID_HANDLE;
     return guardEntry(source, [&] {
         // Nothing to copy into: the source tells the application why.
         if (!target)
@@ -675,20 +671,22 @@ SQLRETURN SQL_API SQLBulkOperations(SQLHSTMT StatementHandle, SQLSMALLINT Operat
 SQLRETURN SQL_API SQLCancel(SQLHSTMT StatementHandle)
 {
     traceFlow(u"->SQLCancel");
-    if (!StatementHandle)
+    OdbcStatement *statement = handleOf<OdbcStatement>(StatementHandle);
+    if (!statement)
         return SQL_INVALID_HANDLE;
     // Cancelling must reach a statement whose connection is busy, so it
     // never waits. With the connection free it cancels in full (data at
     // execution included); while another thread works on the connection it
     // only raises the statement's cancel flag, which touches nothing that
     // thread uses.
-    OdbcStatement *statement = stmt(StatementHandle);
     OdbcConnection *connection = statement->connection;
     if (!connection->mutex.tryLock()) {
         statement->flagCancel();
         return OdbcObject::traceReturn(SQL_SUCCESS);
     }
-    SQLRETURN code = guardEntry(statement, [&] { return statement->sqlCancel(); });
+    SQLRETURN code = handleOf<OdbcStatement>(StatementHandle)
+                         ? guardEntry(statement, [&] { return statement->sqlCancel(); })
+                         : SQL_INVALID_HANDLE;
     connection->mutex.unlock();
     return code;
 }

@@ -21,7 +21,10 @@ namespace {
 constexpr size_t connectScratchSize = 2048;
 }  // namespace
 
-OdbcConnection::OdbcConnection(OdbcEnv *environment) : environment(environment) {}
+OdbcConnection::OdbcConnection(OdbcEnv *environment)
+    : OdbcObject(handleKind), environment(environment)
+{
+}
 
 OdbcConnection::~OdbcConnection()
 {

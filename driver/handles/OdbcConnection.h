@@ -20,6 +20,8 @@ class OdbcStatement;
 
 class OdbcConnection final : public OdbcObject {
 public:
+    static constexpr HandleKind handleKind = HandleKind::connection;
+
     explicit OdbcConnection(OdbcEnv *environment);
     ~OdbcConnection();
 

@@ -36,7 +36,8 @@ std::uint64_t nextRevision()
 }  // namespace
 
 OdbcDesc::OdbcDesc(OdbcConnection *connection, int kind)
-    : connection(connection), kind(kind), recordsValid(kind != irdKind), revisionNumber(nextRevision())
+    : OdbcObject(handleKind), connection(connection), kind(kind), recordsValid(kind != irdKind),
+      revisionNumber(nextRevision())
 {
 }
 

@@ -20,6 +20,8 @@ class J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
 
 class OdbcDesc final : public OdbcObject {
 public:
+    static constexpr HandleKind handleKind = HandleKind::descriptor;
+
     // Kinds: made by the application, or one of a statement's own.
     enum Kind {
         applicationKind = 0,

@@ -24,7 +24,7 @@ bool startsWith(const JString &text, const char16_t *prefix)
 
 }  // namespace
 
-OdbcEnv::OdbcEnv() = default;
+OdbcEnv::OdbcEnv() : OdbcObject(handleKind) {}
 
 OdbcEnv::~OdbcEnv()
 {

@@ -15,6 +15,8 @@ class OdbcConnection;
 
 class OdbcEnv final : public OdbcObject {
 public:
+    static constexpr HandleKind handleKind = HandleKind::environment;
+
     OdbcEnv();
     ~OdbcEnv();
 

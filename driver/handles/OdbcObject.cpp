@@ -2,10 +2,14 @@
 
 #include <sqlext.h>
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -28,6 +32,116 @@ TextCopy copyText(const char16_t *text, SQLLEN length, char16_t *buffer, SQLLEN 
     std::memcpy(buffer, text, n * sizeof(char16_t));
     buffer[n] = 0;
     return {n, n < length};
+}
+
+// --- handle memory --------------------------------------------------------
+
+namespace {
+
+// Freed handle blocks, one list per size (each handle class has its own
+// size), oldest first: a block is reused as late as possible, so a freed
+// handle keeps answering SQL_INVALID_HANDLE for as long as the pool allows.
+// A waiting block keeps its link to the next one where its virtual table
+// pointer was; its mark stays cleared.
+class HandlePool {
+public:
+    void *take(std::size_t size)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (FreeList *list = find(size); list && list->oldest) {
+                void *block = list->oldest;
+                list->oldest = linkOf(block);
+                if (!list->oldest)
+                    list->newest = nullptr;
+                ASAN_UNPOISON_MEMORY_REGION(block, size);
+                return block;
+            }
+        }
+        return ::operator new(size);
+    }
+
+    void keep(void *block, std::size_t size) noexcept
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        FreeList *list = find(size);
+        if (!list && used < std::size(lists)) {
+            list = &lists[used++];
+            list->size = size;
+        }
+        if (!list) {
+            // More sizes than handle classes: cannot happen with the four.
+            ::operator delete(block);
+            return;
+        }
+        // Any use of the freed object beyond its link and its mark is a fault
+        // the sanitizer build reports.
+        std::size_t markEnd = OdbcObject::markOffset + sizeof(HandleKind);
+        ASAN_POISON_MEMORY_REGION(static_cast<char *>(block) + markEnd, size - markEnd);
+        setLink(block, nullptr);
+        if (list->newest)
+            setLink(list->newest, block);
+        else
+            list->oldest = block;
+        list->newest = block;
+    }
+
+private:
+    struct FreeList {
+        std::size_t size = 0;
+        void *oldest = nullptr;
+        void *newest = nullptr;
+    };
+
+    // The link stays readable: the leak checker follows no pointer that
+    // lies in poisoned memory.
+    static void *linkOf(void *block) { return *static_cast<void **>(block); }
+    static void setLink(void *block, void *link) { *static_cast<void **>(block) = link; }
+    FreeList *find(std::size_t size)
+    {
+        for (std::size_t i = 0; i < used; ++i)
+            if (lists[i].size == size)
+                return &lists[i];
+        return nullptr;
+    }
+
+    std::mutex mutex;
+    FreeList lists[8];
+    std::size_t used = 0;
+};
+
+// Never destroyed: an application may free handles while the process ends.
+HandlePool &handlePool()
+{
+    static HandlePool *pool = new HandlePool;
+    return *pool;
+}
+
+}  // namespace
+
+OdbcObject::OdbcObject(HandleKind kind) : handleMark(kind)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(OdbcObject, handleMark) == markOffset,
+                  "the mark is the first field of every handle");
+#pragma GCC diagnostic pop
+    static_assert(std::atomic<HandleKind>::is_always_lock_free);
+}
+
+OdbcObject::~OdbcObject()
+{
+    handleMark.store(HandleKind::none, std::memory_order_relaxed);
+}
+
+void *OdbcObject::operator new(std::size_t size)
+{
+    return handlePool().take(size);
+}
+
+void OdbcObject::operator delete(void *block, std::size_t size) noexcept
+{
+    handlePool().keep(block, size);
 }
 
 // --- recording ------------------------------------------------------------

@@ -5,7 +5,9 @@
 
 #include <sql.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "diag/Diagnostics.h"
@@ -44,6 +46,21 @@ SQLLEN textLength(const char16_t *text);
 // driver text is char16_t. Both are 16-bit UTF-16 units.
 inline char16_t *wide(SQLWCHAR *text) { return reinterpret_cast<char16_t *>(text); }
 inline const char16_t *wide(const SQLWCHAR *text) { return reinterpret_cast<const char16_t *>(text); }
+
+// The mark a live handle carries, one per kind. Applications and unixODBC's
+// cursor library hand the driver pointers that are no handle of it (the
+// cursor library passes its own connection structure to the driver's wide
+// functions) and handles already freed; an entry point reads the mark before
+// it takes a pointer for one of its objects. No value is an address a process
+// can hold (the top bits are neither all clear nor all set), so a foreign
+// structure that keeps a pointer where a handle keeps its mark never matches.
+enum class HandleKind : std::uint64_t {
+    none = 0,  // freed, or a diagnostics holder that is no handle
+    environment = 0x5156'454E'5648'0001,
+    connection = 0x5156'4442'4348'0002,
+    statement = 0x5156'5354'4D48'0003,
+    descriptor = 0x5156'4445'5348'0004,
+};
 
 class OdbcObject {
 public:
@@ -135,11 +152,41 @@ public:
 
     const std::vector<ErrorRecord> &records() const { return errors; }
 
+    // Whether the memory at this address is a live handle of the given kind.
+    // Reads the mark alone, as plain memory and without touching the virtual
+    // table: the address may belong to no object of the driver's. One load
+    // and a compare, cheap enough for a call per row.
+    static bool isHandle(const void *address, HandleKind kind) noexcept
+    {
+        auto *mark = reinterpret_cast<const std::atomic<HandleKind> *>(
+            static_cast<const char *>(address) + markOffset);
+        return mark->load(std::memory_order_relaxed) == kind;
+    }
+
+    // Handle memory is never given back to the system. A freed handle's
+    // block, its mark cleared, waits for the next handle of its size, so a
+    // call with a freed handle reads driver memory that says "no handle"
+    // rather than memory the allocator may have given to anything else.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size) noexcept;
+
+    // The mark's place in every handle: the first field, after the pointer
+    // to the virtual table.
+    static constexpr std::size_t markOffset = sizeof(void *);
+
+private:
+    std::atomic<HandleKind> handleMark;  // first field: see markOffset
+
+public:
     OdbcObject *next = nullptr;  // link in the owner's list
 
 protected:
-    OdbcObject() = default;
-    ~OdbcObject() = default;
+    // A diagnostics holder that is no handle (the tests use one).
+    OdbcObject() : OdbcObject(HandleKind::none) {}
+    explicit OdbcObject(HandleKind kind);
+    // Clears the mark: from here on every entry point answers
+    // SQL_INVALID_HANDLE for this address.
+    ~OdbcObject();
 
 private:
     SQLRETURN copyRecord(const ErrorRecord &record, SQLWCHAR *sqlState, SQLINTEGER *nativeError,
@@ -156,6 +203,17 @@ private:
     SQLRETURN returnCode = 0;
     SQLLEN rowCount = 0;
 };
+
+// The object behind an ODBC handle of the given class (OdbcEnv,
+// OdbcConnection, OdbcStatement, OdbcDesc), or null when the handle is null,
+// freed, or no handle of that class.
+template <class Handle>
+Handle *handleOf(SQLHANDLE handle)
+{
+    if (!handle || !OdbcObject::isHandle(handle, Handle::handleKind))
+        return nullptr;
+    return static_cast<Handle *>(static_cast<OdbcObject *>(handle));
+}
 
 // Turns a counted ODBC string argument into a terminated one: a null text
 // gives the fallback, SQL_NTS the text itself, a count a terminated copy in

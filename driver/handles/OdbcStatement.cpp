@@ -154,7 +154,7 @@ void adoptDescription(const DescRecord &implementation, DescRecord &application,
 }
 
 OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
-    : connection(connection), number(number)
+    : OdbcObject(handleKind), connection(connection), number(number)
 {
     cursorName.Format(u"cursor%d", (int)number);
     implicitRowDescriptor = applicationRowDescriptor =

@@ -32,6 +32,8 @@ class J_com_orvex_qv_dbc_base_database_IResultSet;
 
 class OdbcStatement final : public OdbcObject {
 public:
+    static constexpr HandleKind handleKind = HandleKind::statement;
+
     OdbcStatement(OdbcConnection *connection, long number);
     ~OdbcStatement();
 

@@ -233,7 +233,11 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
         case SQL_ATTR_APP_ROW_DESC:
         case SQL_ATTR_APP_PARAM_DESC: {
             bool rows = attribute == SQL_ATTR_APP_ROW_DESC;
-            auto *descriptor = static_cast<OdbcDesc *>(value);
+            // The value is a handle, and as unchecked as any: a pointer that
+            // is no live descriptor would become the statement's.
+            auto *descriptor = handleOf<OdbcDesc>(value);
+            if (value && !descriptor)
+                return postError(diag::InvalidAttributeValue);
             if (descriptor && descriptor->allocType == SQL_DESC_ALLOC_AUTO &&
                 descriptor != (rows ? implicitRowDescriptor : implicitParamDescriptor))
                 return postError(diag::ImplicitDescriptorUse);

@@ -4,37 +4,7 @@
 // odbc_columns, long text and ten thousand rows.
 // Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 
-$failures = 0;
-
-function check(bool $ok, string $what, $got = null): void
-{
-    global $failures;
-    if (!$ok) {
-        $failures++;
-        echo "FAIL: $what", $got === null ? '' : ': got ' . var_export($got, true), "\n";
-    }
-}
-
-// One part of the test; a PHP warning (the extension's way of reporting an
-// ODBC failure) fails it.
-function part(string $name, callable $body): void
-{
-    global $failures;
-    set_error_handler(function ($level, $message) use ($name) {
-        if (!(error_reporting() & $level))
-            return false;  // silenced with @
-        throw new ErrorException("$name: $message");
-    });
-    try {
-        $body();
-        echo "ok: $name\n";
-    } catch (Throwable $e) {
-        $failures++;
-        echo "FAIL: ", $e->getMessage(), "\n";
-    } finally {
-        restore_error_handler();
-    }
-}
+require __DIR__ . '/php_checks.php';
 
 function all_rows($result): array
 {
@@ -186,5 +156,4 @@ part('each statement commits', function () use ($c) {
 
 odbc_exec($c, 'drop table php_values');
 odbc_close($c);
-echo $failures ? "$failures failed\n" : "all passed\n";
-exit($failures ? 1 : 0);
+finish();

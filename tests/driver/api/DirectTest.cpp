@@ -1,7 +1,7 @@
 // The driver's own exports, called without the Driver Manager, which would
-// answer these cases itself: handle-type and null-handle rules, the lists of
-// data sources and drivers, SQLGetFunctions, and a connection shared by many
-// threads.
+// answer these cases itself: handle-type and null-handle rules, pointers that
+// are no live handle, the lists of data sources and drivers, SQLGetFunctions,
+// and a connection shared by many threads.
 #include <gtest/gtest.h>
 
 #include <sql.h>
@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,6 +197,327 @@ TEST_F(DirectTest, DiagnosticsOfANullOrUnknownHandle)
               SQLGetDiagFieldW(SQL_HANDLE_STMT, nullptr, 0, SQL_DIAG_NUMBER, &number, 0, nullptr));
     EXPECT_EQ(SQL_INVALID_HANDLE,
               SQLGetDiagFieldW(9, env, 0, SQL_DIAG_NUMBER, &number, 0, nullptr));
+}
+
+// --- pointers that are no live handle -----------------------------------------
+
+// What unixODBC's cursor library hands the driver's wide functions in place of
+// a handle: a structure of its own, whose first fields are pointers (its
+// function table, then the driver's real handle).
+struct ForeignHandle {
+    void *words[16];
+};
+
+// One entry point with a handle of one kind in one of its handle arguments.
+struct HandleCall {
+    const char *name;
+    SQLSMALLINT kind;                              // the kind the argument takes
+    std::function<SQLRETURN(SQLHANDLE bad)> call;  // the other arguments valid
+};
+
+class InvalidHandleTest : public DirectTest {
+protected:
+    void SetUp() override
+    {
+        DirectTest::SetUp();
+        ASSERT_TRUE(SQL_SUCCEEDED(connectDemo())) << firstState(SQL_HANDLE_DBC, dbc);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, dbc, &desc));
+
+        // Every handle to be freed is made first: handles made after the
+        // frees could take over their memory.
+        SQLHANDLE freedEnv, freedDbc, freedStmt, freedDesc, ownerDbc, ownedStmt, statementOfIrd;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, nullptr, &freedEnv));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &freedDbc));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &freedStmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, dbc, &freedDesc));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, env, &ownerDbc));
+        WideArg dsn("QvDemo");
+        ASSERT_TRUE(
+            SQL_SUCCEEDED(SQLConnectW(ownerDbc, dsn.get(), SQL_NTS, nullptr, 0, nullptr, 0)));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, ownerDbc, &ownedStmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statementOfIrd));
+        SQLHANDLE ird = nullptr;
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLGetStmtAttrW(statementOfIrd, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
+
+        ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, freedEnv));
+        ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, freedDbc));
+        ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, freedStmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, freedDesc));
+        ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, ownerDbc));  // and its statement
+        ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, statementOfIrd));  // and its IRD
+        freed = {{SQL_HANDLE_ENV, "freed environment", freedEnv},
+                 {SQL_HANDLE_DBC, "freed connection", freedDbc},
+                 {SQL_HANDLE_STMT, "freed statement", freedStmt},
+                 {SQL_HANDLE_STMT, "statement of a freed connection", ownedStmt},
+                 {SQL_HANDLE_DESC, "freed descriptor", freedDesc},
+                 {SQL_HANDLE_DESC, "row descriptor of a freed statement", ird}};
+    }
+    void TearDown() override
+    {
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SQLFreeHandle(SQL_HANDLE_DESC, desc);
+        SQLDisconnect(dbc);
+        DirectTest::TearDown();
+    }
+
+    SQLHANDLE live(SQLSMALLINT kind) const
+    {
+        switch (kind) {
+        case SQL_HANDLE_ENV: return env;
+        case SQL_HANDLE_DBC: return dbc;
+        case SQL_HANDLE_STMT: return stmt;
+        default: return desc;
+        }
+    }
+
+    struct BadHandle {
+        SQLSMALLINT kind;  // the kind it stands in for
+        std::string name;
+        SQLHANDLE handle;
+    };
+    // In place of a handle of the given kind: the cursor library's sort of
+    // structure, each live handle of another kind, and the freed ones.
+    std::vector<BadHandle> badHandles(SQLSMALLINT kind, ForeignHandle &foreign) const
+    {
+        foreign.words[0] = &foreign;
+        foreign.words[1] = live(kind);
+        std::vector<BadHandle> bad{{kind, "foreign structure", &foreign}};
+        for (SQLSMALLINT other : {SQL_HANDLE_ENV, SQL_HANDLE_DBC, SQL_HANDLE_STMT, SQL_HANDLE_DESC})
+            if (other != kind)
+                bad.push_back({kind, "live handle of type " + std::to_string(other), live(other)});
+        for (const BadHandle &f : freed)
+            if (f.kind == kind)
+                bad.push_back(f);
+        return bad;
+    }
+
+    SQLHSTMT stmt = nullptr;
+    SQLHDESC desc = nullptr;
+    std::vector<BadHandle> freed;
+};
+
+TEST_F(InvalidHandleTest, EveryEntryPointAnswersInvalidHandle)
+{
+    SQLWCHAR text[64], state[6];
+    SQLINTEGER integer = 0;
+    SQLSMALLINT shortLength = 0;
+    SQLLEN length = 0;
+    SQLULEN count = 0;
+    SQLUSMALLINT supported = 0;
+    SQLHANDLE out = nullptr;
+    WideArg query("select 1"), dsn("QvDemo"), connection("DSN=QvDemo"), table("%");
+    const HandleCall calls[] = {
+        {"SQLAllocHandle of a connection", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) { return SQLAllocHandle(SQL_HANDLE_DBC, h, &out); }},
+        {"SQLAllocConnect", SQL_HANDLE_ENV, [&](SQLHANDLE h) { return SQLAllocConnect(h, &out); }},
+        {"SQLGetEnvAttr", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) {
+             return SQLGetEnvAttr(h, SQL_ATTR_ODBC_VERSION, &integer, 0, nullptr);
+         }},
+        {"SQLSetEnvAttr", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) {
+             return SQLSetEnvAttr(h, SQL_ATTR_ODBC_VERSION, (SQLPOINTER)SQL_OV_ODBC2, 0);
+         }},
+        {"SQLDataSourcesW", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) {
+             return SQLDataSourcesW(h, SQL_FETCH_FIRST, text, 64, nullptr, nullptr, 0, nullptr);
+         }},
+        {"SQLDriversW", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) {
+             return SQLDriversW(h, SQL_FETCH_FIRST, text, 64, nullptr, nullptr, 0, nullptr);
+         }},
+        {"SQLEndTran of an environment", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) { return SQLEndTran(SQL_HANDLE_ENV, h, SQL_COMMIT); }},
+        {"SQLTransact of an environment", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) { return SQLTransact(h, nullptr, SQL_COMMIT); }},
+        {"SQLFreeHandle of an environment", SQL_HANDLE_ENV,
+         [&](SQLHANDLE h) { return SQLFreeHandle(SQL_HANDLE_ENV, h); }},
+        {"SQLFreeEnv", SQL_HANDLE_ENV, [&](SQLHANDLE h) { return SQLFreeEnv(h); }},
+
+        {"SQLAllocHandle of a statement", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLAllocHandle(SQL_HANDLE_STMT, h, &out); }},
+        {"SQLAllocHandle of a descriptor", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLAllocHandle(SQL_HANDLE_DESC, h, &out); }},
+        {"SQLAllocStmt", SQL_HANDLE_DBC, [&](SQLHANDLE h) { return SQLAllocStmt(h, &out); }},
+        {"SQLConnectW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLConnectW(h, dsn.get(), SQL_NTS, nullptr, 0, nullptr, 0); }},
+        {"SQLDriverConnectW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) {
+             return SQLDriverConnectW(h, nullptr, connection.get(), SQL_NTS, text, 64, &shortLength,
+                                      SQL_DRIVER_NOPROMPT);
+         }},
+        {"SQLBrowseConnectW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) {
+             return SQLBrowseConnectW(h, connection.get(), SQL_NTS, text, 64, &shortLength);
+         }},
+        {"SQLDisconnect", SQL_HANDLE_DBC, [&](SQLHANDLE h) { return SQLDisconnect(h); }},
+        {"SQLNativeSqlW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLNativeSqlW(h, query.get(), SQL_NTS, text, 64, &integer); }},
+        {"SQLGetConnectAttrW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) {
+             return SQLGetConnectAttrW(h, SQL_ATTR_AUTOCOMMIT, &integer, 0, nullptr);
+         }},
+        {"SQLSetConnectAttrW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) {
+             return SQLSetConnectAttrW(h, SQL_ATTR_ODBC_CURSORS, (SQLPOINTER)SQL_CUR_USE_DRIVER, 0);
+         }},
+        {"SQLGetConnectOptionW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLGetConnectOptionW(h, SQL_ODBC_CURSORS, &integer); }},
+        {"SQLSetConnectOptionW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) {
+             return SQLSetConnectOptionW(h, SQL_ODBC_CURSORS, SQL_CUR_USE_DRIVER);
+         }},
+        {"SQLGetInfoW", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) {
+             return SQLGetInfoW(h, SQL_DBMS_NAME, text, sizeof text, &shortLength);
+         }},
+        {"SQLGetFunctions", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLGetFunctions(h, SQL_API_SQLFETCH, &supported); }},
+        {"SQLEndTran of a connection", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLEndTran(SQL_HANDLE_DBC, h, SQL_COMMIT); }},
+        {"SQLTransact of a connection", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLTransact(nullptr, h, SQL_COMMIT); }},
+        {"SQLFreeHandle of a connection", SQL_HANDLE_DBC,
+         [&](SQLHANDLE h) { return SQLFreeHandle(SQL_HANDLE_DBC, h); }},
+        {"SQLFreeConnect", SQL_HANDLE_DBC, [&](SQLHANDLE h) { return SQLFreeConnect(h); }},
+
+        {"SQLExecDirectW", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLExecDirectW(h, query.get(), SQL_NTS); }},
+        {"SQLPrepareW", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLPrepareW(h, query.get(), SQL_NTS); }},
+        {"SQLExecute", SQL_HANDLE_STMT, [&](SQLHANDLE h) { return SQLExecute(h); }},
+        {"SQLFetch", SQL_HANDLE_STMT, [&](SQLHANDLE h) { return SQLFetch(h); }},
+        {"SQLFetchScroll", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLFetchScroll(h, SQL_FETCH_NEXT, 0); }},
+        {"SQLExtendedFetch", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLExtendedFetch(h, SQL_FETCH_NEXT, 0, &count, nullptr); }},
+        {"SQLGetData", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLGetData(h, 1, SQL_C_LONG, &integer, 0, &length); }},
+        {"SQLBindCol", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLBindCol(h, 1, SQL_C_LONG, &integer, 0, &length); }},
+        {"SQLBindParameter", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) {
+             return SQLBindParameter(h, 1, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 0, 0, &integer,
+                                     0, &length);
+         }},
+        {"SQLNumResultCols", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLNumResultCols(h, &shortLength); }},
+        {"SQLColAttributeW", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) {
+             return SQLColAttributeW(h, 1, SQL_DESC_TYPE, nullptr, 0, nullptr, &length);
+         }},
+        {"SQLGetStmtAttrW", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLGetStmtAttrW(h, SQL_ATTR_APP_ROW_DESC, &out, 0, nullptr); }},
+        {"SQLSetStmtAttrW", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) {
+             return SQLSetStmtAttrW(h, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)2, 0);
+         }},
+        {"SQLTablesW", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) {
+             return SQLTablesW(h, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, nullptr, 0);
+         }},
+        {"SQLPutData", SQL_HANDLE_STMT, [&](SQLHANDLE h) { return SQLPutData(h, text, 2); }},
+        {"SQLCancel", SQL_HANDLE_STMT, [&](SQLHANDLE h) { return SQLCancel(h); }},
+        {"SQLCloseCursor", SQL_HANDLE_STMT, [&](SQLHANDLE h) { return SQLCloseCursor(h); }},
+        {"SQLFreeStmt with SQL_CLOSE", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLFreeStmt(h, SQL_CLOSE); }},
+        {"SQLFreeStmt with SQL_DROP", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLFreeStmt(h, SQL_DROP); }},
+        {"SQLFreeHandle of a statement", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) { return SQLFreeHandle(SQL_HANDLE_STMT, h); }},
+        {"SQLErrorW of a statement", SQL_HANDLE_STMT,
+         [&](SQLHANDLE h) {
+             return SQLErrorW(env, dbc, h, state, &integer, text, 64, &shortLength);
+         }},
+
+        {"SQLGetDescFieldW", SQL_HANDLE_DESC,
+         [&](SQLHANDLE h) {
+             return SQLGetDescFieldW(h, 0, SQL_DESC_COUNT, &shortLength, 0, nullptr);
+         }},
+        {"SQLSetDescFieldW", SQL_HANDLE_DESC,
+         [&](SQLHANDLE h) {
+             return SQLSetDescFieldW(h, 0, SQL_DESC_ARRAY_SIZE, (SQLPOINTER)5, 0);
+         }},
+        {"SQLGetDescRecW", SQL_HANDLE_DESC,
+         [&](SQLHANDLE h) {
+             return SQLGetDescRecW(h, 1, text, 64, &shortLength, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
+         }},
+        {"SQLSetDescRec", SQL_HANDLE_DESC,
+         [&](SQLHANDLE h) {
+             return SQLSetDescRec(h, 1, SQL_C_LONG, 0, 4, 0, 0, &integer, nullptr, nullptr);
+         }},
+        {"SQLCopyDesc from it", SQL_HANDLE_DESC, [&](SQLHANDLE h) { return SQLCopyDesc(h, desc); }},
+        {"SQLCopyDesc into it", SQL_HANDLE_DESC, [&](SQLHANDLE h) { return SQLCopyDesc(desc, h); }},
+        {"SQLFreeHandle of a descriptor", SQL_HANDLE_DESC,
+         [&](SQLHANDLE h) { return SQLFreeHandle(SQL_HANDLE_DESC, h); }},
+    };
+    // The diagnostic functions of every kind, and SQLErrorW in each place.
+    std::vector<HandleCall> diagnostics;
+    for (SQLSMALLINT kind : {SQL_HANDLE_ENV, SQL_HANDLE_DBC, SQL_HANDLE_STMT, SQL_HANDLE_DESC}) {
+        diagnostics.push_back({"SQLGetDiagRecW", kind, [&, kind](SQLHANDLE h) {
+                                   return SQLGetDiagRecW(kind, h, 1, state, &integer, text, 64,
+                                                         &shortLength);
+                               }});
+        diagnostics.push_back({"SQLGetDiagFieldW", kind, [&, kind](SQLHANDLE h) {
+                                   return SQLGetDiagFieldW(kind, h, 0, SQL_DIAG_NUMBER, &integer, 0,
+                                                           nullptr);
+                               }});
+    }
+    diagnostics.push_back({"SQLErrorW of an environment", SQL_HANDLE_ENV, [&](SQLHANDLE h) {
+                               return SQLErrorW(h, nullptr, nullptr, state, &integer, text, 64,
+                                                &shortLength);
+                           }});
+    diagnostics.push_back({"SQLErrorW of a connection", SQL_HANDLE_DBC, [&](SQLHANDLE h) {
+                               return SQLErrorW(env, h, nullptr, state, &integer, text, 64,
+                                                &shortLength);
+                           }});
+
+    std::vector<HandleCall> all(std::begin(calls), std::end(calls));
+    all.insert(all.end(), diagnostics.begin(), diagnostics.end());
+    for (const HandleCall &c : all) {
+        ForeignHandle foreign;
+        std::memset(&foreign, 0xA5, sizeof foreign);
+        for (const BadHandle &bad : badHandles(c.kind, foreign)) {
+            ForeignHandle before = foreign;
+            EXPECT_EQ(SQL_INVALID_HANDLE, c.call(bad.handle)) << c.name << " with " << bad.name;
+            // Nothing was written into what is not the driver's.
+            EXPECT_EQ(0, std::memcmp(&before, &foreign, sizeof foreign)) << c.name;
+        }
+    }
+
+    // The live handles came to no harm: nothing was freed, connected or
+    // changed through the wrong kind.
+    EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(stmt, query.get(), SQL_NTS))
+        << firstState(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_LONG, &integer, 0, &length));
+    EXPECT_EQ(1, integer);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(desc, 0, SQL_DESC_ARRAY_SIZE, &count, 0, nullptr));
+    EXPECT_EQ(1u, count);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetEnvAttr(env, SQL_ATTR_ODBC_VERSION, &integer, 0, nullptr));
+}
+
+// A descriptor handle is also a statement attribute's value: one that is no
+// live descriptor is refused and the statement keeps its own.
+TEST_F(InvalidHandleTest, DescriptorAttributeTakesOnlyALiveDescriptor)
+{
+    for (SQLINTEGER attribute : {SQL_ATTR_APP_ROW_DESC, SQL_ATTR_APP_PARAM_DESC}) {
+        SQLHANDLE own = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, attribute, &own, 0, nullptr));
+        ForeignHandle foreign;
+        std::memset(&foreign, 0xA5, sizeof foreign);
+        for (const BadHandle &bad : badHandles(SQL_HANDLE_DESC, foreign)) {
+            EXPECT_EQ(SQL_ERROR, SQLSetStmtAttrW(stmt, attribute, bad.handle, 0)) << bad.name;
+            EXPECT_EQ("HY024", firstState(SQL_HANDLE_STMT, stmt)) << bad.name;
+            SQLHANDLE current = nullptr;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, attribute, &current, 0, nullptr));
+            EXPECT_EQ(own, current) << bad.name;
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, attribute, desc, 0));
+    }
 }
 
 // The answers come from the driver's function tables, before and after

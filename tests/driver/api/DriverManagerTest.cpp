@@ -207,6 +207,44 @@ TEST_F(DriverManagerTest, StatesOfCallsThatCannotBeDone)
     EXPECT_EQ("08003", firstRecord(SQL_HANDLE_DBC, dbc).state);
 }
 
+// unixODBC 2.3.11 puts its cursor library between the application and the
+// driver when asked (PHP's PDO asks for it where needed, and the forward-only
+// driver needs it), and then hands the driver's wide functions the cursor
+// library's own handles. The driver answers SQL_INVALID_HANDLE to those calls
+// instead of taking the structure for one of its objects; with the driver's
+// cursor every call works.
+TEST_F(DriverManagerTest, CursorLibraryHandlesAreRefusedNotUsed)
+{
+    struct Case {
+        const char *name;
+        SQLULEN cursors;
+        SQLRETURN answer;  // of the calls that reach the driver with a handle
+    } cases[] = {{"cursor library where needed", SQL_CUR_USE_IF_NEEDED, SQL_INVALID_HANDLE},
+                 {"cursor library always", SQL_CUR_USE_ODBC, SQL_INVALID_HANDLE},
+                 {"the driver's cursor", SQL_CUR_USE_DRIVER, SQL_SUCCESS}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLSetConnectAttr(dbc, SQL_ATTR_ODBC_CURSORS, (SQLPOINTER)c.cursors, 0));
+        ASSERT_EQ(SQL_SUCCESS, connect("QvDemo")) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+        SQLCHAR name[32] = {0};
+        SQLSMALLINT length = 0;
+        EXPECT_EQ(c.answer, SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length));
+        EXPECT_EQ(c.answer == SQL_SUCCESS ? "H2" : "", std::string((char *)name));
+        // The refusal leaves no record: there is no handle to keep one on.
+        EXPECT_EQ("(none)", firstRecord(SQL_HANDLE_DBC, dbc).state);
+
+        SQLHSTMT stmt = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        EXPECT_EQ(c.answer, SQLExecDirect(stmt, (SQLCHAR *)"select 1", SQL_NTS));
+        // Without a query that ran, unixODBC itself refuses the fetch.
+        EXPECT_EQ(c.answer == SQL_SUCCESS ? SQL_SUCCESS : SQL_ERROR, SQLFetch(stmt));
+        EXPECT_EQ(c.answer == SQL_SUCCESS ? "(none)" : "HY010", firstRecord(SQL_HANDLE_STMT, stmt).state);
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, stmt));
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    }
+}
+
 }  // namespace
 
 // A bound fetch reads its rows through a Java class the driver defines in the
