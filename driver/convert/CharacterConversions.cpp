@@ -154,8 +154,8 @@ namespace {
 // Hands out a value of `total` units (UTF-16 characters for SQL_C_WCHAR,
 // bytes for SQL_C_CHAR) from where SQLGetData got to: the length word says
 // what remained before the piece, and a call after the last piece answers
-// SQL_NO_DATA. `copy(buffer, from, count)` writes `count` units of the value
-// from unit `from`.
+// SQL_NO_DATA with a length of 0. `copy(buffer, from, count)` writes `count`
+// units of the value from unit `from`.
 template <class Copy>
 SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescRecord &target,
                         SQLLEN total, SQLLEN unit, Copy copy)
@@ -168,9 +168,11 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
         return SQL_SUCCESS;
     }
     if (remaining == 0 && position != 0) {
-        // Handed out completely by earlier calls.
+        // Handed out completely by earlier calls: this call hands out
+        // nothing. Applications that read pieces until SQL_NO_DATA (PHP's
+        // PDO) take the length word as the size of a last piece.
         source.transferPosition = 0;
-        setLength(context, target, total * unit);
+        setLength(context, target, 0);
         return SQL_NO_DATA;
     }
     // The application's buffer may lie at any byte (row-wise binding with

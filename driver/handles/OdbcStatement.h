@@ -307,6 +307,10 @@ private:
     SQLLEN columnTextRow = 0;
     int columnTextColumn = 0;
     SQLLEN columnTextLength = 0;
+    // The column and C type SQLGetData read last: pieces go on only while
+    // both stay the same.
+    int piecesColumn = 0;
+    SQLSMALLINT piecesType = 0;
 
     // Attributes.
     SQLULEN queryTimeout = 0;

@@ -521,6 +521,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidStringLength);
         if (column == 0) {
             // The bookmark of the row the cursor is on, whole at every call.
+            piecesColumn = 0;
             DescRecord bookmark;
             bookmark.conciseType = targetType;
             if (targetType == SQL_ARD_TYPE) {
@@ -570,6 +571,15 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
         context.setTargetOffsets(nullptr, nullptr);
         context.rowNumber = 1;
         context.columnNumber = column;
+        // Another column, or this one in another C type, starts its value
+        // again: ODBC makes earlier offsets invalid on a change of column,
+        // and a position in bytes of the narrow form is none in characters.
+        if (column != piecesColumn || record.conciseType != piecesType) {
+            piecesColumn = column;
+            piecesType = record.conciseType;
+            implementation.transferPosition = 0;
+            context.forgetPieces();
+        }
         // A row read with its group hands each call, also for the next
         // piece, the same text without entering Java.
         readValue(column, currentRow, implementation);

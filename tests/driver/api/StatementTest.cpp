@@ -31,6 +31,28 @@ std::string text16(const SQLWCHAR *text, SQLLEN bytes)
     return out;
 }
 
+// LC_CTYPE in UTF-8 while it lives (SQL_C_CHAR text is in the locale's
+// code set); `ok` is false where the system lacks C.UTF-8.
+class Utf8Locale {
+public:
+    Utf8Locale() : saved(std::setlocale(LC_CTYPE, nullptr)), ok(std::setlocale(LC_CTYPE, "C.UTF-8")) {}
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, saved.c_str()); }
+    Utf8Locale(const Utf8Locale &) = delete;
+    Utf8Locale &operator=(const Utf8Locale &) = delete;
+
+private:
+    std::string saved;
+
+public:
+    const bool ok;
+};
+
+// The bytes of a wide text, as an SQL_C_WCHAR buffer holds them.
+std::string bytesOf(const std::u16string &text)
+{
+    return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
+}
+
 class StatementTest : public ConnectedStatement {
 protected:
     SQLRETURN exec(const std::string &sql)
@@ -352,8 +374,10 @@ TEST_F(StatementTest, JavaFailureInARowReadAheadSurfacesWhereTheValueIsAsked)
 }
 
 // SQLGetData reads a row's columns in any order (a text read whole answers
-// SQL_NO_DATA when asked again), on rows across the groups read ahead; a change of the rowset size in the
-// middle of the result and a row limit keep the rows in order.
+// SQL_NO_DATA when asked again at once, and is read from its start again
+// after another column), on rows across the groups read ahead; a change of
+// the rowset size in the middle of the result and a row limit keep the rows
+// in order.
 TEST_F(StatementTest, GetDataInAnyColumnOrderAcrossGroups)
 {
     struct Case {
@@ -375,16 +399,16 @@ TEST_F(StatementTest, GetDataInAnyColumnOrderAcrossGroups)
         SQLRETURN rc;
         while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
             ++n;
-            std::vector<bool> read(4);
+            SQLUSMALLINT last = 0;
             for (SQLUSMALLINT column : c.columns) {
                 SQLWCHAR text[32];
                 SQLLEN length = 0;
                 SQLRETURN got = SQLGetData(stmt, column, SQL_C_WCHAR, text, sizeof text, &length);
-                if (read[column]) {  // handed out whole already
+                if (column == last) {  // handed out whole just before
                     ASSERT_EQ(SQL_NO_DATA, got) << "row " << n << " column " << column;
                     continue;
                 }
-                read[column] = true;
+                last = column;
                 ASSERT_EQ(SQL_SUCCESS, got) << "row " << n << " column " << column;
                 std::string expected = column == 1 ? std::to_string(n)
                                        : column == 2 ? "row " + std::to_string(n)
@@ -753,6 +777,131 @@ TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
     EXPECT_EQ(400, comp);
     EXPECT_EQ(SQL_ERROR, SQLParamData(stmt, &token));
     EXPECT_EQ("HY010", stateOf(stmt));
+}
+
+// After the last piece SQLGetData answers SQL_NO_DATA with a length of 0 and
+// leaves the buffer alone: PHP's PDO reads a long value in pieces until
+// SQL_NO_DATA and takes that length as the size of a last piece.
+TEST_F(StatementTest, NoDataAfterTheLastPieceGivesNoLength)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    struct Case {
+        const char *name;
+        const char *query;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;
+        SQLLEN total;  // the length the first piece reports
+    } cases[] = {
+        {"Narrow300", "select repeat('abcdefghij', 30)", SQL_C_CHAR, 256, 300},
+        {"Wide300", "select repeat('abcdefghij', 30)", SQL_C_WCHAR, 256, 600},
+        {"NarrowAccented", "select repeat(char(233) || char(8364), 50)", SQL_C_CHAR, 64, 250},
+        {"WholeInOnePiece", "select 'abc'", SQL_C_CHAR, 16, 3},
+        {"DateAsNarrowText", "select cast('2024-02-29' as date)", SQL_C_CHAR, 6, 10},
+        {"TimestampAsWideText", "select cast('2024-02-29 13:45:30.125' as timestamp)", SQL_C_WCHAR,
+         10, 46},
+    };
+    constexpr unsigned char canary = 0xA5;
+    constexpr SQLLEN canaryLength = 0x5A5A5A5A;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec(c.query));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        SQLLEN unit = c.cType == SQL_C_WCHAR ? 2 : 1;
+        std::vector<unsigned char> buffer((std::size_t)c.bufferLength);
+        SQLLEN received = 0, length = 0;
+        SQLRETURN rc;
+        for (int call = 1;; ++call) {
+            ASSERT_LT(call, 100) << "no SQL_NO_DATA";
+            std::fill(buffer.begin(), buffer.end(), canary);
+            length = canaryLength;
+            rc = SQLGetData(stmt, 1, c.cType, buffer.data(), c.bufferLength, &length);
+            if (rc == SQL_NO_DATA)
+                break;
+            ASSERT_TRUE(SQL_SUCCEEDED(rc)) << stateOf(stmt);
+            if (call == 1) {
+                EXPECT_EQ(c.total, length);
+            }
+            // What a piece holds: a cut one fills the buffer, the last one
+            // its length.
+            received += rc == SQL_SUCCESS ? length : c.bufferLength - unit;
+        }
+        EXPECT_EQ(c.total, received);
+        EXPECT_EQ(0, length);
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [&](unsigned char b) { return b == canary; }));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+}
+
+// The pieces of one value go on while the column and the C type stay; a
+// change of either starts the value again from its first character, never
+// inside one (ODBC: prior offsets are no longer valid).
+TEST_F(StatementTest, GetDataPositionsBelongToOneColumnAndType)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    // Column 1: 10 characters, 13 bytes in UTF-8.
+    struct Step {
+        SQLUSMALLINT column;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;
+        SQLRETURN answer;
+        std::string bytes;  // the piece as the buffer holds it, terminator left out
+        SQLLEN length;
+    };
+    const std::string fortyTwo("\x2a\0\0\0", 4);
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"NarrowThenWide",
+         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
+          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9\u20ac"), 20},
+          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14}}},
+        {"WideThenNarrow",
+         {{1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
+          {1, SQL_C_CHAR, 5, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9\xe2", 13},
+          {1, SQL_C_CHAR, 5, SQL_SUCCESS_WITH_INFO, "\x82\xac" "bc", 9}}},
+        {"BackToAColumnAfterAnother",
+         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
+          {2, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "klm", 6},
+          {1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
+          {1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "\xe2\x82\xac", 10},
+          {2, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "klm", 6}}},
+        {"NumberBetween",
+         {{1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
+          {3, SQL_C_SLONG, 0, SQL_SUCCESS, fortyTwo, 4},
+          {1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20}}},
+        {"BackToAColumnReadWhole",
+         {{2, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"klmnop"), 12},
+          {1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
+          {2, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"klmnop"), 12},
+          {2, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
+        {"SameColumnAndTypeGoOn",
+         {{1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9\u20ac"), 20},
+          {1, SQL_C_DEFAULT, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14},
+          {1, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"efgh"), 8},
+          {1, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec("select 'a' || char(233) || char(8364) || 'bcdefgh', 'klmnop', 42"));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        int n = 0;
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(++n));
+            unsigned char buffer[32];
+            std::memset(buffer, 0xA5, sizeof buffer);
+            SQLLEN length = -7;
+            EXPECT_EQ(step.answer, SQLGetData(stmt, step.column, step.cType, buffer,
+                                              step.bufferLength, &length));
+            EXPECT_EQ(step.bytes, std::string(reinterpret_cast<char *>(buffer), step.bytes.size()));
+            EXPECT_EQ(step.length, length);
+        }
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
 }
 
 TEST_F(StatementTest, BindingsMadeBeforeExecDirectAreUsed)

@@ -205,7 +205,7 @@ TEST(DateTimeColumnAsText, InPieces)
         {SQL_SUCCESS_WITH_INFO, "2024-02-29", 23},
         {SQL_SUCCESS_WITH_INFO, " 13:45:30.", 13},
         {SQL_SUCCESS, "125", 3},
-        {SQL_NO_DATA, "", 23},
+        {SQL_NO_DATA, "", 0},
     };
     for (const Step &step : steps) {
         EXPECT_EQ(step.answer, converter(bench.context, bench.implementation, app));
@@ -234,7 +234,7 @@ TEST(CharacterPieces, WideValueInPieces)
         {SQL_SUCCESS_WITH_INFO, u"abcd", 20},
         {SQL_SUCCESS_WITH_INFO, u"efgh", 12},
         {SQL_SUCCESS, u"ij", 4},
-        {SQL_NO_DATA, u"ij", 20},
+        {SQL_NO_DATA, u"ij", 0},
         {SQL_SUCCESS_WITH_INFO, u"abcd", 20},  // starts over
     };
     for (const Step &step : steps) {
@@ -279,7 +279,7 @@ TEST(CharacterPieces, NarrowValueInPieces)
     EXPECT_STREQ("g", buffer);
     EXPECT_EQ(1, indicator);
     EXPECT_EQ(SQL_NO_DATA, convStringToStringA(bench.context, bench.implementation, app));
-    EXPECT_EQ(7, indicator);
+    EXPECT_EQ(0, indicator);
 }
 
 // In UTF-8 each piece fills its buffer, through characters of several bytes,
@@ -306,7 +306,7 @@ TEST(CharacterPieces, NarrowPiecesSplitCharactersOfSeveralBytes)
         {SQL_SUCCESS_WITH_INFO, "\xac\xf0\x9d", 8},
         {SQL_SUCCESS_WITH_INFO, "\x84\x9ey", 5},
         {SQL_SUCCESS, "\xc3\xbc", 2},
-        {SQL_NO_DATA, "\xc3\xbc", 11},
+        {SQL_NO_DATA, "\xc3\xbc", 0},
     };
     std::string joined;
     for (const Step &step : steps) {
@@ -413,8 +413,8 @@ const PieceCase narrowPieceCases[] = {
      {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(1, cut, "abc", 7),
       narrowPiece(0, cut, "\xac\xc3\xbc", 7), narrowPiece(1, cut, "def", 4),
       narrowPiece(0, cut, "\xe2\x82\xac", 4), narrowPiece(1, SQL_SUCCESS, "g", 1),
-      narrowPiece(0, SQL_SUCCESS, "y", 1), narrowPiece(1, SQL_NO_DATA, "", 7),
-      narrowPiece(0, SQL_NO_DATA, "", 10)}},
+      narrowPiece(0, SQL_SUCCESS, "y", 1), narrowPiece(1, SQL_NO_DATA, "", 0),
+      narrowPiece(0, SQL_NO_DATA, "", 0)}},
     {"NextRowInTheSameBuffer",
      {narrowPiece(0, cut, "x\xe2\x82", 10), nextRow, narrowPiece(0, cut, "y\xe2\x82", 10),
       narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
@@ -428,7 +428,7 @@ const PieceCase narrowPieceCases[] = {
     {"AgainAfterNoData",
      {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(0, cut, "\xac\xc3\xbc", 7),
       narrowPiece(0, cut, "\xe2\x82\xac", 4), narrowPiece(0, SQL_SUCCESS, "y", 1),
-      narrowPiece(0, SQL_NO_DATA, "", 10), narrowPiece(0, cut, "x\xe2\x82", 10),
+      narrowPiece(0, SQL_NO_DATA, "", 0), narrowPiece(0, cut, "x\xe2\x82", 10),
       narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
     {"WidePiecesOfTheOtherColumnBetween",
      {narrowPiece(0, cut, "x\xe2\x82", 10), widePiece(1, cut, "ab", 14),
