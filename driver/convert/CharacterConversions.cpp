@@ -52,14 +52,34 @@ std::string toNarrow(const char16_t *text, SQLLEN length)
     return utf16ToNarrow(text, static_cast<std::size_t>(length));
 }
 
-std::u16string toWide(const char *text, SQLLEN length)
+std::u16string toWide(const char *text, SQLLEN length, std::size_t *unfinished = nullptr)
 {
+    if (unfinished)
+        *unfinished = 0;
     if (length <= 0)
         return std::u16string();
     bool ascii = std::all_of(text, text + length, [](char c) { return (unsigned char)c < 0x80; });
     if (ascii)
         return std::u16string(text, text + length);
-    return narrowToUtf16(text, static_cast<std::size_t>(length));
+    return narrowToUtf16(text, static_cast<std::size_t>(length), unfinished);
+}
+
+// A piece of narrow data at execution in UTF-16: the bytes that the piece
+// before left of an unfinished character come first, and those that this
+// piece leaves of one wait in `unfinished` for the next.
+std::u16string pieceToWide(std::string &unfinished, const char *data, SQLLEN bytes)
+{
+    std::string joined;
+    if (!unfinished.empty()) {
+        joined.swap(unfinished);
+        joined.append(data, static_cast<std::size_t>(std::max<SQLLEN>(bytes, 0)));
+        data = joined.data();
+        bytes = static_cast<SQLLEN>(joined.size());
+    }
+    std::size_t left = 0;
+    std::u16string text = toWide(data, bytes, &left);
+    unfinished.assign(data + bytes - left, left);
+    return text;
 }
 
 // Restarts piecewise retrieval when the statement has moved to another row;
@@ -356,7 +376,9 @@ SQLRETURN convAStringToString(ConversionContext &context, DescRecord &source, De
         return SQL_SUCCESS;
     }
     ParameterBytes value = parameterBytes(context, source, 1);
-    std::u16string text = toWide(value.data, value.bytes);
+    std::u16string text = context.unfinishedCharacter
+                              ? pieceToWide(*context.unfinishedCharacter, value.data, value.bytes)
+                              : toWide(value.data, value.bytes);
     SQLLEN length = static_cast<SQLLEN>(text.size());
     // The fit of narrow text has always been judged with its terminator
     // counted, one character sooner than for wide text; applications see

@@ -13,6 +13,7 @@
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "handles/RowsetReader.h"
+#include "platform/CodePage.h"
 #include "support/Restore.h"
 #include "support/Trace.h"
 #include "QOTString.h"
@@ -419,6 +420,10 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             }
             record.dataSupplied = false;
             PutDataValue &value = putDataValues[i];
+            // A value that ends in the middle of a character ends with '?',
+            // as such bytes read from a bound buffer do.
+            if (!value.unfinished.empty())
+                value.text += narrowToUtf16(value.unfinished.data(), value.unfinished.size());
             if (value.isNull)
                 preparedStatement->setParameter(i, nullText());
             else
@@ -692,21 +697,28 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
             value.isNull = true;
             return returnSuccess();
         }
-        // The piece stands for the bound buffer and its indicator.
+        // The piece stands for the bound buffer and its indicator; a
+        // terminated piece is read to its terminator, whatever the bound
+        // buffer's length.
         DescRecord piece = application;
         SQLLEN pieceLength = length;
         piece.dataPtr = data;
         piece.indicatorPtr = piece.octetLengthPtr = &pieceLength;
-        if (length >= 0)
-            piece.length = (SQLULEN)length;
+        piece.length = (SQLULEN)std::max<SQLLEN>(length, 0);
         conversionContext.setSourceOffsets(nullptr, nullptr);
         conversionContext.setTargetOffsets(nullptr, nullptr);
         conversionContext.rowNumber = 1;
         conversionContext.columnNumber = dataAtExecParam;
+        // A narrow character split between two pieces is converted whole,
+        // with the next piece.
+        Restore<std::string *> keptUnfinished(conversionContext.unfinishedCharacter);
+        if (piece.conciseType == SQL_C_CHAR)
+            conversionContext.unfinishedCharacter = &value.unfinished;
         SQLLEN written = 0;
-        SQLRETURN code = convertParameter(piece, *binding->implementation,
-                                          sourceCharacters(piece.conciseType, data, &pieceLength),
-                                          written);
+        SQLRETURN code = convertParameter(
+            piece, *binding->implementation,
+            sourceCharacters(piece.conciseType, data, &pieceLength) + (SQLLEN)value.unfinished.size(),
+            written);
         if (code == SQL_ERROR)
             return traceReturn(code);
         if (written == SQL_NULL_DATA)

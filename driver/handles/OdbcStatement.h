@@ -277,6 +277,9 @@ private:
     struct PutDataValue {
         std::u16string text;
         bool isNull = false;
+        // SQL_C_CHAR: the first bytes of a character that the last piece
+        // ended in the middle of, for the next piece to complete.
+        std::string unfinished;
     };
     std::vector<PutDataValue> putDataValues;  // indexed by parameter number
     std::vector<char16_t> parameterBuffer;

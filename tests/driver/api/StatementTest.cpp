@@ -65,6 +65,21 @@ protected:
         WideArg text(sql);
         return SQLPrepareW(stmt, text.get(), SQL_NTS);
     }
+    // A column of the row fetched last, read whole as SQL_C_WCHAR in pieces.
+    std::u16string wideValue(SQLUSMALLINT column)
+    {
+        std::u16string value;
+        SQLWCHAR piece[1024];
+        SQLLEN length = 0;
+        SQLRETURN rc;
+        while ((rc = SQLGetData(stmt, column, SQL_C_WCHAR, piece, sizeof piece, &length)) ==
+               SQL_SUCCESS_WITH_INFO)
+            value.append(reinterpret_cast<const char16_t *>(piece), sizeof piece / 2 - 1);
+        EXPECT_EQ(SQL_SUCCESS, rc) << stateOf(stmt);
+        if (rc == SQL_SUCCESS && length >= 0)
+            value.append(reinterpret_cast<const char16_t *>(piece), (std::size_t)length / 2);
+        return value;
+    }
     long count(const std::string &sql)
     {
         SQLHSTMT other;
@@ -777,6 +792,80 @@ TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
     EXPECT_EQ(400, comp);
     EXPECT_EQ(SQL_ERROR, SQLParamData(stmt, &token));
     EXPECT_EQ("HY010", stateOf(stmt));
+}
+
+// SQL_C_CHAR pieces join into the text of the whole value, also where a
+// character of several bytes is split between them (PHP's PDO sends a
+// stream in pieces of 8192 bytes); terminated pieces are read to their
+// terminator whatever the bound buffer's length. A value that ends in the
+// middle of a character ends with '?', as the same bytes bound whole do.
+TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    struct Case {
+        std::string name;
+        std::vector<std::string> pieces;
+        std::u16string expected;
+        bool terminated;
+    };
+    std::vector<Case> cases = {
+        {"TwoBytes", {"a\xc3", "\xa9" "b"}, u"a\u00e9b", false},
+        {"ThreeBytesAfterTheFirst", {"a\xe2", "\x82\xac" "b"}, u"a\u20acb", false},
+        {"ThreeBytesAfterTheSecond", {"a\xe2\x82", "\xac" "b"}, u"a\u20acb", false},
+        {"FourBytesAcrossThreePieces", {"a\xf0\x9d", "\x84", "\x9e" "b"}, u"a\U0001D11Eb", false},
+        {"TerminatedPieces", {"a\xc3", "\xa9" "bcd"}, u"a\u00e9bcd", true},
+        {"EndsMidCharacter", {"ab\xe2\x82"}, u"ab?", false},
+        {"EndsMidCharacterOfASplit", {"a\xf0", "\x9d\x84"}, u"a?", false},
+    };
+    // A long accented text in the pieces PDO sends: most boundaries fall
+    // inside a character.
+    std::string longText;
+    std::u16string longExpected;
+    for (int i = 0; i < 12000; ++i) {
+        longText += "a\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e";
+        longExpected += u"a\u00e9\u20ac\U0001D11E";
+    }
+    Case stream{"LongTextIn8192BytePieces", {}, longExpected, false};
+    for (std::size_t at = 0; at < longText.size(); at += 8192)
+        stream.pieces.push_back(longText.substr(at, 8192));
+    cases.push_back(stream);
+
+    exec("drop table if exists stmt_pieces");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_pieces (id integer, t varchar(1000000))"));
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_pieces values (?, ?)"));
+    SQLINTEGER id = 0;
+    SQLLEN idIndicator = 0, atExec = SQL_LEN_DATA_AT_EXEC(0);
+    char token[2] = "t";
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &idIndicator);
+    // A buffer length shorter than any piece: the pieces are not the buffer.
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1000000, 0, token,
+                     sizeof token, &atExec);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        id = (SQLINTEGER)i;
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        SQLPOINTER asked = nullptr;
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        for (std::string piece : cases[i].pieces)
+            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &piece[0],
+                                              cases[i].terminated ? SQL_NTS : (SQLLEN)piece.size()))
+                << stateOf(stmt);
+        ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
+    }
+    ASSERT_EQ(SQL_SUCCESS, exec("select id, t from stmt_pieces order by id"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        std::u16string value = wideValue(2);
+        // Long texts: the first character that differs, rather than both texts.
+        std::size_t same = std::mismatch(value.begin(), value.end(), c.expected.begin(),
+                                         c.expected.end()).first - value.begin();
+        EXPECT_EQ(c.expected.size(), same) << "the text differs at character " << same;
+        EXPECT_EQ(c.expected.size(), value.size());
+    }
+    exec("drop table stmt_pieces");
 }
 
 // After the last piece SQLGetData answers SQL_NO_DATA with a length of 0 and

@@ -522,10 +522,101 @@ const ParameterCase characterParameterCases[] = {
     {"NarrowTwoBelowRoom", SQL_C_CHAR, "abcde", 5, 0, 7, "abcde", 5, SQL_SUCCESS, ""},
     {"NarrowCutToRoom", SQL_C_CHAR, "abcdefg", 7, 0, 5, "abcde", 5, SQL_SUCCESS_WITH_INFO,
      "01004"},
+    // A bound value that ends in the middle of a character (or in a byte
+    // the locale's code set lacks) sends '?' for it.
+    {"NarrowEndsMidCharacter", SQL_C_CHAR, "ab\xc3", 3, 0, 3092, "ab?", 3, SQL_SUCCESS, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CharacterParameter, ::testing::ValuesIn(characterParameterCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// SQL_C_CHAR data at execution, piece by piece as SQLPutData converts it: a
+// character of several bytes split between pieces arrives whole, at every
+// split of its bytes, across two pieces and across three.
+struct NarrowPutCase {
+    std::string name;
+    std::vector<std::string> pieces;
+    std::u16string text;      // the pieces' text, joined
+    std::string unfinished;   // the bytes still waiting for the next piece
+};
+
+std::ostream &operator<<(std::ostream &out, const NarrowPutCase &c) { return out << c.name; }
+
+std::vector<NarrowPutCase> narrowPutCases()
+{
+    struct Character {
+        const char *name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Character characters[] = {{"TwoBytes", "\xc3\xa9", u"\u00e9"},
+                                    {"ThreeBytes", "\xe2\x82\xac", u"\u20ac"},
+                                    {"FourBytes", "\xf0\x9d\x84\x9e", u"\U0001D11E"}};
+    std::vector<NarrowPutCase> cases;
+    for (const Character &c : characters) {
+        const std::string value = "a" + c.bytes + "b";
+        const std::u16string text = u"a" + c.text + u"b";
+        for (std::size_t i = 1; i < value.size(); ++i) {
+            cases.push_back({std::string(c.name) + "SplitAt" + std::to_string(i),
+                             {value.substr(0, i), value.substr(i)}, text, ""});
+            for (std::size_t j = i + 1; j < value.size(); ++j)
+                cases.push_back({std::string(c.name) + "SplitAt" + std::to_string(i) + "And" +
+                                     std::to_string(j),
+                                 {value.substr(0, i), value.substr(i, j - i), value.substr(j)},
+                                 text, ""});
+        }
+    }
+    cases.push_back({"OneBytePerPiece", {"\xf0", "\x9d", "", "\x84", "\x9e"}, u"\U0001D11E", ""});
+    // What the last piece leaves unfinished waits: the statement sends '?'
+    // for it when the value ends there.
+    cases.push_back({"EndsMidCharacter", {"ab\xe2", "\x82"}, u"ab", "\xe2\x82"});
+    // Bytes that cannot begin or continue a character are '?' as ever.
+    cases.push_back({"ContinuationByteFirst", {"a", "\xa9" "b"}, u"a?b", ""});
+    cases.push_back({"UnfinishedThenNoContinuation", {"a\xc3", "b"}, u"a?b", ""});
+    return cases;
+}
+
+class NarrowPutPieces : public ::testing::TestWithParam<NarrowPutCase> {};
+
+TEST_P(NarrowPutPieces, JoinSplitCharacters)
+{
+    const NarrowPutCase &c = GetParam();
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    Bench bench;
+    std::string unfinished;
+    bench.context.unfinishedCharacter = &unfinished;
+    std::u16string joined;
+    for (const std::string &piece : c.pieces) {
+        // The piece's bytes with canaries behind: nothing past its length is read.
+        Guarded bytes(piece.size());
+        std::memcpy(bytes.data(), piece.data(), piece.size());
+        SQLLEN length = static_cast<SQLLEN>(piece.size());
+        DescRecord &apd = bench.application;
+        apd.type = apd.conciseType = SQL_C_CHAR;
+        apd.length = static_cast<SQLULEN>(length);
+        apd.dataPtr = bytes.data();
+        apd.indicatorPtr = apd.octetLengthPtr = &length;
+        DescRecord &ipd = bench.implementation;
+        ipd.type = SQL_VARCHAR;
+        ipd.length = 32;
+        char16_t work[33];
+        SQLLEN written = -1;
+        ipd.dataPtr = work;
+        ipd.indicatorPtr = &written;
+        EXPECT_EQ(SQL_SUCCESS, convAStringToString(bench.context, apd, ipd));
+        ASSERT_GE(written, 0);
+        joined.append(work, static_cast<std::size_t>(written));
+        EXPECT_TRUE(bytes.intact());
+    }
+    EXPECT_EQ(c.text, joined);
+    EXPECT_EQ(c.unfinished, unfinished);
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NarrowPutPieces, ::testing::ValuesIn(narrowPutCases()),
+                         [](const auto &info) { return info.param.name; });
 
 // --- the counted layout --------------------------------------------------------------
 
