@@ -587,6 +587,15 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
     return run([&]() -> SQLRETURN {
         if (parameter < 1)
             return postError(diag::InvalidParameterNumber);
+        // Codes that ODBC does not define are refused as ODBC says; those
+        // it defines and the driver cannot send are "not capable".
+        if (inputOutputType != SQL_PARAM_INPUT && inputOutputType != SQL_PARAM_INPUT_OUTPUT &&
+            inputOutputType != SQL_PARAM_OUTPUT)
+            return postError(diag::InvalidParameterType);
+        if (!findCType(valueType))
+            return postInvalidType(diag::InvalidApplicationType, valueType);
+        if (!isOdbcSqlType(parameterType))
+            return postInvalidType(diag::InvalidSqlType, parameterType);
         SQLSMALLINT cType =
             valueType == SQL_C_DEFAULT ? defaultParameterCType(parameterType) : valueType;
         if (!acceptedForParameter(cType))
@@ -631,6 +640,13 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         }
         return returnSuccess();
     });
+}
+
+SQLRETURN OdbcStatement::postInvalidType(const SqlStateText &text, SQLSMALLINT type)
+{
+    JString message;
+    message.Format(text.message, (int)type);
+    return postError(SQL_ERROR, text.state, message, 0);
 }
 
 SQLRETURN OdbcStatement::sqlSetParam(SQLUSMALLINT parameter, SQLSMALLINT valueType,
@@ -686,6 +702,16 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
     return run([&]() -> SQLRETURN {
         if (!needData || !valueAsked)
             return postError(diag::PutDataSequence);
+        // Any other negative length would have the piece read up to a
+        // terminator it need not have.
+        if (length < 0 && length != SQL_NTS && length != SQL_NULL_DATA &&
+            length != SQL_DEFAULT_PARAM)
+            return postError(diag::InvalidStringLength);
+        if (!data && length != 0 && length != SQL_NULL_DATA && length != SQL_DEFAULT_PARAM)
+            return postError(diag::InvalidNullPointer);
+        // The client takes a value for every parameter: none has a default.
+        if (length == SQL_DEFAULT_PARAM)
+            return postError(diag::InvalidDefaultParameter);
         bindApplicationParameters();
         const Binding *binding = parameterBindings.find(applicationParameter(dataAtExecParam));
         if (!binding || dataAtExecParam > parameterCount)

@@ -184,6 +184,8 @@ private:
     SQLRETURN receiveOutputs();
     void setResultSet(ResultSet &result, bool fromCatalog);
     void dropGetData();
+    // HY003 or HY004, the text naming the refused type code.
+    SQLRETURN postInvalidType(const SqlStateText &text, SQLSMALLINT type);
 
     // --- fetching (StatementFetch.cpp) -----------------------------------------
     SQLRETURN fetchRowset();

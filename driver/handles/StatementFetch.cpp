@@ -96,11 +96,8 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidDescriptorIndex);
         if (column == 0 && !isBookmarkType(targetType))
             return postError(diag::RestrictedDataType);
-        if (column > 0 && !acceptedForColumn(targetType)) {
-            JString message;
-            message.Format(diag::InvalidApplicationType.message, (int)targetType);
-            return postError(SQL_ERROR, diag::InvalidApplicationType.state, message, 0);
-        }
+        if (column > 0 && !acceptedForColumn(targetType))
+            return postInvalidType(diag::InvalidApplicationType, targetType);
         if (bufferLength < 0)
             return postError(diag::InvalidStringLength);
         DescRecord &record = *ard.getRecord(column);

@@ -868,6 +868,81 @@ TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
     exec("drop table stmt_pieces");
 }
 
+// Lengths, types and directions that ODBC does not define are refused where
+// they are given, and a refused piece adds nothing to the value.
+TEST_F(StatementTest, CodesOdbcDoesNotDefineAreRefused)
+{
+    struct PutCase {
+        const char *name;
+        bool nullData;
+        SQLLEN length;
+        SQLRETURN answer;
+        const char *state;
+    } puts[] = {
+        {"NegativeLength", false, -4, SQL_ERROR, "HY090"},
+        {"DataAtExecutionLength", false, SQL_LEN_DATA_AT_EXEC(5), SQL_ERROR, "HY090"},
+        {"DataAtExecution", false, SQL_DATA_AT_EXEC, SQL_ERROR, "HY090"},
+        {"NullPointerWithALength", true, 5, SQL_ERROR, "HY009"},
+        // The client takes a value for every parameter: none has a default.
+        {"DefaultParameter", true, SQL_DEFAULT_PARAM, SQL_ERROR, "07S01"},
+        {"NullPointerEmpty", true, 0, SQL_SUCCESS, "(none)"},
+        {"NullValue", true, SQL_NULL_DATA, SQL_SUCCESS, "(none)"},
+    };
+    ASSERT_EQ(SQL_SUCCESS, prepare("select comp from kkorg610 where cnam = ?"));
+    SQLLEN atExec = SQL_DATA_AT_EXEC;
+    int token = 1;
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, &token, 0, &atExec);
+    for (const PutCase &c : puts) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        SQLPOINTER asked = nullptr;
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        char bytes[] = "Demo";
+        EXPECT_EQ(c.answer, SQLPutData(stmt, c.nullData ? nullptr : bytes, c.length));
+        EXPECT_EQ(c.state, stateOf(stmt));
+        if (c.answer == SQL_SUCCESS) {
+            SQLCancel(stmt);
+            continue;
+        }
+        char name[] = "Demo Company Europe";
+        ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, name, SQL_NTS));
+        ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
+        SQLINTEGER comp = 0;
+        SQLLEN indicator = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &comp, 0, &indicator));
+        EXPECT_EQ(100, comp);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+
+    // SQL types ODBC defines and the driver does not convert are taken at
+    // binding, as are C types it converts from only some SQL types.
+    struct BindCase {
+        const char *name;
+        SQLSMALLINT direction, cType, sqlType;
+        SQLRETURN answer;
+        const char *state;
+    } binds[] = {
+        {"DirectionOfNoKind", 77, SQL_C_CHAR, SQL_VARCHAR, SQL_ERROR, "HY105"},
+        {"StreamedOutput", SQL_PARAM_OUTPUT_STREAM, SQL_C_CHAR, SQL_VARCHAR, SQL_ERROR, "HY105"},
+        {"CTypeOfNoKind", SQL_PARAM_INPUT, 9999, SQL_VARCHAR, SQL_ERROR, "HY003"},
+        {"SqlTypeOfNoKind", SQL_PARAM_INPUT, SQL_C_CHAR, 9999, SQL_ERROR, "HY004"},
+        {"DefaultCTypeOfAnSqlTypeOfNoKind", SQL_PARAM_INPUT, SQL_C_DEFAULT, 9999, SQL_ERROR, "HY004"},
+        {"CTypeTheDriverCannotSend", SQL_PARAM_INPUT, SQL_C_GUID, SQL_GUID, SQL_ERROR, "S1C00"},
+        {"SqlTypeTheDriverDoesNotConvert", SQL_PARAM_INPUT, SQL_C_CHAR, SQL_GUID, SQL_SUCCESS, "(none)"},
+        {"IntervalSqlType", SQL_PARAM_INPUT, SQL_C_CHAR, SQL_INTERVAL_YEAR_TO_MONTH, SQL_SUCCESS, "(none)"},
+        {"Output", SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, SQL_SUCCESS, "(none)"},
+    };
+    for (const BindCase &c : binds) {
+        SCOPED_TRACE(c.name);
+        char buffer[8] = "";
+        SQLLEN indicator = SQL_NTS;
+        EXPECT_EQ(c.answer, SQLBindParameter(stmt, 1, c.direction, c.cType, c.sqlType, 7, 0, buffer,
+                                             sizeof buffer, &indicator));
+        EXPECT_EQ(c.state, stateOf(stmt));
+    }
+}
+
 // After the last piece SQLGetData answers SQL_NO_DATA with a length of 0 and
 // leaves the buffer alone: PHP's PDO reads a long value in pieces until
 // SQL_NO_DATA and takes that length as the size of a last piece.
