@@ -228,7 +228,8 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     parameterBindings.clear();
     enFetch = 0;
     dataAtExecParam = 0;
-    needData = false;
+    // An execution left waiting for data (a refused piece) ends here.
+    needData = valueAsked = false;
     parameterCount = 0;
     procedureCall = isProcedureCall(text);
     traceFlow(u"query=[%s]", text);
@@ -269,7 +270,9 @@ SQLRETURN OdbcStatement::sqlExecute()
         canceled = false;
         closeCursor();
         dataAtExecParam = 0;
-        needData = false;
+        // An execution left waiting for data (a refused piece) ends here:
+        // its next SQLParamData names a parameter again.
+        needData = valueAsked = false;
         SQLRETURN code = execute();
         return code == SQL_SUCCESS ? returnSuccess() : traceReturn(code);
     });

@@ -869,7 +869,8 @@ TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
 }
 
 // Lengths, types and directions that ODBC does not define are refused where
-// they are given, and a refused piece adds nothing to the value.
+// they are given; after a refused piece the statement runs again from the
+// start (the Driver Manager ends the execution there).
 TEST_F(StatementTest, CodesOdbcDoesNotDefineAreRefused)
 {
     struct PutCase {
@@ -904,6 +905,9 @@ TEST_F(StatementTest, CodesOdbcDoesNotDefineAreRefused)
             SQLCancel(stmt);
             continue;
         }
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        EXPECT_EQ(&token, asked);
         char name[] = "Demo Company Europe";
         ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, name, SQL_NTS));
         ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
