@@ -24,11 +24,16 @@ bool startsSurrogatePair(const char *bytes) {
 
 // Converts `inputBytes` bytes of `input`, `inputUnit` bytes per code unit.
 // Where iconv refuses a character, writes `replacement` and goes on after it.
+// An incomplete character at the end is replaced too, unless `unfinished` is
+// given: its bytes are then left unconverted and counted there.
 // Should iconv not know the code set (its conversion modules are missing),
 // only ASCII passes and everything else is replaced.
 template <typename Out>
 Out convert(const char *to, const char *from, const char *input, std::size_t inputBytes,
-            std::size_t inputUnit, typename Out::value_type replacement) {
+            std::size_t inputUnit, typename Out::value_type replacement,
+            std::size_t *unfinished = nullptr) {
+    if (unfinished)
+        *unfinished = 0;
     using Unit = typename Out::value_type;
     Out result;
     iconv_t cd = iconv_open(to, from);
@@ -58,6 +63,10 @@ Out convert(const char *to, const char *from, const char *input, std::size_t inp
         result.append(buffer, (sizeof buffer - outLeft) / sizeof(Unit));
         if (rc != static_cast<std::size_t>(-1) || error == E2BIG)
             continue;
+        if (error == EINVAL && unfinished) {
+            *unfinished = inLeft;
+            break;
+        }
         result.push_back(replacement);
         if (error != EILSEQ)  // an incomplete character at the end
             break;
@@ -79,10 +88,13 @@ Out convert(const char *to, const char *from, const char *input, std::size_t inp
 
 }  // namespace
 
-std::u16string narrowToUtf16(const char *text, std::size_t length) {
+std::u16string narrowToUtf16(const char *text, std::size_t length, std::size_t *unfinished) {
+    if (unfinished)
+        *unfinished = 0;
     if (!text || length == 0)
         return std::u16string();
-    return convert<std::u16string>(kUtf16, nl_langinfo(CODESET), text, length, 1, u'?');
+    return convert<std::u16string>(kUtf16, nl_langinfo(CODESET), text, length, 1, u'?',
+                                   unfinished);
 }
 
 std::string utf16ToNarrow(const char16_t *text, std::size_t length) {

@@ -6,8 +6,11 @@
 #include <string>
 
 // Narrow text of `length` bytes to UTF-16. A byte sequence that is not valid
-// in the code set becomes '?'.
-std::u16string narrowToUtf16(const char *text, std::size_t length);
+// in the code set becomes '?'. With `unfinished`, the bytes of a character
+// that the text ends in the middle of are left out and counted there (text
+// that comes in pieces); without, that character becomes '?' as well.
+std::u16string narrowToUtf16(const char *text, std::size_t length,
+                             std::size_t *unfinished = nullptr);
 
 // UTF-16 text of `length` units to narrow text. A character that the code
 // set cannot hold, and a lone surrogate, becomes '?'.

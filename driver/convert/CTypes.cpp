@@ -7,6 +7,8 @@ namespace {
 
 // Code, name, element size (0: the buffer length), SQLBindCol, SQLBindParameter.
 // Code 3 is no ODBC C type; the driver has always accepted it as a numeric one.
+// The C types of ODBC that neither accepts are listed too: a binding answers
+// "not capable" for them, and "invalid type" (HY003) for a code outside the list.
 const CTypeInfo cTypes[] = {
     {SQL_C_CHAR, u"SQL_C_CHAR", 0, true, true},
     {SQL_C_WCHAR, u"SQL_C_WCHAR", 0, true, true},
@@ -36,6 +38,18 @@ const CTypeInfo cTypes[] = {
     {SQL_C_DEFAULT, u"SQL_C_DEFAULT", 0, true, false},
     {SQL_C_BIT, u"SQL_C_BIT", 1, false, true},
     {SQL_C_BINARY, u"SQL_C_BINARY", 0, false, true},
+    {SQL_C_GUID, u"SQL_C_GUID", 16, false, false},
+    {SQL_C_INTERVAL_YEAR, u"SQL_C_INTERVAL_YEAR", 28, false, false},
+    {SQL_C_INTERVAL_MONTH, u"SQL_C_INTERVAL_MONTH", 28, false, false},
+    {SQL_C_INTERVAL_HOUR, u"SQL_C_INTERVAL_HOUR", 28, false, false},
+    {SQL_C_INTERVAL_MINUTE, u"SQL_C_INTERVAL_MINUTE", 28, false, false},
+    {SQL_C_INTERVAL_YEAR_TO_MONTH, u"SQL_C_INTERVAL_YEAR_TO_MONTH", 28, false, false},
+    {SQL_C_INTERVAL_DAY_TO_HOUR, u"SQL_C_INTERVAL_DAY_TO_HOUR", 28, false, false},
+    {SQL_C_INTERVAL_DAY_TO_MINUTE, u"SQL_C_INTERVAL_DAY_TO_MINUTE", 28, false, false},
+    {SQL_C_INTERVAL_DAY_TO_SECOND, u"SQL_C_INTERVAL_DAY_TO_SECOND", 28, false, false},
+    {SQL_C_INTERVAL_HOUR_TO_MINUTE, u"SQL_C_INTERVAL_HOUR_TO_MINUTE", 28, false, false},
+    {SQL_C_INTERVAL_HOUR_TO_SECOND, u"SQL_C_INTERVAL_HOUR_TO_SECOND", 28, false, false},
+    {SQL_C_INTERVAL_MINUTE_TO_SECOND, u"SQL_C_INTERVAL_MINUTE_TO_SECOND", 28, false, false},
 };
 
 }  // namespace
@@ -64,6 +78,25 @@ bool acceptedForParameter(SQLSMALLINT cType)
 {
     const CTypeInfo *info = findCType(cType);
     return info && info->forParameters;
+}
+
+bool isOdbcSqlType(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR:
+    case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
+    case SQL_NUMERIC: case SQL_DECIMAL: case SQL_INTEGER: case SQL_SMALLINT:
+    case SQL_FLOAT: case SQL_REAL: case SQL_DOUBLE:
+    case SQL_BIGINT: case SQL_TINYINT: case SQL_BIT:
+    case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY: case SQL_GUID:
+    // 9, 10 and 11 are ODBC 2's date, time and timestamp (9 and 10 also the
+    // verbose SQL_DATETIME and SQL_INTERVAL).
+    case SQL_DATE: case SQL_TIME: case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP:
+        return true;
+    default:
+        return sqlType >= SQL_INTERVAL_YEAR && sqlType <= SQL_INTERVAL_MINUTE_TO_SECOND;
+    }
 }
 
 SQLSMALLINT conciseCType(SQLSMALLINT sqlType)

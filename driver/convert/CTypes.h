@@ -14,7 +14,7 @@ struct CTypeInfo {
     bool forParameters;   // accepted by SQLBindParameter (else S1C00)
 };
 
-// The entry of a C type, or null for a code the driver does not know.
+// The entry of a C type, or null for a code that is no C type of ODBC.
 const CTypeInfo *findCType(SQLSMALLINT code);
 // Its name, or "unknown C type".
 const char16_t *cTypeName(SQLSMALLINT code);
@@ -26,6 +26,9 @@ inline bool isBookmarkType(SQLSMALLINT cType)
     return cType == SQL_C_UBIGINT || cType == SQL_C_ULONG || cType == SQL_C_BINARY;
 }
 bool acceptedForParameter(SQLSMALLINT cType);
+// Whether a code is one of ODBC's SQL types (those the driver converts and
+// those it does not).
+bool isOdbcSqlType(SQLSMALLINT sqlType);
 
 // The C type kept as CONCISE_TYPE of an implementation record described with
 // this SQL type.

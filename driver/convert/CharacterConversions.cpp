@@ -52,14 +52,34 @@ std::string toNarrow(const char16_t *text, SQLLEN length)
     return utf16ToNarrow(text, static_cast<std::size_t>(length));
 }
 
-std::u16string toWide(const char *text, SQLLEN length)
+std::u16string toWide(const char *text, SQLLEN length, std::size_t *unfinished = nullptr)
 {
+    if (unfinished)
+        *unfinished = 0;
     if (length <= 0)
         return std::u16string();
     bool ascii = std::all_of(text, text + length, [](char c) { return (unsigned char)c < 0x80; });
     if (ascii)
         return std::u16string(text, text + length);
-    return narrowToUtf16(text, static_cast<std::size_t>(length));
+    return narrowToUtf16(text, static_cast<std::size_t>(length), unfinished);
+}
+
+// A piece of narrow data at execution in UTF-16: the bytes that the piece
+// before left of an unfinished character come first, and those that this
+// piece leaves of one wait in `unfinished` for the next.
+std::u16string pieceToWide(std::string &unfinished, const char *data, SQLLEN bytes)
+{
+    std::string joined;
+    if (!unfinished.empty()) {
+        joined.swap(unfinished);
+        joined.append(data, static_cast<std::size_t>(std::max<SQLLEN>(bytes, 0)));
+        data = joined.data();
+        bytes = static_cast<SQLLEN>(joined.size());
+    }
+    std::size_t left = 0;
+    std::u16string text = toWide(data, bytes, &left);
+    unfinished.assign(data + bytes - left, left);
+    return text;
 }
 
 // Restarts piecewise retrieval when the statement has moved to another row;
@@ -154,8 +174,8 @@ namespace {
 // Hands out a value of `total` units (UTF-16 characters for SQL_C_WCHAR,
 // bytes for SQL_C_CHAR) from where SQLGetData got to: the length word says
 // what remained before the piece, and a call after the last piece answers
-// SQL_NO_DATA. `copy(buffer, from, count)` writes `count` units of the value
-// from unit `from`.
+// SQL_NO_DATA with a length of 0. `copy(buffer, from, count)` writes `count`
+// units of the value from unit `from`.
 template <class Copy>
 SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescRecord &target,
                         SQLLEN total, SQLLEN unit, Copy copy)
@@ -168,9 +188,11 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
         return SQL_SUCCESS;
     }
     if (remaining == 0 && position != 0) {
-        // Handed out completely by earlier calls.
+        // Handed out completely by earlier calls: this call hands out
+        // nothing. Applications that read pieces until SQL_NO_DATA (PHP's
+        // PDO) take the length word as the size of a last piece.
         source.transferPosition = 0;
-        setLength(context, target, total * unit);
+        setLength(context, target, 0);
         return SQL_NO_DATA;
     }
     // The application's buffer may lie at any byte (row-wise binding with
@@ -354,7 +376,9 @@ SQLRETURN convAStringToString(ConversionContext &context, DescRecord &source, De
         return SQL_SUCCESS;
     }
     ParameterBytes value = parameterBytes(context, source, 1);
-    std::u16string text = toWide(value.data, value.bytes);
+    std::u16string text = context.unfinishedCharacter
+                              ? pieceToWide(*context.unfinishedCharacter, value.data, value.bytes)
+                              : toWide(value.data, value.bytes);
     SQLLEN length = static_cast<SQLLEN>(text.size());
     // The fit of narrow text has always been judged with its terminator
     // counted, one character sooner than for wide text; applications see

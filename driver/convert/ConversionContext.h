@@ -54,6 +54,11 @@ public:
     // The statement's count of rows fetched since its result was attached;
     // piecewise retrieval starts again when it changes.
     const SQLULEN *rowsFetched = &zeroCount;
+    // Set by SQLPutData while it converts a piece of SQL_C_CHAR data: the
+    // bytes of a character that a piece ends in the middle of wait here for
+    // the next piece, which begins with them (a value sent in pieces is the
+    // same text as sent whole).
+    std::string *unfinishedCharacter = nullptr;
     // Row (in the rowset or parameter set, from 1) and column or parameter
     // number that diagnostics carry; 0 when unknown.
     SQLLEN rowNumber = 0;

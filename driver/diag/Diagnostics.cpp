@@ -11,6 +11,7 @@ const SqlStateText DataTruncatedForColumn{u"01004", u"Data truncated for column 
 const SqlStateText DataTruncated{u"01004", u"Data truncated"};
 const SqlStateText CountFieldIncorrect{u"07002", u"COUNT field incorrect"};
 const SqlStateText RestrictedDataType{u"07006", u"Restricted data type attribute violation"};
+const SqlStateText InvalidDefaultParameter{u"07S01", u"Invalid use of default parameter"};
 const SqlStateText InvalidDescriptorIndex{u"07009", u"Invalid descriptor index"};
 const SqlStateText InvalidDefaultParameter{u"07S01", u"Invalid use of default parameter"};
 const SqlStateText ConnectionNameInUse{u"08002", u"Connection name in use"};
@@ -23,6 +24,7 @@ const SqlStateText ParamDataGeneralError{u"HY000", u"General error :: OdbcStatem
 const SqlStateText PutDataGeneralError{u"HY000", u"General error :: OdbcStatement::sqlPutData"};
 const SqlStateText MemoryAllocationError{u"HY001", u"Memory allocation error"};
 const SqlStateText InvalidApplicationType{u"HY003", u"Invalid application datatype (%d)"};
+const SqlStateText InvalidSqlType{u"HY004", u"Invalid SQL data type (%d)"};
 const SqlStateText StatementNotPrepared{u"HY007", u"Associated statement is not prepared"};
 const SqlStateText InvalidNullPointer{u"HY009", u"Invalid use of null pointer"};
 const SqlStateText FunctionSequence{u"HY010", u"Function sequence error"};

@@ -21,6 +21,7 @@ extern const SqlStateText DataTruncatedForColumn;   // 01004, %s column
 extern const SqlStateText DataTruncated;            // 01004
 extern const SqlStateText CountFieldIncorrect;      // 07002
 extern const SqlStateText RestrictedDataType;       // 07006
+extern const SqlStateText InvalidDefaultParameter;  // 07S01
 extern const SqlStateText InvalidDescriptorIndex;   // 07009
 extern const SqlStateText InvalidDefaultParameter;  // 07S01
 extern const SqlStateText ConnectionNameInUse;      // 08002
@@ -33,6 +34,7 @@ extern const SqlStateText ParamDataGeneralError;    // HY000
 extern const SqlStateText PutDataGeneralError;      // HY000
 extern const SqlStateText MemoryAllocationError;    // HY001
 extern const SqlStateText InvalidApplicationType;   // HY003, %d type
+extern const SqlStateText InvalidSqlType;           // HY004, %d type
 extern const SqlStateText StatementNotPrepared;     // HY007
 extern const SqlStateText InvalidNullPointer;       // HY009
 extern const SqlStateText FunctionSequence;         // HY010

@@ -37,8 +37,9 @@ struct DescRecord {
     bool dataSupplied = false;
     // Bytes of one element of a column-wise bound array of this record.
     SQLLEN elementSize = 0;
-    // Characters of the current value already handed out by SQLGetData, and
-    // the statement's count of fetched rows for which that position holds.
+    // Units of the current value already handed out by SQLGetData (UTF-16
+    // characters, or bytes of the narrow form for SQL_C_CHAR), and the
+    // statement's count of fetched rows for which that position holds.
     SQLLEN transferPosition = 0;
     SQLULEN positionRow = 0;
 

@@ -13,6 +13,7 @@
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "handles/RowsetReader.h"
+#include "platform/CodePage.h"
 #include "support/Restore.h"
 #include "support/Trace.h"
 #include "QOTString.h"
@@ -229,7 +230,8 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     parameterBindings.clear();
     enFetch = 0;
     dataAtExecParam = 0;
-    needData = false;
+    // An execution left waiting for data (a refused piece) ends here.
+    needData = valueAsked = false;
     parameterCount = 0;
     procedureCall = isProcedureCall(text);
     traceFlow(u"query=[%s]", text);
@@ -270,7 +272,9 @@ SQLRETURN OdbcStatement::sqlExecute()
         canceled = false;
         closeCursor();
         dataAtExecParam = 0;
-        needData = false;
+        // An execution left waiting for data (a refused piece) ends here:
+        // its next SQLParamData names a parameter again.
+        needData = valueAsked = false;
         SQLRETURN code = execute();
         return code == SQL_SUCCESS ? returnSuccess() : traceReturn(code);
     });
@@ -433,6 +437,10 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             }
             record.dataSupplied = false;
             PutDataValue &value = putDataValues[i];
+            // A value that ends in the middle of a character ends with '?',
+            // as such bytes read from a bound buffer do.
+            if (!value.unfinished.empty())
+                value.text += narrowToUtf16(value.unfinished.data(), value.unfinished.size());
             if (value.isNull)
                 preparedStatement->setParameter(i, nullText());
             else
@@ -614,6 +622,15 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
     return run([&]() -> SQLRETURN {
         if (parameter < 1)
             return postError(diag::InvalidParameterNumber);
+        // Codes that ODBC does not define are refused as ODBC says; those
+        // it defines and the driver cannot send are "not capable".
+        if (inputOutputType != SQL_PARAM_INPUT && inputOutputType != SQL_PARAM_INPUT_OUTPUT &&
+            inputOutputType != SQL_PARAM_OUTPUT)
+            return postError(diag::InvalidParameterType);
+        if (!findCType(valueType))
+            return postInvalidType(diag::InvalidApplicationType, valueType);
+        if (!isOdbcSqlType(parameterType))
+            return postInvalidType(diag::InvalidSqlType, parameterType);
         SQLSMALLINT cType =
             valueType == SQL_C_DEFAULT ? defaultParameterCType(parameterType) : valueType;
         if (!acceptedForParameter(cType))
@@ -658,6 +675,13 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         }
         return returnSuccess();
     });
+}
+
+SQLRETURN OdbcStatement::postInvalidType(const SqlStateText &text, SQLSMALLINT type)
+{
+    JString message;
+    message.Format(text.message, (int)type);
+    return postError(SQL_ERROR, text.state, message, 0);
 }
 
 SQLRETURN OdbcStatement::sqlSetParam(SQLUSMALLINT parameter, SQLSMALLINT valueType,
@@ -713,6 +737,16 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
     return run([&]() -> SQLRETURN {
         if (!needData || !valueAsked)
             return postError(diag::PutDataSequence);
+        // Any other negative length would have the piece read up to a
+        // terminator it need not have.
+        if (length < 0 && length != SQL_NTS && length != SQL_NULL_DATA &&
+            length != SQL_DEFAULT_PARAM)
+            return postError(diag::InvalidStringLength);
+        if (!data && length != 0 && length != SQL_NULL_DATA && length != SQL_DEFAULT_PARAM)
+            return postError(diag::InvalidNullPointer);
+        // The client takes a value for every parameter: none has a default.
+        if (length == SQL_DEFAULT_PARAM)
+            return postError(diag::InvalidDefaultParameter);
         bindApplicationParameters();
         const Binding *binding = parameterBindings.find(applicationParameter(dataAtExecParam));
         if (!binding || dataAtExecParam > parameterCount)
@@ -724,21 +758,28 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
             value.isNull = true;
             return returnSuccess();
         }
-        // The piece stands for the bound buffer and its indicator.
+        // The piece stands for the bound buffer and its indicator; a
+        // terminated piece is read to its terminator, whatever the bound
+        // buffer's length.
         DescRecord piece = application;
         SQLLEN pieceLength = length;
         piece.dataPtr = data;
         piece.indicatorPtr = piece.octetLengthPtr = &pieceLength;
-        if (length >= 0)
-            piece.length = (SQLULEN)length;
+        piece.length = (SQLULEN)std::max<SQLLEN>(length, 0);
         conversionContext.setSourceOffsets(nullptr, nullptr);
         conversionContext.setTargetOffsets(nullptr, nullptr);
         conversionContext.rowNumber = 1;
         conversionContext.columnNumber = dataAtExecParam;
+        // A narrow character split between two pieces is converted whole,
+        // with the next piece.
+        Restore<std::string *> keptUnfinished(conversionContext.unfinishedCharacter);
+        if (piece.conciseType == SQL_C_CHAR)
+            conversionContext.unfinishedCharacter = &value.unfinished;
         SQLLEN written = 0;
-        SQLRETURN code = convertParameter(piece, *binding->implementation,
-                                          sourceCharacters(piece.conciseType, data, &pieceLength),
-                                          written);
+        SQLRETURN code = convertParameter(
+            piece, *binding->implementation,
+            sourceCharacters(piece.conciseType, data, &pieceLength) + (SQLLEN)value.unfinished.size(),
+            written);
         if (code == SQL_ERROR)
             return traceReturn(code);
         if (written == SQL_NULL_DATA)

@@ -189,6 +189,8 @@ private:
     SQLRETURN receiveOutputs(SQLULEN set);
     void setResultSet(ResultSet &result, bool fromCatalog);
     void dropGetData();
+    // HY003 or HY004, the text naming the refused type code.
+    SQLRETURN postInvalidType(const SqlStateText &text, SQLSMALLINT type);
 
     // --- fetching (StatementFetch.cpp) -----------------------------------------
     SQLRETURN fetchRowset();
@@ -287,6 +289,9 @@ private:
     struct PutDataValue {
         std::u16string text;
         bool isNull = false;
+        // SQL_C_CHAR: the first bytes of a character that the last piece
+        // ended in the middle of, for the next piece to complete.
+        std::string unfinished;
     };
     std::vector<PutDataValue> putDataValues;  // indexed by parameter number
     std::vector<char16_t> parameterBuffer;
@@ -317,6 +322,10 @@ private:
     SQLLEN columnTextRow = 0;
     int columnTextColumn = 0;
     SQLLEN columnTextLength = 0;
+    // The column and C type SQLGetData read last: pieces go on only while
+    // both stay the same.
+    int piecesColumn = 0;
+    SQLSMALLINT piecesType = 0;
 
     // Attributes.
     SQLULEN queryTimeout = 0;

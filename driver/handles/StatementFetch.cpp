@@ -101,11 +101,8 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidDescriptorIndex);
         if (column == 0 && !isBookmarkType(targetType))
             return postError(diag::RestrictedDataType);
-        if (column > 0 && !acceptedForColumn(targetType)) {
-            JString message;
-            message.Format(diag::InvalidApplicationType.message, (int)targetType);
-            return postError(SQL_ERROR, diag::InvalidApplicationType.state, message, 0);
-        }
+        if (column > 0 && !acceptedForColumn(targetType))
+            return postInvalidType(diag::InvalidApplicationType, targetType);
         if (bufferLength < 0)
             return postError(diag::InvalidStringLength);
         DescRecord &record = *ard.getRecord(column);
@@ -539,6 +536,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidStringLength);
         if (column == 0) {
             // The bookmark of the row the cursor is on, whole at every call.
+            piecesColumn = 0;
             DescRecord bookmark;
             bookmark.conciseType = targetType;
             if (targetType == SQL_ARD_TYPE) {
@@ -588,6 +586,15 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
         context.setTargetOffsets(nullptr, nullptr);
         context.rowNumber = 1;
         context.columnNumber = column;
+        // Another column, or this one in another C type, starts its value
+        // again: ODBC makes earlier offsets invalid on a change of column,
+        // and a position in bytes of the narrow form is none in characters.
+        if (column != piecesColumn || record.conciseType != piecesType) {
+            piecesColumn = column;
+            piecesType = record.conciseType;
+            implementation.transferPosition = 0;
+            context.forgetPieces();
+        }
         // A row read with its group hands each call, also for the next
         // piece, the same text without entering Java.
         readValue(column, currentRow, implementation);

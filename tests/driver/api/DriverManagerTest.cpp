@@ -5,6 +5,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,82 @@ TEST_F(DriverManagerTest, CursorLibraryHandlesAreRefusedNotUsed)
         EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, stmt));
         EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
     }
+}
+
+// Values in pieces as PHP's PDO and C programs move them through unixODBC:
+// the call after the last piece answers SQL_NO_DATA with a length of 0; a
+// change of C type starts the value again; a character split between two
+// SQLPutData pieces arrives whole; codes ODBC does not define are refused.
+TEST_F(DriverManagerTest, ValuesInPieces)
+{
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+
+    // PDO reads a 300-character text in pieces of 256 bytes.
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"select repeat('abcdefghij', 30), 'a' || char(233) || 'bcd'", SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    char piece[256];
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetData(stmt, 1, SQL_C_CHAR, piece, sizeof piece, &length));
+    EXPECT_EQ(300, length);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_CHAR, piece, sizeof piece, &length));
+    EXPECT_EQ(45, length);
+    length = 12345;
+    EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 1, SQL_C_CHAR, piece, sizeof piece, &length));
+    EXPECT_EQ(0, length);
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetData(stmt, 2, SQL_C_CHAR, piece, 3, &length));
+    EXPECT_STREQ("a\xc3", piece);
+    SQLWCHAR wide[4];
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetData(stmt, 2, SQL_C_WCHAR, wide, sizeof wide, &length));
+    EXPECT_EQ(10, length);
+    EXPECT_EQ((SQLWCHAR)u'a', wide[0]);
+    EXPECT_EQ((SQLWCHAR)u'\u00e9', wide[1]);
+    SQLCloseCursor(stmt);
+
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"create table dm_pieces (t varchar(20))", SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, (SQLCHAR *)"insert into dm_pieces values (?)", SQL_NTS));
+    SQLLEN atExec = SQL_LEN_DATA_AT_EXEC(0);
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0, (SQLPOINTER)1, 0, &atExec);
+    SQLPOINTER token = nullptr;
+    char first[] = "a\xc3", second[] = "\xa9" "b";
+    // A refused piece ends the execution.
+    ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+    ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &token));
+    EXPECT_EQ(SQL_ERROR, SQLPutData(stmt, first, -4));
+    EXPECT_EQ("HY090", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+    ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &token));
+    ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, first, 2));
+    ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, second, 2));
+    ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &token)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"select t from dm_pieces", SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_CHAR, piece, sizeof piece, &length));
+    EXPECT_STREQ("a\xc3\xa9" "b", piece);
+    SQLCloseCursor(stmt);
+
+    struct Binding {
+        const char *name;
+        SQLSMALLINT direction, cType, sqlType;
+        const char *state;
+    } bindings[] = {
+        {"DirectionOfNoKind", 77, SQL_C_CHAR, SQL_VARCHAR, "HY105"},
+        {"SqlTypeOfNoKind", SQL_PARAM_INPUT, SQL_C_CHAR, 9999, "HY004"},
+    };
+    for (const Binding &b : bindings) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(SQL_ERROR, SQLBindParameter(stmt, 1, b.direction, b.cType, b.sqlType, 20, 0,
+                                              piece, sizeof piece, &length));
+        EXPECT_EQ(b.state, firstRecord(SQL_HANDLE_STMT, stmt).state);
+    }
+    SQLExecDirect(stmt, (SQLCHAR *)"drop table dm_pieces", SQL_NTS);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    std::setlocale(LC_CTYPE, locale.c_str());
 }
 
 }  // namespace

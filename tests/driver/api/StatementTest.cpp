@@ -31,6 +31,28 @@ std::string text16(const SQLWCHAR *text, SQLLEN bytes)
     return out;
 }
 
+// LC_CTYPE in UTF-8 while it lives (SQL_C_CHAR text is in the locale's
+// code set); `ok` is false where the system lacks C.UTF-8.
+class Utf8Locale {
+public:
+    Utf8Locale() : saved(std::setlocale(LC_CTYPE, nullptr)), ok(std::setlocale(LC_CTYPE, "C.UTF-8")) {}
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, saved.c_str()); }
+    Utf8Locale(const Utf8Locale &) = delete;
+    Utf8Locale &operator=(const Utf8Locale &) = delete;
+
+private:
+    std::string saved;
+
+public:
+    const bool ok;
+};
+
+// The bytes of a wide text, as an SQL_C_WCHAR buffer holds them.
+std::string bytesOf(const std::u16string &text)
+{
+    return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
+}
+
 class StatementTest : public ConnectedStatement {
 protected:
     SQLRETURN exec(const std::string &sql)
@@ -42,6 +64,21 @@ protected:
     {
         WideArg text(sql);
         return SQLPrepareW(stmt, text.get(), SQL_NTS);
+    }
+    // A column of the row fetched last, read whole as SQL_C_WCHAR in pieces.
+    std::u16string wideValue(SQLUSMALLINT column)
+    {
+        std::u16string value;
+        SQLWCHAR piece[1024];
+        SQLLEN length = 0;
+        SQLRETURN rc;
+        while ((rc = SQLGetData(stmt, column, SQL_C_WCHAR, piece, sizeof piece, &length)) ==
+               SQL_SUCCESS_WITH_INFO)
+            value.append(reinterpret_cast<const char16_t *>(piece), sizeof piece / 2 - 1);
+        EXPECT_EQ(SQL_SUCCESS, rc) << stateOf(stmt);
+        if (rc == SQL_SUCCESS && length >= 0)
+            value.append(reinterpret_cast<const char16_t *>(piece), (std::size_t)length / 2);
+        return value;
     }
     long count(const std::string &sql)
     {
@@ -468,8 +505,10 @@ TEST_F(StatementTest, JavaFailureInARowReadAheadSurfacesWhereTheValueIsAsked)
 }
 
 // SQLGetData reads a row's columns in any order (a text read whole answers
-// SQL_NO_DATA when asked again), on rows across the groups read ahead; a change of the rowset size in the
-// middle of the result and a row limit keep the rows in order.
+// SQL_NO_DATA when asked again at once, and is read from its start again
+// after another column), on rows across the groups read ahead; a change of
+// the rowset size in the middle of the result and a row limit keep the rows
+// in order.
 TEST_F(StatementTest, GetDataInAnyColumnOrderAcrossGroups)
 {
     struct Case {
@@ -491,16 +530,16 @@ TEST_F(StatementTest, GetDataInAnyColumnOrderAcrossGroups)
         SQLRETURN rc;
         while ((rc = SQLFetch(stmt)) == SQL_SUCCESS) {
             ++n;
-            std::vector<bool> read(4);
+            SQLUSMALLINT last = 0;
             for (SQLUSMALLINT column : c.columns) {
                 SQLWCHAR text[32];
                 SQLLEN length = 0;
                 SQLRETURN got = SQLGetData(stmt, column, SQL_C_WCHAR, text, sizeof text, &length);
-                if (read[column]) {  // handed out whole already
+                if (column == last) {  // handed out whole just before
                     ASSERT_EQ(SQL_NO_DATA, got) << "row " << n << " column " << column;
                     continue;
                 }
-                read[column] = true;
+                last = column;
                 ASSERT_EQ(SQL_SUCCESS, got) << "row " << n << " column " << column;
                 std::string expected = column == 1 ? std::to_string(n)
                                        : column == 2 ? "row " + std::to_string(n)
@@ -936,6 +975,284 @@ TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
     EXPECT_EQ(400, comp);
     EXPECT_EQ(SQL_ERROR, SQLParamData(stmt, &token));
     EXPECT_EQ("HY010", stateOf(stmt));
+}
+
+// SQL_C_CHAR pieces join into the text of the whole value, also where a
+// character of several bytes is split between them (PHP's PDO sends a
+// stream in pieces of 8192 bytes); terminated pieces are read to their
+// terminator whatever the bound buffer's length. A value that ends in the
+// middle of a character ends with '?', as the same bytes bound whole do.
+TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    struct Case {
+        std::string name;
+        std::vector<std::string> pieces;
+        std::u16string expected;
+        bool terminated;
+    };
+    std::vector<Case> cases = {
+        {"TwoBytes", {"a\xc3", "\xa9" "b"}, u"a\u00e9b", false},
+        {"ThreeBytesAfterTheFirst", {"a\xe2", "\x82\xac" "b"}, u"a\u20acb", false},
+        {"ThreeBytesAfterTheSecond", {"a\xe2\x82", "\xac" "b"}, u"a\u20acb", false},
+        {"FourBytesAcrossThreePieces", {"a\xf0\x9d", "\x84", "\x9e" "b"}, u"a\U0001D11Eb", false},
+        {"TerminatedPieces", {"a\xc3", "\xa9" "bcd"}, u"a\u00e9bcd", true},
+        {"EndsMidCharacter", {"ab\xe2\x82"}, u"ab?", false},
+        {"EndsMidCharacterOfASplit", {"a\xf0", "\x9d\x84"}, u"a?", false},
+    };
+    // A long accented text in the pieces PDO sends: most boundaries fall
+    // inside a character.
+    std::string longText;
+    std::u16string longExpected;
+    for (int i = 0; i < 12000; ++i) {
+        longText += "a\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e";
+        longExpected += u"a\u00e9\u20ac\U0001D11E";
+    }
+    Case stream{"LongTextIn8192BytePieces", {}, longExpected, false};
+    for (std::size_t at = 0; at < longText.size(); at += 8192)
+        stream.pieces.push_back(longText.substr(at, 8192));
+    cases.push_back(stream);
+
+    exec("drop table if exists stmt_pieces");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_pieces (id integer, t varchar(1000000))"));
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_pieces values (?, ?)"));
+    SQLINTEGER id = 0;
+    SQLLEN idIndicator = 0, atExec = SQL_LEN_DATA_AT_EXEC(0);
+    char token[2] = "t";
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &idIndicator);
+    // A buffer length shorter than any piece: the pieces are not the buffer.
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1000000, 0, token,
+                     sizeof token, &atExec);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        id = (SQLINTEGER)i;
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        SQLPOINTER asked = nullptr;
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        for (std::string piece : cases[i].pieces)
+            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &piece[0],
+                                              cases[i].terminated ? SQL_NTS : (SQLLEN)piece.size()))
+                << stateOf(stmt);
+        ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
+    }
+    ASSERT_EQ(SQL_SUCCESS, exec("select id, t from stmt_pieces order by id"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        std::u16string value = wideValue(2);
+        // Long texts: the first character that differs, rather than both texts.
+        std::size_t same = std::mismatch(value.begin(), value.end(), c.expected.begin(),
+                                         c.expected.end()).first - value.begin();
+        EXPECT_EQ(c.expected.size(), same) << "the text differs at character " << same;
+        EXPECT_EQ(c.expected.size(), value.size());
+    }
+    exec("drop table stmt_pieces");
+}
+
+// Lengths, types and directions that ODBC does not define are refused where
+// they are given; after a refused piece the statement runs again from the
+// start (the Driver Manager ends the execution there).
+TEST_F(StatementTest, CodesOdbcDoesNotDefineAreRefused)
+{
+    struct PutCase {
+        const char *name;
+        bool nullData;
+        SQLLEN length;
+        SQLRETURN answer;
+        const char *state;
+    } puts[] = {
+        {"NegativeLength", false, -4, SQL_ERROR, "HY090"},
+        {"DataAtExecutionLength", false, SQL_LEN_DATA_AT_EXEC(5), SQL_ERROR, "HY090"},
+        {"DataAtExecution", false, SQL_DATA_AT_EXEC, SQL_ERROR, "HY090"},
+        {"NullPointerWithALength", true, 5, SQL_ERROR, "HY009"},
+        // The client takes a value for every parameter: none has a default.
+        {"DefaultParameter", true, SQL_DEFAULT_PARAM, SQL_ERROR, "07S01"},
+        {"NullPointerEmpty", true, 0, SQL_SUCCESS, "(none)"},
+        {"NullValue", true, SQL_NULL_DATA, SQL_SUCCESS, "(none)"},
+    };
+    ASSERT_EQ(SQL_SUCCESS, prepare("select comp from kkorg610 where cnam = ?"));
+    SQLLEN atExec = SQL_DATA_AT_EXEC;
+    int token = 1;
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, &token, 0, &atExec);
+    for (const PutCase &c : puts) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        SQLPOINTER asked = nullptr;
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        char bytes[] = "Demo";
+        EXPECT_EQ(c.answer, SQLPutData(stmt, c.nullData ? nullptr : bytes, c.length));
+        EXPECT_EQ(c.state, stateOf(stmt));
+        if (c.answer == SQL_SUCCESS) {
+            SQLCancel(stmt);
+            continue;
+        }
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        EXPECT_EQ(&token, asked);
+        char name[] = "Demo Company Europe";
+        ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, name, SQL_NTS));
+        ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
+        SQLINTEGER comp = 0;
+        SQLLEN indicator = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &comp, 0, &indicator));
+        EXPECT_EQ(100, comp);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+
+    // SQL types ODBC defines and the driver does not convert are taken at
+    // binding, as are C types it converts from only some SQL types.
+    struct BindCase {
+        const char *name;
+        SQLSMALLINT direction, cType, sqlType;
+        SQLRETURN answer;
+        const char *state;
+    } binds[] = {
+        {"DirectionOfNoKind", 77, SQL_C_CHAR, SQL_VARCHAR, SQL_ERROR, "HY105"},
+        {"StreamedOutput", SQL_PARAM_OUTPUT_STREAM, SQL_C_CHAR, SQL_VARCHAR, SQL_ERROR, "HY105"},
+        {"CTypeOfNoKind", SQL_PARAM_INPUT, 9999, SQL_VARCHAR, SQL_ERROR, "HY003"},
+        {"SqlTypeOfNoKind", SQL_PARAM_INPUT, SQL_C_CHAR, 9999, SQL_ERROR, "HY004"},
+        {"DefaultCTypeOfAnSqlTypeOfNoKind", SQL_PARAM_INPUT, SQL_C_DEFAULT, 9999, SQL_ERROR, "HY004"},
+        {"CTypeTheDriverCannotSend", SQL_PARAM_INPUT, SQL_C_GUID, SQL_GUID, SQL_ERROR, "S1C00"},
+        {"SqlTypeTheDriverDoesNotConvert", SQL_PARAM_INPUT, SQL_C_CHAR, SQL_GUID, SQL_SUCCESS, "(none)"},
+        {"IntervalSqlType", SQL_PARAM_INPUT, SQL_C_CHAR, SQL_INTERVAL_YEAR_TO_MONTH, SQL_SUCCESS, "(none)"},
+        {"Output", SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, SQL_SUCCESS, "(none)"},
+    };
+    for (const BindCase &c : binds) {
+        SCOPED_TRACE(c.name);
+        char buffer[8] = "";
+        SQLLEN indicator = SQL_NTS;
+        EXPECT_EQ(c.answer, SQLBindParameter(stmt, 1, c.direction, c.cType, c.sqlType, 7, 0, buffer,
+                                             sizeof buffer, &indicator));
+        EXPECT_EQ(c.state, stateOf(stmt));
+    }
+}
+
+// After the last piece SQLGetData answers SQL_NO_DATA with a length of 0 and
+// leaves the buffer alone: PHP's PDO reads a long value in pieces until
+// SQL_NO_DATA and takes that length as the size of a last piece.
+TEST_F(StatementTest, NoDataAfterTheLastPieceGivesNoLength)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    struct Case {
+        const char *name;
+        const char *query;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;
+        SQLLEN total;  // the length the first piece reports
+    } cases[] = {
+        {"Narrow300", "select repeat('abcdefghij', 30)", SQL_C_CHAR, 256, 300},
+        {"Wide300", "select repeat('abcdefghij', 30)", SQL_C_WCHAR, 256, 600},
+        {"NarrowAccented", "select repeat(char(233) || char(8364), 50)", SQL_C_CHAR, 64, 250},
+        {"WholeInOnePiece", "select 'abc'", SQL_C_CHAR, 16, 3},
+        {"DateAsNarrowText", "select cast('2024-02-29' as date)", SQL_C_CHAR, 6, 10},
+        {"TimestampAsWideText", "select cast('2024-02-29 13:45:30.125' as timestamp)", SQL_C_WCHAR,
+         10, 46},
+    };
+    constexpr unsigned char canary = 0xA5;
+    constexpr SQLLEN canaryLength = 0x5A5A5A5A;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec(c.query));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        SQLLEN unit = c.cType == SQL_C_WCHAR ? 2 : 1;
+        std::vector<unsigned char> buffer((std::size_t)c.bufferLength);
+        SQLLEN received = 0, length = 0;
+        SQLRETURN rc;
+        for (int call = 1;; ++call) {
+            ASSERT_LT(call, 100) << "no SQL_NO_DATA";
+            std::fill(buffer.begin(), buffer.end(), canary);
+            length = canaryLength;
+            rc = SQLGetData(stmt, 1, c.cType, buffer.data(), c.bufferLength, &length);
+            if (rc == SQL_NO_DATA)
+                break;
+            ASSERT_TRUE(SQL_SUCCEEDED(rc)) << stateOf(stmt);
+            if (call == 1) {
+                EXPECT_EQ(c.total, length);
+            }
+            // What a piece holds: a cut one fills the buffer, the last one
+            // its length.
+            received += rc == SQL_SUCCESS ? length : c.bufferLength - unit;
+        }
+        EXPECT_EQ(c.total, received);
+        EXPECT_EQ(0, length);
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [&](unsigned char b) { return b == canary; }));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+}
+
+// The pieces of one value go on while the column and the C type stay; a
+// change of either starts the value again from its first character, never
+// inside one (ODBC: prior offsets are no longer valid).
+TEST_F(StatementTest, GetDataPositionsBelongToOneColumnAndType)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    // Column 1: 10 characters, 13 bytes in UTF-8.
+    struct Step {
+        SQLUSMALLINT column;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;
+        SQLRETURN answer;
+        std::string bytes;  // the piece as the buffer holds it, terminator left out
+        SQLLEN length;
+    };
+    const std::string fortyTwo("\x2a\0\0\0", 4);
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"NarrowThenWide",
+         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
+          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9\u20ac"), 20},
+          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14}}},
+        {"WideThenNarrow",
+         {{1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
+          {1, SQL_C_CHAR, 5, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9\xe2", 13},
+          {1, SQL_C_CHAR, 5, SQL_SUCCESS_WITH_INFO, "\x82\xac" "bc", 9}}},
+        {"BackToAColumnAfterAnother",
+         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
+          {2, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "klm", 6},
+          {1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
+          {1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "\xe2\x82\xac", 10},
+          {2, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "klm", 6}}},
+        {"NumberBetween",
+         {{1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
+          {3, SQL_C_SLONG, 0, SQL_SUCCESS, fortyTwo, 4},
+          {1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20}}},
+        {"BackToAColumnReadWhole",
+         {{2, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"klmnop"), 12},
+          {1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
+          {2, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"klmnop"), 12},
+          {2, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
+        {"SameColumnAndTypeGoOn",
+         {{1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9\u20ac"), 20},
+          {1, SQL_C_DEFAULT, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14},
+          {1, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"efgh"), 8},
+          {1, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec("select 'a' || char(233) || char(8364) || 'bcdefgh', 'klmnop', 42"));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        int n = 0;
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(++n));
+            unsigned char buffer[32];
+            std::memset(buffer, 0xA5, sizeof buffer);
+            SQLLEN length = -7;
+            EXPECT_EQ(step.answer, SQLGetData(stmt, step.column, step.cType, buffer,
+                                              step.bufferLength, &length));
+            EXPECT_EQ(step.bytes, std::string(reinterpret_cast<char *>(buffer), step.bytes.size()));
+            EXPECT_EQ(step.length, length);
+        }
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
 }
 
 TEST_F(StatementTest, BindingsMadeBeforeExecDirectAreUsed)

@@ -205,7 +205,7 @@ TEST(DateTimeColumnAsText, InPieces)
         {SQL_SUCCESS_WITH_INFO, "2024-02-29", 23},
         {SQL_SUCCESS_WITH_INFO, " 13:45:30.", 13},
         {SQL_SUCCESS, "125", 3},
-        {SQL_NO_DATA, "", 23},
+        {SQL_NO_DATA, "", 0},
     };
     for (const Step &step : steps) {
         EXPECT_EQ(step.answer, converter(bench.context, bench.implementation, app));
@@ -234,7 +234,7 @@ TEST(CharacterPieces, WideValueInPieces)
         {SQL_SUCCESS_WITH_INFO, u"abcd", 20},
         {SQL_SUCCESS_WITH_INFO, u"efgh", 12},
         {SQL_SUCCESS, u"ij", 4},
-        {SQL_NO_DATA, u"ij", 20},
+        {SQL_NO_DATA, u"ij", 0},
         {SQL_SUCCESS_WITH_INFO, u"abcd", 20},  // starts over
     };
     for (const Step &step : steps) {
@@ -279,7 +279,7 @@ TEST(CharacterPieces, NarrowValueInPieces)
     EXPECT_STREQ("g", buffer);
     EXPECT_EQ(1, indicator);
     EXPECT_EQ(SQL_NO_DATA, convStringToStringA(bench.context, bench.implementation, app));
-    EXPECT_EQ(7, indicator);
+    EXPECT_EQ(0, indicator);
 }
 
 // In UTF-8 each piece fills its buffer, through characters of several bytes,
@@ -306,7 +306,7 @@ TEST(CharacterPieces, NarrowPiecesSplitCharactersOfSeveralBytes)
         {SQL_SUCCESS_WITH_INFO, "\xac\xf0\x9d", 8},
         {SQL_SUCCESS_WITH_INFO, "\x84\x9ey", 5},
         {SQL_SUCCESS, "\xc3\xbc", 2},
-        {SQL_NO_DATA, "\xc3\xbc", 11},
+        {SQL_NO_DATA, "\xc3\xbc", 0},
     };
     std::string joined;
     for (const Step &step : steps) {
@@ -413,8 +413,8 @@ const PieceCase narrowPieceCases[] = {
      {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(1, cut, "abc", 7),
       narrowPiece(0, cut, "\xac\xc3\xbc", 7), narrowPiece(1, cut, "def", 4),
       narrowPiece(0, cut, "\xe2\x82\xac", 4), narrowPiece(1, SQL_SUCCESS, "g", 1),
-      narrowPiece(0, SQL_SUCCESS, "y", 1), narrowPiece(1, SQL_NO_DATA, "", 7),
-      narrowPiece(0, SQL_NO_DATA, "", 10)}},
+      narrowPiece(0, SQL_SUCCESS, "y", 1), narrowPiece(1, SQL_NO_DATA, "", 0),
+      narrowPiece(0, SQL_NO_DATA, "", 0)}},
     {"NextRowInTheSameBuffer",
      {narrowPiece(0, cut, "x\xe2\x82", 10), nextRow, narrowPiece(0, cut, "y\xe2\x82", 10),
       narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
@@ -428,7 +428,7 @@ const PieceCase narrowPieceCases[] = {
     {"AgainAfterNoData",
      {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(0, cut, "\xac\xc3\xbc", 7),
       narrowPiece(0, cut, "\xe2\x82\xac", 4), narrowPiece(0, SQL_SUCCESS, "y", 1),
-      narrowPiece(0, SQL_NO_DATA, "", 10), narrowPiece(0, cut, "x\xe2\x82", 10),
+      narrowPiece(0, SQL_NO_DATA, "", 0), narrowPiece(0, cut, "x\xe2\x82", 10),
       narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
     {"WidePiecesOfTheOtherColumnBetween",
      {narrowPiece(0, cut, "x\xe2\x82", 10), widePiece(1, cut, "ab", 14),
@@ -522,10 +522,101 @@ const ParameterCase characterParameterCases[] = {
     {"NarrowTwoBelowRoom", SQL_C_CHAR, "abcde", 5, 0, 7, "abcde", 5, SQL_SUCCESS, ""},
     {"NarrowCutToRoom", SQL_C_CHAR, "abcdefg", 7, 0, 5, "abcde", 5, SQL_SUCCESS_WITH_INFO,
      "01004"},
+    // A bound value that ends in the middle of a character (or in a byte
+    // the locale's code set lacks) sends '?' for it.
+    {"NarrowEndsMidCharacter", SQL_C_CHAR, "ab\xc3", 3, 0, 3092, "ab?", 3, SQL_SUCCESS, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CharacterParameter, ::testing::ValuesIn(characterParameterCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// SQL_C_CHAR data at execution, piece by piece as SQLPutData converts it: a
+// character of several bytes split between pieces arrives whole, at every
+// split of its bytes, across two pieces and across three.
+struct NarrowPutCase {
+    std::string name;
+    std::vector<std::string> pieces;
+    std::u16string text;      // the pieces' text, joined
+    std::string unfinished;   // the bytes still waiting for the next piece
+};
+
+std::ostream &operator<<(std::ostream &out, const NarrowPutCase &c) { return out << c.name; }
+
+std::vector<NarrowPutCase> narrowPutCases()
+{
+    struct Character {
+        const char *name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Character characters[] = {{"TwoBytes", "\xc3\xa9", u"\u00e9"},
+                                    {"ThreeBytes", "\xe2\x82\xac", u"\u20ac"},
+                                    {"FourBytes", "\xf0\x9d\x84\x9e", u"\U0001D11E"}};
+    std::vector<NarrowPutCase> cases;
+    for (const Character &c : characters) {
+        const std::string value = "a" + c.bytes + "b";
+        const std::u16string text = u"a" + c.text + u"b";
+        for (std::size_t i = 1; i < value.size(); ++i) {
+            cases.push_back({std::string(c.name) + "SplitAt" + std::to_string(i),
+                             {value.substr(0, i), value.substr(i)}, text, ""});
+            for (std::size_t j = i + 1; j < value.size(); ++j)
+                cases.push_back({std::string(c.name) + "SplitAt" + std::to_string(i) + "And" +
+                                     std::to_string(j),
+                                 {value.substr(0, i), value.substr(i, j - i), value.substr(j)},
+                                 text, ""});
+        }
+    }
+    cases.push_back({"OneBytePerPiece", {"\xf0", "\x9d", "", "\x84", "\x9e"}, u"\U0001D11E", ""});
+    // What the last piece leaves unfinished waits: the statement sends '?'
+    // for it when the value ends there.
+    cases.push_back({"EndsMidCharacter", {"ab\xe2", "\x82"}, u"ab", "\xe2\x82"});
+    // Bytes that cannot begin or continue a character are '?' as ever.
+    cases.push_back({"ContinuationByteFirst", {"a", "\xa9" "b"}, u"a?b", ""});
+    cases.push_back({"UnfinishedThenNoContinuation", {"a\xc3", "b"}, u"a?b", ""});
+    return cases;
+}
+
+class NarrowPutPieces : public ::testing::TestWithParam<NarrowPutCase> {};
+
+TEST_P(NarrowPutPieces, JoinSplitCharacters)
+{
+    const NarrowPutCase &c = GetParam();
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    Bench bench;
+    std::string unfinished;
+    bench.context.unfinishedCharacter = &unfinished;
+    std::u16string joined;
+    for (const std::string &piece : c.pieces) {
+        // The piece's bytes with canaries behind: nothing past its length is read.
+        Guarded bytes(piece.size());
+        std::memcpy(bytes.data(), piece.data(), piece.size());
+        SQLLEN length = static_cast<SQLLEN>(piece.size());
+        DescRecord &apd = bench.application;
+        apd.type = apd.conciseType = SQL_C_CHAR;
+        apd.length = static_cast<SQLULEN>(length);
+        apd.dataPtr = bytes.data();
+        apd.indicatorPtr = apd.octetLengthPtr = &length;
+        DescRecord &ipd = bench.implementation;
+        ipd.type = SQL_VARCHAR;
+        ipd.length = 32;
+        char16_t work[33];
+        SQLLEN written = -1;
+        ipd.dataPtr = work;
+        ipd.indicatorPtr = &written;
+        EXPECT_EQ(SQL_SUCCESS, convAStringToString(bench.context, apd, ipd));
+        ASSERT_GE(written, 0);
+        joined.append(work, static_cast<std::size_t>(written));
+        EXPECT_TRUE(bytes.intact());
+    }
+    EXPECT_EQ(c.text, joined);
+    EXPECT_EQ(c.unfinished, unfinished);
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NarrowPutPieces, ::testing::ValuesIn(narrowPutCases()),
+                         [](const auto &info) { return info.param.name; });
 
 // --- the counted layout --------------------------------------------------------------
 
