@@ -13,7 +13,6 @@ const SqlStateText CountFieldIncorrect{u"07002", u"COUNT field incorrect"};
 const SqlStateText RestrictedDataType{u"07006", u"Restricted data type attribute violation"};
 const SqlStateText InvalidDefaultParameter{u"07S01", u"Invalid use of default parameter"};
 const SqlStateText InvalidDescriptorIndex{u"07009", u"Invalid descriptor index"};
-const SqlStateText InvalidDefaultParameter{u"07S01", u"Invalid use of default parameter"};
 const SqlStateText ConnectionNameInUse{u"08002", u"Connection name in use"};
 const SqlStateText ConnectionNameIsUse{u"08002", u"Connection name is use"};
 const SqlStateText ConnectionDoesNotExist{u"08003", u"Connection does not exist"};

@@ -23,7 +23,6 @@ extern const SqlStateText CountFieldIncorrect;      // 07002
 extern const SqlStateText RestrictedDataType;       // 07006
 extern const SqlStateText InvalidDefaultParameter;  // 07S01
 extern const SqlStateText InvalidDescriptorIndex;   // 07009
-extern const SqlStateText InvalidDefaultParameter;  // 07S01
 extern const SqlStateText ConnectionNameInUse;      // 08002
 extern const SqlStateText ConnectionNameIsUse;      // 08002, as browse connect words it
 extern const SqlStateText ConnectionDoesNotExist;   // 08003
