@@ -55,14 +55,18 @@ struct DescRecord {
     SQLLEN displaySize = 0;
     SQLSMALLINT fixedPrecScale = 0;
     JString label;
-    // For a bound application record the buffer length in bytes, as the
-    // application gave it (see bufferLength()).
+    // Descriptive for an application record (a character type's length in
+    // characters); for an implementation parameter record the room, in
+    // characters, of the text its value is converted to.
     SQLULEN length = 0;
     JString literalPrefix;
     JString literalSuffix;
     JString localTypeName;
     JString name;
     SQLSMALLINT nullable = 0;
+    // For an application record the length in bytes of its buffer
+    // (SQLBindCol's, SQLGetData's and SQLBindParameter's BufferLength): no
+    // value is written, or read, beyond it (see bufferLength()).
     SQLLEN octetLength = 0;
     SQLLEN *octetLengthPtr = nullptr;
     SQLSMALLINT parameterType = SQL_PARAM_INPUT;
@@ -81,9 +85,9 @@ struct DescRecord {
     // statement as converter(context, source, target).
     Converter converter = nullptr;
 
-    // LENGTH as the signed buffer length an application hands over: a
-    // negative one means no room at all.
-    SQLLEN bufferLength() const { return static_cast<SQLLEN>(length); }
+    // The length of an application record's buffer, as the application
+    // handed it over: a negative one means no room at all.
+    SQLLEN bufferLength() const { return octetLength; }
 
     // Copies the description and the application's pointers of another
     // record (not its texts, PARAMETER_TYPE, flags, position or converter).

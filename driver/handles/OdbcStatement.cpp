@@ -4,7 +4,6 @@
 #include "handles/OdbcStatement.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "convert/CTypes.h"
 #include "convert/ConversionContext.h"
@@ -76,20 +75,6 @@ SQLSMALLINT defaultParameterCType(SQLSMALLINT sqlType)
     default:
         return SQL_C_DEFAULT;
     }
-}
-
-// Characters a character value will need as text; 0 for other C types,
-// whose text is short.
-SQLLEN sourceCharacters(SQLSMALLINT cType, const void *data, const SQLLEN *indicator)
-{
-    if (!data)
-        return 0;
-    bool terminated = !indicator || *indicator == SQL_NTS;
-    if (cType == SQL_C_WCHAR)
-        return terminated ? textLength(static_cast<const char16_t *>(data)) : *indicator / 2;
-    if (cType == SQL_C_CHAR)
-        return terminated ? (SQLLEN)std::strlen(static_cast<const char *>(data)) : *indicator;
-    return 0;
 }
 
 QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
@@ -454,8 +439,7 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
 
     SQLLEN length = 0;
     SQLRETURN code = convertParameter(application, *binding.implementation,
-                                      sourceCharacters(application.conciseType, data, indicator),
-                                      length);
+                                      parameterCharacters(conversionContext, application), length);
     conversionContext.setSourceOffsets(nullptr, nullptr);
     if (code == SQL_ERROR)
         return code;
@@ -698,15 +682,14 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
         piece.dataPtr = data;
         piece.indicatorPtr = piece.octetLengthPtr = &pieceLength;
         if (length >= 0)
-            piece.length = (SQLULEN)length;
+            piece.octetLength = length;
         conversionContext.setSourceOffsets(nullptr, nullptr);
         conversionContext.setTargetOffsets(nullptr, nullptr);
         conversionContext.rowNumber = 1;
         conversionContext.columnNumber = dataAtExecParam;
         SQLLEN written = 0;
         SQLRETURN code = convertParameter(piece, *binding->implementation,
-                                          sourceCharacters(piece.conciseType, data, &pieceLength),
-                                          written);
+                                          parameterCharacters(conversionContext, piece), written);
         if (code == SQL_ERROR)
             return traceReturn(code);
         if (written == SQL_NULL_DATA)

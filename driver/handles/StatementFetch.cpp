@@ -532,7 +532,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             if (!isBookmarkType(bookmark.conciseType))
                 return postError(diag::RestrictedDataType);
             bookmark.dataPtr = targetValue;
-            bookmark.length = (SQLULEN)bufferLength;
+            bookmark.octetLength = bufferLength;
             bookmark.indicatorPtr = indicator;
             conversionContext.setTargetOffsets(nullptr, nullptr);
             conversionContext.rowNumber = 1;
@@ -552,7 +552,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
                 record.copyFrom(applicationRowDescriptor->findRecord(column));
             } else {
                 record.type = record.conciseType = targetType;
-                record.length = (SQLULEN)bufferLength;
+                record.octetLength = bufferLength;
             }
             record.lastGetDataType = targetType;
             bindGetDataColumn(column, record);
@@ -560,7 +560,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             bindGetDataColumn(column, record);
         }
         record.dataPtr = targetValue;
-        record.length = (SQLULEN)bufferLength;
+        record.octetLength = bufferLength;
         record.indicatorPtr = record.octetLengthPtr = indicator;
         if (retrieveData != SQL_RD_ON)
             return returnSuccess();

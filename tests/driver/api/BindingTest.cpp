@@ -1,19 +1,83 @@
 // Bindings follow the descriptors as they stand at each execution and fetch:
 // records replaced by SQLCopyDesc, freed by SQL_UNBIND or SQL_RESET_PARAMS
 // through another statement that shares the descriptor, or changed through
-// SQLSetDescField between two executions. Through the driver's own exports;
-// labelled sanitize, where a binding left pointing at a freed record shows.
+// SQLSetDescField between two executions; buffers filled within the length
+// the descriptor gives them; SQL_ATTR_RETRIEVE_DATA. Through the driver's own
+// exports; labelled sanitize, where a binding left pointing at a freed record,
+// or a write past a buffer, shows.
 #include <gtest/gtest.h>
 
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "ConnectedStatement.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BINDING_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BINDING_TEST_ASAN 1
+#endif
+#ifdef BINDING_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+// An application's buffer on the heap with canary bytes on both sides: a
+// write or read past its ends changes them, and under AddressSanitizer (the
+// canaries are poisoned) is reported where it happens.
+class GuardedBuffer {
+public:
+    static constexpr std::size_t guard = 16;
+    static constexpr unsigned char canary = 0xA5;
+
+    explicit GuardedBuffer(std::size_t size, unsigned char fill = 0xEE)
+        : bytes(new unsigned char[size + 2 * guard]), size(size)
+    {
+        std::memset(bytes.get(), canary, size + 2 * guard);
+        std::memset(data(), fill, size);
+        poison(true);
+    }
+    ~GuardedBuffer() { poison(false); }
+
+    unsigned char *data() { return bytes.get() + guard; }
+    // Whether the canaries are as they were.
+    bool intact()
+    {
+        poison(false);
+        bool same = true;
+        for (std::size_t i = 0; i < guard; ++i)
+            same = same && bytes[i] == canary && bytes[guard + size + i] == canary;
+        poison(true);
+        return same;
+    }
+
+private:
+    void poison(bool on)
+    {
+#ifdef BINDING_TEST_ASAN
+        for (unsigned char *area : {bytes.get(), bytes.get() + guard + size}) {
+            if (on)
+                ASAN_POISON_MEMORY_REGION(area, guard);
+            else
+                ASAN_UNPOISON_MEMORY_REGION(area, guard);
+        }
+#else
+        (void)on;
+#endif
+    }
+
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t size;
+};
 
 std::string stateOf(SQLSMALLINT type, SQLHANDLE handle)
 {
@@ -215,4 +279,93 @@ TEST_F(BindingTest, TypeChangedThroughTheDescriptor)
     EXPECT_EQ(200.0, column.real);
 }
 
+// A text value longer than its buffer: the record's OCTET_LENGTH (what
+// SQLBindCol's BufferLength sets) bounds what the fetch writes, whatever
+// LENGTH says; the value is cut with 01004 and its whole length reported.
+TEST_F(BindingTest, FetchWritesWithinOctetLength)
+{
+    enum class Bound { CopiedFromTheIrd, LengthSetAfterBindCol };
+    struct Case {
+        const char *name;
+        Bound bound;
+        SQLSMALLINT cType;
+        const char *expected;  // the buffer's text
+        SQLLEN indicator;
+    };
+    const Case cases[] = {
+        {"narrow, copied from the IRD", Bound::CopiedFromTheIrd, SQL_C_CHAR, "Middle ", 11},
+        {"wide, copied from the IRD", Bound::CopiedFromTheIrd, SQL_C_WCHAR, "Mid", 22},
+        {"narrow, LENGTH set after SQLBindCol", Bound::LengthSetAfterBindCol, SQL_C_CHAR, "Middle ", 11},
+        {"wide, LENGTH set after SQLBindCol", Bound::LengthSetAfterBindCol, SQL_C_WCHAR, "Mid", 22},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        // "Middle East": 11 characters of a VARCHAR(30), LENGTH 30.
+        ASSERT_EQ(SQL_SUCCESS, exec(stmt, "select \"desc\" from zzent171 where comp = 600"));
+        SQLHDESC ard = currentDescriptor(stmt, SQL_ATTR_APP_ROW_DESC);
+        GuardedBuffer buffer(8);
+        SQLLEN indicator = 0;
+        if (c.bound == Bound::CopiedFromTheIrd) {
+            ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(currentDescriptor(stmt, SQL_ATTR_IMP_ROW_DESC), ard));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_TYPE, (SQLPOINTER)(SQLLEN)c.cType, 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_INDICATOR_PTR, &indicator, 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_OCTET_LENGTH, (SQLPOINTER)8, 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_DATA_PTR, buffer.data(), 0));
+        } else {
+            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, c.cType, buffer.data(), 8, &indicator));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_LENGTH, (SQLPOINTER)30, 0));
+        }
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLFetch(stmt));
+        EXPECT_EQ("01004", stateOf(SQL_HANDLE_STMT, stmt));
+        EXPECT_TRUE(buffer.intact());
+        EXPECT_EQ(c.indicator, indicator);
+        std::string text = c.cType == SQL_C_CHAR ? std::string(reinterpret_cast<char *>(buffer.data()))
+                                                 : narrow(reinterpret_cast<SQLWCHAR *>(buffer.data()));
+        EXPECT_EQ(c.expected, text);
+    }
+}
+
+// The same for parameters: an APD record's OCTET_LENGTH is its buffer's
+// length, for the output written into it and for the input read from it.
+TEST_F(BindingTest, ParametersStayWithinOctetLength)
+{
+    SQLHDESC apd = currentDescriptor(stmt, SQL_ATTR_APP_PARAM_DESC);
+    // An output longer than its buffer (the routine repeats "ab" ten times).
+    GuardedBuffer result(8);
+    SQLLEN resultLength = 0, partLength = SQL_NTS, timesIndicator = 0;
+    SQLCHAR part[] = "ab";
+    SQLINTEGER times = 10;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 100,
+                                            0, result.data(), 8, &resultLength));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
+                                            part, 0, &partLength));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                            &times, 0, &timesIndicator));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(apd, 1, SQL_DESC_LENGTH, (SQLPOINTER)100, 0));
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, exec(stmt, "{? = call qv_repeat(?, ?)}"));
+    EXPECT_EQ("01004", stateOf(SQL_HANDLE_STMT, stmt));
+    EXPECT_TRUE(result.intact());
+    EXPECT_EQ("abababa", std::string(reinterpret_cast<char *>(result.data())));
+    EXPECT_EQ(20, resultLength);
+
+    // A terminated input whose terminator lies beyond its buffer: nothing
+    // past the buffer is read.
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    GuardedBuffer name(7);
+    std::memcpy(name.data(), "Benelux", 7);
+    SQLLEN nameLength = SQL_NTS;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 30, 0,
+                                            name.data(), 7, &nameLength));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(apd, 1, SQL_DESC_LENGTH, (SQLPOINTER)30, 0));
+    ASSERT_EQ(SQL_SUCCESS, exec(stmt, "select comp from zzent171 where \"desc\" = ?"));
+    SQLINTEGER comp = 0;
+    SQLLEN compIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &comp, 0, &compIndicator));
+    EXPECT_EQ(460, comp);
+    EXPECT_TRUE(name.intact());
+}
 }  // namespace
