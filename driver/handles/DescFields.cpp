@@ -171,7 +171,7 @@ SQLRETURN OdbcDesc::sqlGetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
         if (!field || !field->header) {
             if (recNumber == 0 && kind == ipdKind)
                 return postError(diag::InvalidDescriptorField);
-            record = getRecord(recNumber, true);
+            record = readRecord(recNumber);
         }
         if (!field || !allows(field->get, kind))
             return postError(diag::InvalidDescriptorField);
@@ -288,7 +288,7 @@ SQLRETURN OdbcDesc::sqlGetDescRec(SQLSMALLINT recNumber, SQLWCHAR *name, SQLSMAL
                              diag::InconsistentDescriptor.message, 0);
         if (recNumber == 0 && kind == ipdKind)
             return postError(diag::InvalidDescriptorField);
-        DescRecord *record = getRecord(recNumber, true);
+        DescRecord *record = readRecord(recNumber);
         traceFlow(u"\tname = %s", record->name.getString());
         if (stringLength)
             *stringLength = static_cast<SQLSMALLINT>(record->name.length());
@@ -385,9 +385,16 @@ SQLRETURN OdbcDesc::sqlCopyDesc(OdbcDesc *source)
         bindOffsetPtr = source->bindOffsetPtr;
         rowsProcessedPtr = source->rowsProcessedPtr;
         bindType = source->bindType;
+        // An IRD describes its columns when they are first asked for: the
+        // copy takes every column's description.
+        if (source->kind == irdKind)
+            source->describeEveryColumn();
         for (int n = 0; n <= source->count; ++n) {
             DescRecord *record = getRecord(n, true);
-            record->copyFrom(source->findRecord(n));
+            const DescRecord *from = source->findRecord(n);
+            if (!from)
+                continue;
+            record->copyFieldsFrom(*from);
             // An implementation record's pointers are the driver's own
             // (the value being delivered), never an application's buffer.
             if (source->isImplementation()) {
@@ -395,7 +402,10 @@ SQLRETURN OdbcDesc::sqlCopyDesc(OdbcDesc *source)
                 record->indicatorPtr = nullptr;
                 record->octetLengthPtr = nullptr;
             }
-            record->ready = true;
+            // Bound where the source's record was bound (a described
+            // implementation record stays described); a record without a
+            // buffer receives nothing at the fetch.
+            record->ready = from->ready && from->implementation == record->implementation;
         }
         return returnSuccess();
     });

@@ -35,6 +35,23 @@ bool DescRecord::copyFrom(const DescRecord *other)
     return true;
 }
 
+void DescRecord::copyFieldsFrom(const DescRecord &other)
+{
+    copyFrom(&other);
+    baseColumnName = other.baseColumnName;
+    baseTableName = other.baseTableName;
+    catalogName = other.catalogName;
+    label = other.label;
+    literalPrefix = other.literalPrefix;
+    literalSuffix = other.literalSuffix;
+    localTypeName = other.localTypeName;
+    name = other.name;
+    parameterType = other.parameterType;
+    schemaName = other.schemaName;
+    tableName = other.tableName;
+    typeName = other.typeName;
+}
+
 void DescRecord::copyDescriptionTo(DescRecord &target) const
 {
     // The target's buffer stays the application's: its pointers and its

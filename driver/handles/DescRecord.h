@@ -89,10 +89,17 @@ struct DescRecord {
     // handed it over: a negative one means no room at all.
     SQLLEN bufferLength() const { return octetLength; }
 
+    // An application record bound for the fetch: it has somewhere to put the
+    // value or, as SQLBindCol allows, at least its length.
+    bool isBound() const { return ready && (dataPtr || indicatorPtr); }
+
     // Copies the description and the application's pointers of another
     // record (not its texts, PARAMETER_TYPE, flags, position or converter).
     // False, and nothing changed, when other is null.
     bool copyFrom(const DescRecord *other);
+    // Copies every ODBC field of another record, as SQLCopyDesc does (none of
+    // the driver's own state).
+    void copyFieldsFrom(const DescRecord &other);
     // Gives target this record's description, target's own INDICATOR_PTR and
     // DATA_PTR kept.
     void copyDescriptionTo(DescRecord &target) const;

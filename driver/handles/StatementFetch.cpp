@@ -151,7 +151,7 @@ void OdbcStatement::bindApplicationColumns()
     int last = std::min<int>(columnCount, ard.count);
     for (int n = 1; n <= last; ++n) {
         DescRecord *record = ard.findRecord(n);
-        if (record && record->ready)
+        if (record && record->isBound())
             bindColumn(n, *record);
     }
     columnBindings.markPaired(ard.revision(), ird.revision());
@@ -602,7 +602,7 @@ DescRecord *OdbcStatement::boundBookmark() const
     if (!bookmarksOn())
         return nullptr;
     DescRecord *record = applicationRowDescriptor->findRecord(0);
-    return record && record->ready ? record : nullptr;
+    return record && record->isBound() ? record : nullptr;
 }
 
 void OdbcStatement::describeBookmark(DescRecord &record) const

@@ -368,4 +368,38 @@ TEST_F(BindingTest, ParametersStayWithinOctetLength)
     EXPECT_EQ(460, comp);
     EXPECT_TRUE(name.intact());
 }
+
+// A copy of the IRD gives the ARD every column's description; only the
+// columns then given a buffer are delivered: a NULL in another column needs
+// no indicator, and the bookmark column, never bound, is not written.
+TEST_F(BindingTest, CopyOfTheIrdDeliversOnlyTheColumnsBound)
+{
+    struct Case {
+        const char *name;
+        SQLULEN bookmarks;
+    };
+    const Case cases[] = {
+        {"bookmarks off", SQL_UB_OFF},
+        {"ODBC 2 bookmarks", SQL_UB_ON},
+        {"variable bookmarks", SQL_UB_VARIABLE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLSetStmtAttrW(stmt, SQL_ATTR_USE_BOOKMARKS, (SQLPOINTER)c.bookmarks, 0));
+        ASSERT_EQ(SQL_SUCCESS,
+                  exec(stmt, "select comp, cast(null as varchar(10)) nothing from zzent171 order by comp"));
+        SQLHDESC ard = currentDescriptor(stmt, SQL_ATTR_APP_ROW_DESC);
+        ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(currentDescriptor(stmt, SQL_ATTR_IMP_ROW_DESC), ard));
+        SQLINTEGER comp = 0;
+        SQLLEN length = 0;
+        bindInteger(ard, &comp, &length);
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(100, comp);
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(200, comp);
+    }
+}
 }  // namespace

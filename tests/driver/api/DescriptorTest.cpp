@@ -304,7 +304,9 @@ TEST_F(DescriptorTest, CopyDesc)
     EXPECT_EQ(&third, copy->getRecord(3)->dataPtr);
     EXPECT_EQ(&indicator, copy->getRecord(3)->octetLengthPtr);
     EXPECT_EQ(nullptr, copy->getRecord(2)->dataPtr);
-    EXPECT_TRUE(copy->getRecord(2)->ready);
+    // Bound where the source was; record 2, which binds nothing, is not.
+    EXPECT_TRUE(copy->getRecord(1)->ready);
+    EXPECT_FALSE(copy->getRecord(2)->ready);
 
     EXPECT_EQ(SQL_ERROR, SQLCopyDesc(user, statement->ird()));
     EXPECT_EQ("HY016", states(statement->ird()));
@@ -339,4 +341,69 @@ TEST_F(DescriptorTest, OwnershipOfDescriptors)
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, user));
 }
 
+// SQLCopyDesc copies every field: each result column's description from an
+// IRD, also of columns nobody asked about yet, and an IPD's directions and
+// names.
+TEST_F(DescriptorTest, CopyDescTakesEveryField)
+{
+    WideArg query("select comp, \"desc\", rcd_utc from zzent171");
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirectW(stmt, query.get(), SQL_NTS));
+    SQLHDESC ird = statement->ird();
+    SQLHDESC copy = userDescriptor();
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(ird, copy));
+    struct Column {
+        const char *name;
+        SQLSMALLINT record;
+        SQLSMALLINT conciseType;
+    };
+    const Column columns[] = {
+        {"integer", 1, SQL_C_SLONG},
+        {"text", 2, SQL_C_WCHAR},
+        {"timestamp", 3, SQL_C_TYPE_TIMESTAMP},
+    };
+    const SQLSMALLINT fields[] = {SQL_DESC_TYPE, SQL_DESC_DATETIME_INTERVAL_CODE, SQL_DESC_LENGTH,
+                                  SQL_DESC_OCTET_LENGTH, SQL_DESC_PRECISION, SQL_DESC_SCALE};
+    for (const Column &c : columns) {
+        SCOPED_TRACE(c.name);
+        SQLSMALLINT concise = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(copy, c.record, SQL_DESC_CONCISE_TYPE, &concise, 0, nullptr));
+        EXPECT_EQ(c.conciseType, concise);
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ird, c.record, SQL_DESC_CONCISE_TYPE, &concise, 0, nullptr));
+        EXPECT_EQ(c.conciseType, concise);
+        for (SQLSMALLINT field : fields) {
+            SQLLEN original = 0, copied = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ird, c.record, field, &original, 0, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(copy, c.record, field, &copied, 0, nullptr));
+            EXPECT_EQ(original, copied) << "field " << field;
+        }
+    }
+    SQLLEN octets = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(copy, 2, SQL_DESC_OCTET_LENGTH, &octets, 0, nullptr));
+    EXPECT_EQ(60, octets);
+
+    // An IPD into another statement's IPD.
+    SQLHSTMT other = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other));
+    SQLHDESC otherIpd = static_cast<OdbcStatement *>(other)->ipd();
+    SQLINTEGER value = 0;
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                            0, &value, 0, &indicator));
+    WideArg name("total");
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(statement->ipd(), 1, SQL_DESC_NAME, name.get(), SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(statement->ipd(), 1, SQL_DESC_UNNAMED, (SQLPOINTER)SQL_NAMED, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(statement->ipd(), otherIpd));
+    SQLSMALLINT direction = 0, unnamed = -1, type = 0;
+    SQLWCHAR copiedName[16] = {0};
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_PARAMETER_TYPE, &direction, 0, nullptr));
+    EXPECT_EQ(SQL_PARAM_OUTPUT, direction);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_NAME, copiedName, sizeof copiedName, nullptr));
+    EXPECT_EQ("total", narrow(copiedName));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_UNNAMED, &unnamed, 0, nullptr));
+    EXPECT_EQ(SQL_NAMED, unnamed);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_TYPE, &type, 0, nullptr));
+    EXPECT_EQ(SQL_INTEGER, type);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, other));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, copy));
+}
 }  // namespace
