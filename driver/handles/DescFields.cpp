@@ -28,7 +28,7 @@ enum class Width { Small, Integer, Length, UnsignedLength, Pointer, Text };
 using Address = void *(*)(OdbcDesc &descriptor, DescRecord *record);
 
 // What writing a field does besides storing the value.
-enum class Effect { None, TypeAndConcise, DataPointer, OctetLength };
+enum class Effect { None, ConciseType, VerboseType, IntervalCode, DataPointer, OctetLength };
 
 struct DescField {
     SQLSMALLINT id;
@@ -53,7 +53,7 @@ const DescField descFields[] = {
     {SQL_DESC_COUNT, u"SQL_DESC_COUNT", true, Width::Small, All, U | A | I | R, HEADER(count), Effect::None},
     // Read by sqlGetDescField itself for the implementation and SQLGetData kinds.
     {SQL_DESC_ALLOC_TYPE, u"SQL_DESC_ALLOC_TYPE", true, Width::Small, All, Never, HEADER(allocType), Effect::None},
-    {SQL_DESC_CONCISE_TYPE, u"SQL_DESC_CONCISE_TYPE", false, Width::Small, All, U | A | I | R, RECORD(conciseType), Effect::TypeAndConcise},
+    {SQL_DESC_CONCISE_TYPE, u"SQL_DESC_CONCISE_TYPE", false, Width::Small, All, U | A | I | R, RECORD(conciseType), Effect::ConciseType},
     {SQL_DESC_DISPLAY_SIZE, u"SQL_DESC_DISPLAY_SIZE", false, Width::Length, D, Never, RECORD(displaySize), Effect::None},
     {SQL_DESC_UNSIGNED, u"SQL_DESC_UNSIGNED", false, Width::Small, I | D, Never, RECORD(isUnsigned), Effect::None},
     {SQL_DESC_FIXED_PREC_SCALE, u"SQL_DESC_FIXED_PREC_SCALE", false, Width::Small, I | D, Never, RECORD(fixedPrecScale), Effect::None},
@@ -73,12 +73,12 @@ const DescField descFields[] = {
     {SQL_DESC_LITERAL_SUFFIX, u"SQL_DESC_LITERAL_SUFFIX", false, Width::Text, D, Never, RECORD(literalSuffix), Effect::None},
     {SQL_DESC_LOCAL_TYPE_NAME, u"SQL_DESC_LOCAL_TYPE_NAME", false, Width::Text, D, Never, RECORD(localTypeName), Effect::None},
     {SQL_DESC_PARAMETER_TYPE, u"SQL_DESC_PARAMETER_TYPE", false, Width::Small, I, I, RECORD(parameterType), Effect::None},
-    {SQL_DESC_TYPE, u"SQL_DESC_TYPE", false, Width::Small, All, U | A | I | R, RECORD(type), Effect::TypeAndConcise},
+    {SQL_DESC_TYPE, u"SQL_DESC_TYPE", false, Width::Small, All, U | A | I | R, RECORD(type), Effect::VerboseType},
     {SQL_DESC_LENGTH, u"SQL_DESC_LENGTH", false, Width::UnsignedLength, All, U | A | I | R, RECORD(length), Effect::None},
     {SQL_DESC_OCTET_LENGTH_PTR, u"SQL_DESC_OCTET_LENGTH_PTR", false, Width::Pointer, U | A | R, U | A | R, RECORD(octetLengthPtr), Effect::None},
     {SQL_DESC_PRECISION, u"SQL_DESC_PRECISION", false, Width::Small, All, U | A | I | R, RECORD(precision), Effect::None},
     {SQL_DESC_SCALE, u"SQL_DESC_SCALE", false, Width::Small, All, U | A | I | R, RECORD(scale), Effect::None},
-    {SQL_DESC_DATETIME_INTERVAL_CODE, u"SQL_DESC_DATETIME_INTERVAL_CODE", false, Width::Small, All, U | A | I | R, RECORD(datetimeIntervalCode), Effect::None},
+    {SQL_DESC_DATETIME_INTERVAL_CODE, u"SQL_DESC_DATETIME_INTERVAL_CODE", false, Width::Small, All, U | A | I | R, RECORD(datetimeIntervalCode), Effect::IntervalCode},
     {SQL_DESC_NULLABLE, u"SQL_DESC_NULLABLE", false, Width::Small, I | D, Never, RECORD(nullable), Effect::None},
     {SQL_DESC_INDICATOR_PTR, u"SQL_DESC_INDICATOR_PTR", false, Width::Pointer, U | A | R, U | A | R, RECORD(indicatorPtr), Effect::None},
     // An IPD accepts a data pointer and keeps none.
@@ -143,16 +143,6 @@ void storeNumber(void *storage, Width width, SQLPOINTER value)
     case Width::UnsignedLength: *static_cast<SQLULEN *>(storage) = static_cast<SQLULEN>(raw); break;
     default: *static_cast<void **>(storage) = value; break;
     }
-}
-
-// ODBC's concise type of a verbose TYPE and its interval code.
-SQLSMALLINT conciseOf(SQLSMALLINT type, SQLSMALLINT subType)
-{
-    if (type == SQL_DATETIME && subType >= SQL_CODE_DATE && subType <= SQL_CODE_TIMESTAMP)
-        return static_cast<SQLSMALLINT>(SQL_TYPE_DATE - SQL_CODE_DATE + subType);
-    if (type == SQL_INTERVAL && subType >= SQL_CODE_YEAR && subType <= SQL_CODE_MINUTE_TO_SECOND)
-        return static_cast<SQLSMALLINT>(SQL_INTERVAL_YEAR - SQL_CODE_YEAR + subType);
-    return type;
 }
 
 }  // namespace
@@ -258,8 +248,14 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
             // execution.
             record->ready = true;
             break;
-        case Effect::TypeAndConcise:
-            record->type = record->conciseType = static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value));
+        case Effect::ConciseType:
+            record->setConciseType(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
+            break;
+        case Effect::VerboseType:
+            record->setVerboseType(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
+            break;
+        case Effect::IntervalCode:
+            record->setIntervalCode(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
             break;
         case Effect::OctetLength:
             record->octetLength = static_cast<SQLLEN>(reinterpret_cast<intptr_t>(value));
@@ -355,12 +351,11 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
         record->scale = scale;
         record->dataPtr = data;
         record->octetLengthPtr = stringLength;
-        record->type = type;
-        record->datetimeIntervalCode = subType;
         record->indicatorPtr = indicator;
-        // The record is described and bound as a whole: its C type follows
-        // TYPE, and an application record's buffer length is the one given.
-        record->conciseType = conciseOf(type, subType);
+        // The record is described and bound as a whole: its concise type
+        // follows TYPE and its subcode.
+        record->datetimeIntervalCode = subType;
+        record->setVerboseType(type);
         if (!isImplementation()) {
             record->length = static_cast<SQLULEN>(length);
             record->ready = data != nullptr;

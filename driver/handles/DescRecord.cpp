@@ -1,5 +1,49 @@
 #include "handles/DescRecord.h"
 
+SQLSMALLINT conciseTypeOf(SQLSMALLINT type, SQLSMALLINT code)
+{
+    if (type == SQL_DATETIME && code >= SQL_CODE_DATE && code <= SQL_CODE_TIMESTAMP)
+        return static_cast<SQLSMALLINT>(SQL_TYPE_DATE - SQL_CODE_DATE + code);
+    if (type == SQL_INTERVAL && code >= SQL_CODE_YEAR && code <= SQL_CODE_MINUTE_TO_SECOND)
+        return static_cast<SQLSMALLINT>(SQL_INTERVAL_YEAR - SQL_CODE_YEAR + code);
+    return type;
+}
+
+void DescRecord::setConciseType(SQLSMALLINT concise)
+{
+    conciseType = concise;
+    if (concise >= SQL_TYPE_DATE && concise <= SQL_TYPE_TIMESTAMP) {
+        type = SQL_DATETIME;
+        datetimeIntervalCode = static_cast<SQLSMALLINT>(concise - SQL_TYPE_DATE + SQL_CODE_DATE);
+    } else if (concise >= SQL_INTERVAL_YEAR && concise <= SQL_INTERVAL_MINUTE_TO_SECOND) {
+        type = SQL_INTERVAL;
+        datetimeIntervalCode =
+            static_cast<SQLSMALLINT>(concise - SQL_INTERVAL_YEAR + SQL_CODE_YEAR);
+    } else {
+        type = concise;
+        datetimeIntervalCode = 0;
+    }
+}
+
+void DescRecord::setVerboseType(SQLSMALLINT verbose)
+{
+    // ODBC 2's date (9) and time (10) are these codes too: without a subcode
+    // they stay what they were.
+    if (verbose == SQL_DATETIME || verbose == SQL_INTERVAL) {
+        type = verbose;
+        conciseType = conciseTypeOf(verbose, datetimeIntervalCode);
+    } else {
+        setConciseType(verbose);
+    }
+}
+
+void DescRecord::setIntervalCode(SQLSMALLINT code)
+{
+    datetimeIntervalCode = code;
+    if (type == SQL_DATETIME || type == SQL_INTERVAL)
+        conciseType = conciseTypeOf(type, code);
+}
+
 bool DescRecord::copyFrom(const DescRecord *other)
 {
     if (!other)
@@ -28,7 +72,7 @@ bool DescRecord::copyFrom(const DescRecord *other)
     dataPtr = other->dataPtr;
     // A record described only by TYPE still names its C type.
     if (type != SQL_C_DEFAULT && conciseType == SQL_C_DEFAULT)
-        conciseType = type;
+        conciseType = conciseTypeOf(type, datetimeIntervalCode);
     // One length-and-indicator word serves both, as SQLBindCol binds it.
     if (indicatorPtr && !octetLengthPtr)
         octetLengthPtr = indicatorPtr;

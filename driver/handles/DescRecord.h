@@ -93,6 +93,15 @@ struct DescRecord {
     // value or, as SQLBindCol allows, at least its length.
     bool isBound() const { return ready && (dataPtr || indicatorPtr); }
 
+    // TYPE, DATETIME_INTERVAL_CODE and CONCISE_TYPE kept as ODBC keeps them
+    // together: a concise date, time or interval type has the verbose TYPE
+    // SQL_DATETIME or SQL_INTERVAL and a subcode; a verbose TYPE with a
+    // subcode names its concise type; any other type is both, without a
+    // subcode.
+    void setConciseType(SQLSMALLINT concise);
+    void setVerboseType(SQLSMALLINT verbose);
+    void setIntervalCode(SQLSMALLINT code);
+
     // Copies the description and the application's pointers of another
     // record (not its texts, PARAMETER_TYPE, flags, position or converter).
     // False, and nothing changed, when other is null.
@@ -106,3 +115,8 @@ struct DescRecord {
     // The description of the bookmark column.
     void reset();
 };
+
+// The concise type that a TYPE and its DATETIME_INTERVAL_CODE name: the
+// subcode picks the date, time or interval type of a verbose TYPE; any other
+// TYPE is concise already.
+SQLSMALLINT conciseTypeOf(SQLSMALLINT type, SQLSMALLINT code);

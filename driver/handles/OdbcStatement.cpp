@@ -128,14 +128,11 @@ bool atExecution(const DescRecord &record, const RowOffsets &offsets)
 void adoptDescription(const DescRecord &implementation, DescRecord &application,
                       SQLLEN bufferLength)
 {
-    SQLULEN length = application.length;
-    SQLLEN *octetLengthPtr = application.octetLengthPtr;
     SQLSMALLINT parameterType = application.parameterType;
     implementation.copyDescriptionTo(application);
-    application.length = length;
-    application.octetLengthPtr = octetLengthPtr;
     application.parameterType = parameterType;
-    application.conciseType = application.type = defaultCType(implementation.type, bufferLength);
+    application.setConciseType(defaultCType(
+        conciseTypeOf(implementation.type, implementation.datetimeIntervalCode), bufferLength));
 }
 
 OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
@@ -574,7 +571,7 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         DescRecord &application = *applicationParamDescriptor->getRecord(parameter);
         // TYPE is the C type: the counted text layout is never taken for an
         // application's character buffer.
-        application.type = application.conciseType = cType;
+        application.setConciseType(cType);
         application.dataPtr = value;
         application.length = (SQLULEN)bufferLength;
         application.octetLength = bufferLength;
@@ -584,7 +581,7 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         applicationParamDescriptor->changed();
 
         DescRecord &implementation = *implementationParamDescriptor->getRecord(parameter);
-        implementation.type = implementation.conciseType = parameterType;
+        implementation.setConciseType(parameterType);
         implementation.parameterType = inputOutputType;
         implementation.ready = false;
         implementationParamDescriptor->changed();

@@ -105,7 +105,7 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidStringLength);
         DescRecord &record = *ard.getRecord(column);
         record.parameterType = SQL_PARAM_OUTPUT;
-        record.type = record.conciseType = targetType;
+        record.setConciseType(targetType);
         record.indicatorPtr = record.octetLengthPtr = indicator;
         record.dataPtr = targetValue;
         record.length = (SQLULEN)bufferLength;

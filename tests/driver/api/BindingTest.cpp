@@ -402,4 +402,65 @@ TEST_F(BindingTest, CopyOfTheIrdDeliversOnlyTheColumnsBound)
         EXPECT_EQ(200, comp);
     }
 }
+
+// Date and time types bound through the descriptor's verbose fields
+// (SQL_DESC_TYPE SQL_DATETIME and the subcode) convert as the concise type
+// they name: a timestamp keeps its time of day (a date drops it with
+// 01S07), in a column and in a parameter.
+TEST_F(BindingTest, VerboseDateTimeTypes)
+{
+    const SQL_DATE_STRUCT date{2024, 1, 15};
+    const SQL_TIME_STRUCT time{14, 45, 10};
+    const SQL_TIMESTAMP_STRUCT stamp{2024, 1, 15, 14, 45, 10, 0};
+    struct Case {
+        const char *name;
+        SQLSMALLINT code;
+        const void *expected;
+        std::size_t size;
+        SQLRETURN answer;
+        const char *state;
+    };
+    const Case cases[] = {
+        {"timestamp", SQL_CODE_TIMESTAMP, &stamp, sizeof stamp, SQL_SUCCESS, "(none)"},
+        {"date", SQL_CODE_DATE, &date, sizeof date, SQL_SUCCESS_WITH_INFO, "01S07"},
+        {"time", SQL_CODE_TIME, &time, sizeof time, SQL_SUCCESS, "(none)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        ASSERT_EQ(SQL_SUCCESS, exec(stmt, "select rcd_utc from zzent171 where comp = 200"));
+        SQLHDESC ard = currentDescriptor(stmt, SQL_ATTR_APP_ROW_DESC);
+        GuardedBuffer buffer(c.size);
+        SQLLEN indicator = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_TYPE, (SQLPOINTER)SQL_DATETIME, 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_DATETIME_INTERVAL_CODE,
+                                                (SQLPOINTER)(SQLLEN)c.code, 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_INDICATOR_PTR, &indicator, 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_DATA_PTR, buffer.data(), 0));
+        EXPECT_EQ(c.answer, SQLFetch(stmt));
+        EXPECT_EQ(c.state, stateOf(SQL_HANDLE_STMT, stmt));
+        EXPECT_EQ(0, std::memcmp(c.expected, buffer.data(), c.size));
+        EXPECT_TRUE(buffer.intact());
+    }
+
+    // The parameter: bound as a date, made a timestamp through the APD.
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    SQL_TIMESTAMP_STRUCT sent = stamp;
+    SQLLEN sentIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, prepare(stmt, "select comp from zzent171 where rcd_utc = ?"));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_TYPE_DATE,
+                                            SQL_TYPE_TIMESTAMP, 23, 0, &sent, 0, &sentIndicator));
+    SQLHDESC apd = currentDescriptor(stmt, SQL_ATTR_APP_PARAM_DESC);
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(apd, 1, SQL_DESC_TYPE, (SQLPOINTER)SQL_DATETIME, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(apd, 1, SQL_DESC_DATETIME_INTERVAL_CODE,
+                                            (SQLPOINTER)SQL_CODE_TIMESTAMP, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << stateOf(SQL_HANDLE_STMT, stmt);
+    SQLINTEGER comp = 0;
+    SQLLEN compIndicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(SQL_HANDLE_STMT, stmt);
+    ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &comp, 0, &compIndicator));
+    EXPECT_EQ(200, comp);
+}
 }  // namespace

@@ -406,4 +406,76 @@ TEST_F(DescriptorTest, CopyDescTakesEveryField)
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, other));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, copy));
 }
+
+// TYPE, DATETIME_INTERVAL_CODE and CONCISE_TYPE stay together as ODBC keeps
+// them, however they are set, in the application descriptors and an IPD.
+TEST_F(DescriptorTest, TypeFieldsStayTogether)
+{
+    struct Step {
+        SQLSMALLINT field;  // 0: none
+        SQLSMALLINT value;
+    };
+    struct Case {
+        const char *name;
+        Step first, second;
+        bool setDescRec;  // SQLSetDescRec(first.value as TYPE, second.value as subcode)
+        SQLSMALLINT type, code, concise;
+    };
+    const Case cases[] = {
+        {"verbose timestamp", {SQL_DESC_TYPE, SQL_DATETIME},
+         {SQL_DESC_DATETIME_INTERVAL_CODE, SQL_CODE_TIMESTAMP}, false, SQL_DATETIME,
+         SQL_CODE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
+        {"subcode before TYPE", {SQL_DESC_DATETIME_INTERVAL_CODE, SQL_CODE_TIME},
+         {SQL_DESC_TYPE, SQL_DATETIME}, false, SQL_DATETIME, SQL_CODE_TIME, SQL_TYPE_TIME},
+        {"verbose interval", {SQL_DESC_TYPE, SQL_INTERVAL},
+         {SQL_DESC_DATETIME_INTERVAL_CODE, SQL_CODE_DAY_TO_SECOND}, false, SQL_INTERVAL,
+         SQL_CODE_DAY_TO_SECOND, SQL_INTERVAL_DAY_TO_SECOND},
+        {"concise date", {SQL_DESC_CONCISE_TYPE, SQL_TYPE_DATE}, {0, 0}, false, SQL_DATETIME,
+         SQL_CODE_DATE, SQL_TYPE_DATE},
+        {"concise interval", {SQL_DESC_CONCISE_TYPE, SQL_INTERVAL_DAY}, {0, 0}, false,
+         SQL_INTERVAL, SQL_CODE_DAY, SQL_INTERVAL_DAY},
+        {"concise type given as TYPE", {SQL_DESC_TYPE, SQL_TYPE_TIMESTAMP}, {0, 0}, false,
+         SQL_DATETIME, SQL_CODE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
+        {"another type drops the subcode", {SQL_DESC_CONCISE_TYPE, SQL_TYPE_TIMESTAMP},
+         {SQL_DESC_TYPE, SQL_INTEGER}, false, SQL_INTEGER, 0, SQL_INTEGER},
+        {"ODBC 2 date", {SQL_DESC_TYPE, SQL_DATE}, {0, 0}, false, SQL_DATE, 0, SQL_DATE},
+        {"SQLSetDescRec, verbose", {0, SQL_DATETIME}, {0, SQL_CODE_TIMESTAMP}, true, SQL_DATETIME,
+         SQL_CODE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
+        {"SQLSetDescRec, interval", {0, SQL_INTERVAL}, {0, SQL_CODE_SECOND}, true, SQL_INTERVAL,
+         SQL_CODE_SECOND, SQL_INTERVAL_SECOND},
+    };
+    const struct {
+        const char *name;
+        SQLHDESC handle;
+    } kinds[] = {{"ARD", statement->ard()}, {"APD", statement->apd()}, {"IPD", statement->ipd()}};
+    for (const auto &kind : kinds) {
+        SQLSMALLINT record = 0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            ++record;  // a fresh record for each case
+            if (c.setDescRec) {
+                ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(kind.handle, record, c.first.value,
+                                                     c.second.value, 0, 0, 0, nullptr, nullptr,
+                                                     nullptr));
+            } else {
+                for (const Step &step : {c.first, c.second}) {
+                    if (step.field) {
+                        ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(kind.handle, record, step.field,
+                                                                (SQLPOINTER)(SQLLEN)step.value, 0));
+                    }
+                }
+            }
+            SQLSMALLINT type = -1, code = -1, concise = -1;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(kind.handle, record, SQL_DESC_TYPE, &type, 0, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(kind.handle, record, SQL_DESC_DATETIME_INTERVAL_CODE,
+                                                    &code, 0, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(kind.handle, record, SQL_DESC_CONCISE_TYPE,
+                                                    &concise, 0, nullptr));
+            EXPECT_EQ(c.type, type);
+            EXPECT_EQ(c.code, code);
+            EXPECT_EQ(c.concise, concise);
+        }
+    }
+}
+
 }  // namespace
