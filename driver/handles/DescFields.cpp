@@ -219,9 +219,13 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
         // What a binding reads changes: the statements pair theirs anew.
         if (!field->header || fieldId == SQL_DESC_COUNT)
             changed();
-        // The bookmark record is reached only through the statement's attributes.
-        if (!field->header && recNumber == 0)
-            return returnSuccess();
+        if (!field->header && recNumber == 0) {
+            // An IPD has no bookmark record; in the other kinds record 0 is
+            // the bookmark column, bound field by field as SQLBindCol binds it.
+            if (kind == ipdKind)
+                return returnSuccess();
+            record = getRecord(0, true);
+        }
         void *storage = field->address(*this, record);
 
         if (field->width == Width::Text) {
@@ -339,7 +343,9 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
         traceFlow(u"\tdataPtr = %p", data);
         traceFlow(u"\tstringLengthPtr = %p", (void *)stringLength);
         traceFlow(u"\tindicatorPtr = %p", (void *)indicator);
-        if (recNumber == 0) {
+        // An IPD has no bookmark record; in the other kinds record 0 is the
+        // bookmark column.
+        if (recNumber == 0 && kind == ipdKind) {
             traceFlow(u"\trecord = %ld", 0L);
             return returnSuccess();
         }

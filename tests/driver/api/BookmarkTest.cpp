@@ -130,6 +130,58 @@ TEST_F(BookmarkTest, EveryRowOfARowsetHasItsBookmark)
     }
 }
 
+// The bookmark column bound through ARD record 0, with SQLSetDescField or
+// SQLSetDescRec, is filled at every fetch as SQLBindCol(0) fills it.
+TEST_F(BookmarkTest, BookmarkBoundThroughTheDescriptor)
+{
+    struct Case {
+        const char *name;
+        SQLULEN mode;
+        SQLSMALLINT cType;
+        SQLLEN width;  // bytes of one bookmark
+        bool setDescRec;
+    };
+    const Case cases[] = {
+        {"variable, SQLSetDescField", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, false},
+        {"variable, SQLSetDescRec", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, true},
+        {"ODBC 2 fixed, SQLSetDescField", SQL_UB_ON, SQL_C_ULONG, 4, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        ASSERT_EQ(SQL_SUCCESS, useBookmarks(c.mode));
+        ASSERT_EQ(SQL_SUCCESS, exec(numbers(5)));
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+        SQLULEN fetched = 0;
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        unsigned char bookmarks[3 * 8 + 8];
+        std::memset(bookmarks, 0xAB, sizeof bookmarks);
+        SQLLEN lengths[3] = {-7, -7, -7};
+        SQLHDESC ard = nullptr;
+        SQLGetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr);
+        if (c.setDescRec) {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(ard, 0, c.cType, 0, c.width, 0, 0, bookmarks,
+                                                 lengths, lengths));
+        } else {
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 0, SQL_DESC_TYPE, (SQLPOINTER)(SQLLEN)c.cType, 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 0, SQL_DESC_OCTET_LENGTH, (SQLPOINTER)c.width, 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 0, SQL_DESC_INDICATOR_PTR, lengths, 0));
+            ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 0, SQL_DESC_DATA_PTR, bookmarks, 0));
+        }
+        for (SQLULEN first : {1, 4}) {
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(stmt);
+            for (SQLULEN i = 0; i < fetched; ++i) {
+                SQLULEN bookmark = 0;
+                std::memcpy(&bookmark, bookmarks + i * c.width, (std::size_t)c.width);
+                EXPECT_EQ(first + i, bookmark) << "row " << i;
+                EXPECT_EQ(c.width, lengths[i]);
+            }
+            EXPECT_EQ(0xAB, bookmarks[3 * c.width]) << "nothing past the third bookmark";
+        }
+    }
+}
+
 // Bookmarks count past 65,535 rows without wrapping.
 TEST_F(BookmarkTest, BookmarksGoOnPastSixteenBits)
 {
