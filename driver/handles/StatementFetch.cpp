@@ -246,6 +246,10 @@ SQLRETURN OdbcStatement::fetchRowset()
         return traceReturn(SQL_NO_DATA);
 
     SQLULEN n = 0, failed = 0;
+    // With SQL_RD_OFF the fetch only positions: the rows are counted and
+    // their statuses set, no bound buffer is written (SQLGetData still
+    // reads the row).
+    bool retrieve = retrieveData != SQL_RD_OFF;
     rowsetFirst = (SQLLEN)rowsFetched + 1;
     rowsetRows = 0;
     if (!*resultSet)
@@ -275,7 +279,7 @@ SQLRETURN OdbcStatement::fetchRowset()
             }
             moveToNextRow();
             reader.take();
-            SQLRETURN code = deliverRow(n);
+            SQLRETURN code = retrieve ? deliverRow(n) : SQL_SUCCESS;
             if (code == SQL_ERROR)
                 ++failed;
             if (status)
@@ -562,8 +566,6 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
         record.dataPtr = targetValue;
         record.octetLength = bufferLength;
         record.indicatorPtr = record.octetLengthPtr = indicator;
-        if (retrieveData != SQL_RD_ON)
-            return returnSuccess();
 
         DescRecord &implementation = *getDataBindings[column].implementation;
         ConversionContext &context = conversionContext;

@@ -463,4 +463,60 @@ TEST_F(BindingTest, VerboseDateTimeTypes)
     ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &comp, 0, &compIndicator));
     EXPECT_EQ(200, comp);
 }
+
+// With SQL_ATTR_RETRIEVE_DATA off a fetch only moves the cursor: the rows
+// are counted and their statuses set, the bound buffers (the bookmark's
+// too) keep their bytes, and SQLGetData still reads the row. On again, the
+// fetch fills them.
+TEST_F(BindingTest, RetrieveDataOffOnlyPositions)
+{
+    SQLINTEGER comp[3] = {-1, -1, -1};
+    SQLLEN indicators[3] = {-7, -7, -7};
+    SQLULEN bookmarks[3] = {0, 0, 0};
+    SQLLEN bookmarkLengths[3] = {-7, -7, -7};
+    SQLUSMALLINT status[3] = {99, 99, 99};
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_USE_BOOKMARKS, (SQLPOINTER)SQL_UB_VARIABLE, 0));
+    ASSERT_EQ(SQL_SUCCESS, exec(stmt, ordered));
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)3, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 0, SQL_C_VARBOOKMARK, bookmarks, sizeof(SQLULEN), bookmarkLengths));
+    ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, comp, 0, indicators));
+    EXPECT_EQ(SQL_ERROR, SQLSetStmtAttrW(stmt, SQL_ATTR_RETRIEVE_DATA, (SQLPOINTER)7, 0));
+    EXPECT_EQ("HY024", stateOf(SQL_HANDLE_STMT, stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_RETRIEVE_DATA, (SQLPOINTER)SQL_RD_OFF, 0));
+
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(3u, fetched);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(SQL_ROW_SUCCESS, status[i]);
+        EXPECT_EQ(-1, comp[i]);
+        EXPECT_EQ(-7, indicators[i]);
+        EXPECT_EQ(0u, bookmarks[i]);
+        EXPECT_EQ(-7, bookmarkLengths[i]);
+    }
+    ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, 2, SQL_POSITION, SQL_LOCK_NO_CHANGE));
+    SQLINTEGER read = 0;
+    SQLLEN readIndicator = 0;
+    SQLWCHAR name[16] = {0};
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &read, 0, &readIndicator));
+    EXPECT_EQ(200, read);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_WCHAR, name, sizeof name, &readIndicator));
+    EXPECT_EQ("America", narrow(name));
+    SQLULEN bookmark = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 0, SQL_C_VARBOOKMARK, &bookmark, sizeof bookmark, &readIndicator));
+    EXPECT_EQ(2u, bookmark);
+
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_RETRIEVE_DATA, (SQLPOINTER)SQL_RD_ON, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << stateOf(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(400, comp[0]);
+    EXPECT_EQ(500, comp[2]);
+    EXPECT_EQ(4u, bookmarks[0]);
+    EXPECT_EQ(6u, bookmarks[2]);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &read, 0, &readIndicator));
+    EXPECT_EQ(400, read);
+}
+
 }  // namespace
