@@ -81,19 +81,16 @@ bool DescRecord::copyFrom(const DescRecord *other)
 
 void DescRecord::copyFieldsFrom(const DescRecord &other)
 {
+    static JString DescRecord::*const texts[] = {
+        &DescRecord::baseColumnName, &DescRecord::baseTableName, &DescRecord::catalogName,
+        &DescRecord::label,          &DescRecord::literalPrefix, &DescRecord::literalSuffix,
+        &DescRecord::localTypeName,  &DescRecord::name,          &DescRecord::schemaName,
+        &DescRecord::tableName,      &DescRecord::typeName,
+    };
     copyFrom(&other);
-    baseColumnName = other.baseColumnName;
-    baseTableName = other.baseTableName;
-    catalogName = other.catalogName;
-    label = other.label;
-    literalPrefix = other.literalPrefix;
-    literalSuffix = other.literalSuffix;
-    localTypeName = other.localTypeName;
-    name = other.name;
+    for (JString DescRecord::*text : texts)
+        this->*text = other.*text;
     parameterType = other.parameterType;
-    schemaName = other.schemaName;
-    tableName = other.tableName;
-    typeName = other.typeName;
 }
 
 void DescRecord::copyDescriptionTo(DescRecord &target) const

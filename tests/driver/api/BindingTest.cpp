@@ -104,6 +104,13 @@ protected:
         WideArg text(sql);
         return SQLExecDirectW(statement, text.get(), SQL_NTS);
     }
+    // The statement's cursor closed and its columns unbound, then `sql` run.
+    SQLRETURN runAnew(const std::string &sql)
+    {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        return exec(stmt, sql);
+    }
     static SQLRETURN prepare(SQLHSTMT statement, const std::string &sql)
     {
         WideArg text(sql);
@@ -300,10 +307,8 @@ TEST_F(BindingTest, FetchWritesWithinOctetLength)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SQLFreeStmt(stmt, SQL_CLOSE);
-        SQLFreeStmt(stmt, SQL_UNBIND);
         // "Middle East": 11 characters of a VARCHAR(30), LENGTH 30.
-        ASSERT_EQ(SQL_SUCCESS, exec(stmt, "select \"desc\" from zzent171 where comp = 600"));
+        ASSERT_EQ(SQL_SUCCESS, runAnew("select \"desc\" from zzent171 where comp = 600"));
         SQLHDESC ard = currentDescriptor(stmt, SQL_ATTR_APP_ROW_DESC);
         GuardedBuffer buffer(8);
         SQLLEN indicator = 0;
@@ -427,9 +432,7 @@ TEST_F(BindingTest, VerboseDateTimeTypes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SQLFreeStmt(stmt, SQL_CLOSE);
-        SQLFreeStmt(stmt, SQL_UNBIND);
-        ASSERT_EQ(SQL_SUCCESS, exec(stmt, "select rcd_utc from zzent171 where comp = 200"));
+        ASSERT_EQ(SQL_SUCCESS, runAnew("select rcd_utc from zzent171 where comp = 200"));
         SQLHDESC ard = currentDescriptor(stmt, SQL_ATTR_APP_ROW_DESC);
         GuardedBuffer buffer(c.size);
         SQLLEN indicator = 0;

@@ -48,6 +48,14 @@ protected:
                                                 SQL_TYPE_TIMESTAMP, 23, 3, &v.stamp, 0,
                                                 &v.indicators[3]));
     }
+    // {call qv_describe(in n, out number, out amount, out text, out stamp)}:
+    // n as parameter 1, the four values as outputs 2 to 5.
+    void bindDescribe(SQLINTEGER &n, SQLLEN &nIndicator, Values &v)
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                                0, &n, 0, &nIndicator));
+        bind(v, 2, SQL_PARAM_OUTPUT);
+    }
     // The four values the call handed back, and its row went to the
     // parameters: the statement has no cursor.
     void expectReceived(const Values &v, SQLINTEGER number, double amount, const char *text,
@@ -108,10 +116,8 @@ TEST_F(OutputParameterTest, OutputParametersAndNulls)
 {
     SQLINTEGER n = 3;
     SQLLEN nIndicator = 0;
-    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                            &n, 0, &nIndicator));
     Values v;
-    bind(v, 2, SQL_PARAM_OUTPUT);
+    bindDescribe(n, nIndicator, v);
     WideArg call("{call qv_describe(?, ?, ?, ?, ?)}");
     ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, call.get(), SQL_NTS));
     SQLSMALLINT parameters = -1;
@@ -212,10 +218,8 @@ TEST_F(OutputParameterTest, CopiedDescriptorsKeepTheDirection)
 {
     SQLINTEGER n = 3;
     SQLLEN nIndicator = 0;
-    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                            &n, 0, &nIndicator));
     Values v;
-    bind(v, 2, SQL_PARAM_OUTPUT);
+    bindDescribe(n, nIndicator, v);
     SQLHSTMT other = nullptr;
     ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other));
     for (SQLINTEGER attribute : {SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_PARAM_DESC}) {
