@@ -350,6 +350,18 @@ SQLRETURN convDateTimeToStringA(ConversionContext &context, DescRecord &source, 
 
 // --- parameter values ------------------------------------------------------------
 
+SQLLEN parameterCharacters(ConversionContext &context, const DescRecord &source)
+{
+    bool wide = source.conciseType == SQL_C_WCHAR;
+    if (!wide && source.conciseType != SQL_C_CHAR)
+        return 0;
+    SQLLEN *indicator = context.sourceIndicator(source);
+    if (!context.sourceData(source) || (indicator && readLength(indicator) == SQL_NULL_DATA))
+        return 0;
+    std::size_t unit = wide ? sizeof(char16_t) : 1;
+    return parameterBytes(context, source, unit).bytes / static_cast<SQLLEN>(unit);
+}
+
 SQLRETURN convWStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
     SQLRETURN answer;

@@ -91,10 +91,11 @@ inline Text resultText(ConversionContext &context, const DescRecord &source)
 constexpr int plainDateTimeRoom = 32;
 Text plainDateTime(Text literal, char16_t (&room)[plainDateTimeRoom]);
 
-// Room, in characters, of the work buffer a parameter's text goes to.
+// Room, in characters, of the work buffer a parameter's text goes to: the
+// IPD record's LENGTH.
 inline SQLLEN parameterRoom(const DescRecord &target)
 {
-    SQLLEN room = target.bufferLength();
+    SQLLEN room = static_cast<SQLLEN>(target.length);
     return room > 0 ? room : 0;
 }
 

@@ -94,6 +94,11 @@ SQLRETURN convStringToStringA(ConversionContext &, DescRecord &, DescRecord &); 
 // Date and timestamp columns in ODBC's text form (2024-02-29 13:45:30.125).
 SQLRETURN convDateTimeToString(ConversionContext &, DescRecord &, DescRecord &);   // to SQL_C_WCHAR
 SQLRETURN convDateTimeToStringA(ConversionContext &, DescRecord &, DescRecord &);  // to SQL_C_CHAR
+// Characters of an SQL_C_WCHAR parameter's value (bytes of an SQL_C_CHAR
+// one, at least its characters): its length word, else up to its
+// terminator, never beyond the buffer's length; 0 for SQL NULL and for the
+// other C types, whose text is short.
+SQLLEN parameterCharacters(ConversionContext &context, const DescRecord &source);
 SQLRETURN convWStringToString(ConversionContext &, DescRecord &, DescRecord &);  // from SQL_C_WCHAR
 SQLRETURN convAStringToString(ConversionContext &, DescRecord &, DescRecord &);  // from SQL_C_CHAR
 // The counted layout: a 16-bit count, two unused bytes, then the characters.

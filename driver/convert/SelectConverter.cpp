@@ -135,7 +135,7 @@ const Converter parameterMatrix[cRowCount][parameterSqlTypeCount] = {
 Converter selectParameterConverter(const DescRecord &apd, const DescRecord &ipd)
 {
     CRow row = rowOf(apd.conciseType);
-    ParameterSqlType column = parameterColumnOf(ipd.type);
+    ParameterSqlType column = parameterColumnOf(conciseTypeOf(ipd.type, ipd.datetimeIntervalCode));
     if (row == NoRow || column == NoParameterType)
         return none;
     return parameterMatrix[row][column];

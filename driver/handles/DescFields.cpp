@@ -28,7 +28,7 @@ enum class Width { Small, Integer, Length, UnsignedLength, Pointer, Text };
 using Address = void *(*)(OdbcDesc &descriptor, DescRecord *record);
 
 // What writing a field does besides storing the value.
-enum class Effect { None, TypeAndConcise, DataPointer, OctetLength };
+enum class Effect { None, ConciseType, VerboseType, IntervalCode, DataPointer, OctetLength };
 
 struct DescField {
     SQLSMALLINT id;
@@ -53,7 +53,7 @@ const DescField descFields[] = {
     {SQL_DESC_COUNT, u"SQL_DESC_COUNT", true, Width::Small, All, U | A | I | R, HEADER(count), Effect::None},
     // Read by sqlGetDescField itself for the implementation and SQLGetData kinds.
     {SQL_DESC_ALLOC_TYPE, u"SQL_DESC_ALLOC_TYPE", true, Width::Small, All, Never, HEADER(allocType), Effect::None},
-    {SQL_DESC_CONCISE_TYPE, u"SQL_DESC_CONCISE_TYPE", false, Width::Small, All, U | A | I | R, RECORD(conciseType), Effect::TypeAndConcise},
+    {SQL_DESC_CONCISE_TYPE, u"SQL_DESC_CONCISE_TYPE", false, Width::Small, All, U | A | I | R, RECORD(conciseType), Effect::ConciseType},
     {SQL_DESC_DISPLAY_SIZE, u"SQL_DESC_DISPLAY_SIZE", false, Width::Length, D, Never, RECORD(displaySize), Effect::None},
     {SQL_DESC_UNSIGNED, u"SQL_DESC_UNSIGNED", false, Width::Small, I | D, Never, RECORD(isUnsigned), Effect::None},
     {SQL_DESC_FIXED_PREC_SCALE, u"SQL_DESC_FIXED_PREC_SCALE", false, Width::Small, I | D, Never, RECORD(fixedPrecScale), Effect::None},
@@ -73,12 +73,12 @@ const DescField descFields[] = {
     {SQL_DESC_LITERAL_SUFFIX, u"SQL_DESC_LITERAL_SUFFIX", false, Width::Text, D, Never, RECORD(literalSuffix), Effect::None},
     {SQL_DESC_LOCAL_TYPE_NAME, u"SQL_DESC_LOCAL_TYPE_NAME", false, Width::Text, D, Never, RECORD(localTypeName), Effect::None},
     {SQL_DESC_PARAMETER_TYPE, u"SQL_DESC_PARAMETER_TYPE", false, Width::Small, I, I, RECORD(parameterType), Effect::None},
-    {SQL_DESC_TYPE, u"SQL_DESC_TYPE", false, Width::Small, All, U | A | I | R, RECORD(type), Effect::TypeAndConcise},
+    {SQL_DESC_TYPE, u"SQL_DESC_TYPE", false, Width::Small, All, U | A | I | R, RECORD(type), Effect::VerboseType},
     {SQL_DESC_LENGTH, u"SQL_DESC_LENGTH", false, Width::UnsignedLength, All, U | A | I | R, RECORD(length), Effect::None},
     {SQL_DESC_OCTET_LENGTH_PTR, u"SQL_DESC_OCTET_LENGTH_PTR", false, Width::Pointer, U | A | R, U | A | R, RECORD(octetLengthPtr), Effect::None},
     {SQL_DESC_PRECISION, u"SQL_DESC_PRECISION", false, Width::Small, All, U | A | I | R, RECORD(precision), Effect::None},
     {SQL_DESC_SCALE, u"SQL_DESC_SCALE", false, Width::Small, All, U | A | I | R, RECORD(scale), Effect::None},
-    {SQL_DESC_DATETIME_INTERVAL_CODE, u"SQL_DESC_DATETIME_INTERVAL_CODE", false, Width::Small, All, U | A | I | R, RECORD(datetimeIntervalCode), Effect::None},
+    {SQL_DESC_DATETIME_INTERVAL_CODE, u"SQL_DESC_DATETIME_INTERVAL_CODE", false, Width::Small, All, U | A | I | R, RECORD(datetimeIntervalCode), Effect::IntervalCode},
     {SQL_DESC_NULLABLE, u"SQL_DESC_NULLABLE", false, Width::Small, I | D, Never, RECORD(nullable), Effect::None},
     {SQL_DESC_INDICATOR_PTR, u"SQL_DESC_INDICATOR_PTR", false, Width::Pointer, U | A | R, U | A | R, RECORD(indicatorPtr), Effect::None},
     // An IPD accepts a data pointer and keeps none.
@@ -145,16 +145,6 @@ void storeNumber(void *storage, Width width, SQLPOINTER value)
     }
 }
 
-// ODBC's concise type of a verbose TYPE and its interval code.
-SQLSMALLINT conciseOf(SQLSMALLINT type, SQLSMALLINT subType)
-{
-    if (type == SQL_DATETIME && subType >= SQL_CODE_DATE && subType <= SQL_CODE_TIMESTAMP)
-        return static_cast<SQLSMALLINT>(SQL_TYPE_DATE - SQL_CODE_DATE + subType);
-    if (type == SQL_INTERVAL && subType >= SQL_CODE_YEAR && subType <= SQL_CODE_MINUTE_TO_SECOND)
-        return static_cast<SQLSMALLINT>(SQL_INTERVAL_YEAR - SQL_CODE_YEAR + subType);
-    return type;
-}
-
 }  // namespace
 
 SQLRETURN OdbcDesc::sqlGetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, SQLPOINTER value,
@@ -171,7 +161,7 @@ SQLRETURN OdbcDesc::sqlGetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
         if (!field || !field->header) {
             if (recNumber == 0 && kind == ipdKind)
                 return postError(diag::InvalidDescriptorField);
-            record = getRecord(recNumber, true);
+            record = readRecord(recNumber);
         }
         if (!field || !allows(field->get, kind))
             return postError(diag::InvalidDescriptorField);
@@ -229,9 +219,13 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
         // What a binding reads changes: the statements pair theirs anew.
         if (!field->header || fieldId == SQL_DESC_COUNT)
             changed();
-        // The bookmark record is reached only through the statement's attributes.
-        if (!field->header && recNumber == 0)
-            return returnSuccess();
+        if (!field->header && recNumber == 0) {
+            // An IPD has no bookmark record; in the other kinds record 0 is
+            // the bookmark column, bound field by field as SQLBindCol binds it.
+            if (kind == ipdKind)
+                return returnSuccess();
+            record = getRecord(0, true);
+        }
         void *storage = field->address(*this, record);
 
         if (field->width == Width::Text) {
@@ -258,8 +252,14 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
             // execution.
             record->ready = true;
             break;
-        case Effect::TypeAndConcise:
+        case Effect::ConciseType:
             record->setConciseType(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
+            break;
+        case Effect::VerboseType:
+            record->setVerboseType(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
+            break;
+        case Effect::IntervalCode:
+            record->setIntervalCode(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
             break;
         case Effect::OctetLength:
             record->octetLength = static_cast<SQLLEN>(reinterpret_cast<intptr_t>(value));
@@ -288,7 +288,7 @@ SQLRETURN OdbcDesc::sqlGetDescRec(SQLSMALLINT recNumber, SQLWCHAR *name, SQLSMAL
                              diag::InconsistentDescriptor.message, 0);
         if (recNumber == 0 && kind == ipdKind)
             return postError(diag::InvalidDescriptorField);
-        DescRecord *record = getRecord(recNumber, true);
+        DescRecord *record = readRecord(recNumber);
         traceFlow(u"\tname = %s", record->name.getString());
         if (stringLength)
             *stringLength = static_cast<SQLSMALLINT>(record->name.length());
@@ -343,7 +343,9 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
         traceFlow(u"\tdataPtr = %p", data);
         traceFlow(u"\tstringLengthPtr = %p", (void *)stringLength);
         traceFlow(u"\tindicatorPtr = %p", (void *)indicator);
-        if (recNumber == 0) {
+        // An IPD has no bookmark record; in the other kinds record 0 is the
+        // bookmark column.
+        if (recNumber == 0 && kind == ipdKind) {
             traceFlow(u"\trecord = %ld", 0L);
             return returnSuccess();
         }
@@ -355,12 +357,11 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
         record->scale = scale;
         record->dataPtr = data;
         record->octetLengthPtr = stringLength;
-        record->type = type;
-        record->datetimeIntervalCode = subType;
         record->indicatorPtr = indicator;
-        // The record is described and bound as a whole: its C type follows
-        // TYPE, and an application record's buffer length is the one given.
-        record->conciseType = conciseOf(type, subType);
+        // The record is described and bound as a whole: its concise type
+        // follows TYPE and its subcode.
+        record->datetimeIntervalCode = subType;
+        record->setVerboseType(type);
         if (!isImplementation()) {
             record->length = static_cast<SQLULEN>(length);
             record->ready = data != nullptr;
@@ -385,9 +386,16 @@ SQLRETURN OdbcDesc::sqlCopyDesc(OdbcDesc *source)
         bindOffsetPtr = source->bindOffsetPtr;
         rowsProcessedPtr = source->rowsProcessedPtr;
         bindType = source->bindType;
+        // An IRD describes its columns when they are first asked for: the
+        // copy takes every column's description.
+        if (source->kind == irdKind)
+            source->describeEveryColumn();
         for (int n = 0; n <= source->count; ++n) {
             DescRecord *record = getRecord(n, true);
-            record->copyFrom(source->findRecord(n));
+            const DescRecord *from = source->findRecord(n);
+            if (!from)
+                continue;
+            record->copyFieldsFrom(*from);
             // An implementation record's pointers are the driver's own
             // (the value being delivered), never an application's buffer.
             if (source->isImplementation()) {
@@ -395,7 +403,10 @@ SQLRETURN OdbcDesc::sqlCopyDesc(OdbcDesc *source)
                 record->indicatorPtr = nullptr;
                 record->octetLengthPtr = nullptr;
             }
-            record->ready = true;
+            // Bound where the source's record was bound (a described
+            // implementation record stays described); a record without a
+            // buffer receives nothing at the fetch.
+            record->ready = from->ready && from->implementation == record->implementation;
         }
         return returnSuccess();
     });

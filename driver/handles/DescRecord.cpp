@@ -1,5 +1,69 @@
 #include "handles/DescRecord.h"
 
+SQLSMALLINT conciseTypeOf(SQLSMALLINT type, SQLSMALLINT code)
+{
+    if (type == SQL_DATETIME && code >= SQL_CODE_DATE && code <= SQL_CODE_TIMESTAMP)
+        return static_cast<SQLSMALLINT>(SQL_TYPE_DATE - SQL_CODE_DATE + code);
+    if (type == SQL_INTERVAL && code >= SQL_CODE_YEAR && code <= SQL_CODE_MINUTE_TO_SECOND)
+        return static_cast<SQLSMALLINT>(SQL_INTERVAL_YEAR - SQL_CODE_YEAR + code);
+    return type;
+}
+
+namespace {
+
+bool hasSeconds(SQLSMALLINT concise)
+{
+    return concise == SQL_INTERVAL_SECOND || concise == SQL_INTERVAL_DAY_TO_SECOND ||
+           concise == SQL_INTERVAL_HOUR_TO_SECOND || concise == SQL_INTERVAL_MINUTE_TO_SECOND;
+}
+
+}  // namespace
+
+void DescRecord::typeChanged()
+{
+    if (hasSeconds(conciseType))
+        precision = 6;
+}
+
+void DescRecord::setConciseType(SQLSMALLINT concise)
+{
+    conciseType = concise;
+    if (concise >= SQL_TYPE_DATE && concise <= SQL_TYPE_TIMESTAMP) {
+        type = SQL_DATETIME;
+        datetimeIntervalCode = static_cast<SQLSMALLINT>(concise - SQL_TYPE_DATE + SQL_CODE_DATE);
+    } else if (concise >= SQL_INTERVAL_YEAR && concise <= SQL_INTERVAL_MINUTE_TO_SECOND) {
+        type = SQL_INTERVAL;
+        datetimeIntervalCode =
+            static_cast<SQLSMALLINT>(concise - SQL_INTERVAL_YEAR + SQL_CODE_YEAR);
+    } else {
+        type = concise;
+        datetimeIntervalCode = 0;
+    }
+    typeChanged();
+}
+
+void DescRecord::setVerboseType(SQLSMALLINT verbose)
+{
+    // ODBC 2's date (9) and time (10) are these codes too: without a subcode
+    // they stay what they were.
+    if (verbose == SQL_DATETIME || verbose == SQL_INTERVAL) {
+        type = verbose;
+        conciseType = conciseTypeOf(verbose, datetimeIntervalCode);
+        typeChanged();
+    } else {
+        setConciseType(verbose);
+    }
+}
+
+void DescRecord::setIntervalCode(SQLSMALLINT code)
+{
+    datetimeIntervalCode = code;
+    if (type == SQL_DATETIME || type == SQL_INTERVAL) {
+        conciseType = conciseTypeOf(type, code);
+        typeChanged();
+    }
+}
+
 bool DescRecord::copyFrom(const DescRecord *other)
 {
     if (!other)
@@ -28,11 +92,25 @@ bool DescRecord::copyFrom(const DescRecord *other)
     dataPtr = other->dataPtr;
     // A record described only by TYPE still names its C type.
     if (type != SQL_C_DEFAULT && conciseType == SQL_C_DEFAULT)
-        conciseType = type;
+        conciseType = conciseTypeOf(type, datetimeIntervalCode);
     // One length-and-indicator word serves both, as SQLBindCol binds it.
     if (indicatorPtr && !octetLengthPtr)
         octetLengthPtr = indicatorPtr;
     return true;
+}
+
+void DescRecord::copyFieldsFrom(const DescRecord &other)
+{
+    static JString DescRecord::*const texts[] = {
+        &DescRecord::baseColumnName, &DescRecord::baseTableName, &DescRecord::catalogName,
+        &DescRecord::label,          &DescRecord::literalPrefix, &DescRecord::literalSuffix,
+        &DescRecord::localTypeName,  &DescRecord::name,          &DescRecord::schemaName,
+        &DescRecord::tableName,      &DescRecord::typeName,
+    };
+    copyFrom(&other);
+    for (JString DescRecord::*text : texts)
+        this->*text = other.*text;
+    parameterType = other.parameterType;
 }
 
 void DescRecord::copyDescriptionTo(DescRecord &target) const
@@ -76,19 +154,4 @@ void DescRecord::reset()
     schemaName = u"";
     tableName = u"";
     typeName = u"";
-}
-
-void DescRecord::setConciseType(SQLSMALLINT concise)
-{
-    type = conciseType = concise;
-    switch (concise) {
-    case SQL_C_INTERVAL_SECOND:
-    case SQL_C_INTERVAL_DAY_TO_SECOND:
-    case SQL_C_INTERVAL_HOUR_TO_SECOND:
-    case SQL_C_INTERVAL_MINUTE_TO_SECOND:
-        precision = 6;
-        break;
-    default:
-        break;
-    }
 }

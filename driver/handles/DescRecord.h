@@ -56,14 +56,18 @@ struct DescRecord {
     SQLLEN displaySize = 0;
     SQLSMALLINT fixedPrecScale = 0;
     JString label;
-    // For a bound application record the buffer length in bytes, as the
-    // application gave it (see bufferLength()).
+    // Descriptive for an application record (a character type's length in
+    // characters); for an implementation parameter record the room, in
+    // characters, of the text its value is converted to.
     SQLULEN length = 0;
     JString literalPrefix;
     JString literalSuffix;
     JString localTypeName;
     JString name;
     SQLSMALLINT nullable = 0;
+    // For an application record the length in bytes of its buffer
+    // (SQLBindCol's, SQLGetData's and SQLBindParameter's BufferLength): no
+    // value is written, or read, beyond it (see bufferLength()).
     SQLLEN octetLength = 0;
     SQLLEN *octetLengthPtr = nullptr;
     SQLSMALLINT parameterType = SQL_PARAM_INPUT;
@@ -82,21 +86,44 @@ struct DescRecord {
     // statement as converter(context, source, target).
     Converter converter = nullptr;
 
-    // LENGTH as the signed buffer length an application hands over: a
-    // negative one means no room at all.
-    SQLLEN bufferLength() const { return static_cast<SQLLEN>(length); }
+    // The length of an application record's buffer, as the application
+    // handed it over: a negative one means no room at all.
+    SQLLEN bufferLength() const { return octetLength; }
+
+    // An application record bound for the fetch: it has somewhere to put the
+    // value or, as SQLBindCol allows, at least its length.
+    bool isBound() const { return ready && (dataPtr || indicatorPtr); }
+
+    // TYPE, DATETIME_INTERVAL_CODE and CONCISE_TYPE kept as ODBC keeps them
+    // together: a concise date, time or interval type has the verbose TYPE
+    // SQL_DATETIME or SQL_INTERVAL and a subcode; a verbose TYPE with a
+    // subcode names its concise type; any other type is both, without a
+    // subcode. Each also sets what ODBC sets along with the type: an interval
+    // with seconds holds 6 fraction digits (PRECISION) until the application
+    // sets another number after the type.
+    void setConciseType(SQLSMALLINT concise);
+    void setVerboseType(SQLSMALLINT verbose);
+    void setIntervalCode(SQLSMALLINT code);
 
     // Copies the description and the application's pointers of another
     // record (not its texts, PARAMETER_TYPE, flags, position or converter).
     // False, and nothing changed, when other is null.
     bool copyFrom(const DescRecord *other);
+    // Copies every ODBC field of another record, as SQLCopyDesc does (none of
+    // the driver's own state).
+    void copyFieldsFrom(const DescRecord &other);
     // Gives target this record's description, target's own INDICATOR_PTR and
     // DATA_PTR kept.
     void copyDescriptionTo(DescRecord &target) const;
     // The description of the bookmark column.
     void reset();
-    // Gives the record a type (TYPE and CONCISE_TYPE) with what ODBC sets
-    // along with it: an interval with seconds holds 6 fraction digits
-    // (PRECISION) until the application sets another number after the type.
-    void setConciseType(SQLSMALLINT conciseType);
+
+private:
+    // What a new type brings along (see setConciseType).
+    void typeChanged();
 };
+
+// The concise type that a TYPE and its DATETIME_INTERVAL_CODE name: the
+// subcode picks the date, time or interval type of a verbose TYPE; any other
+// TYPE is concise already.
+SQLSMALLINT conciseTypeOf(SQLSMALLINT type, SQLSMALLINT code);

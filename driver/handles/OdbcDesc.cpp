@@ -254,6 +254,20 @@ void OdbcDesc::describeAllColumns()
     recordsValid = true;
 }
 
+DescRecord *OdbcDesc::readRecord(int n)
+{
+    DescRecord *record = getRecord(n, true);
+    if (kind == irdKind && n > 0 && !record->ready)
+        describeColumn(n, *record);
+    return record;
+}
+
+void OdbcDesc::describeEveryColumn()
+{
+    for (int n = 1; n <= count; ++n)
+        readRecord(n);
+}
+
 void OdbcDesc::describeAllParameters()
 {
     try {

@@ -85,6 +85,11 @@ public:
     void describeColumn(int n, DescRecord &record);
     void describeParameter(int n, DescRecord &record);
     void describeAllColumns();
+    // Record n as the application reads it: an IRD describes a column when
+    // it is first asked for.
+    DescRecord *readRecord(int n);
+    // Makes and describes every column's record that is not described yet.
+    void describeEveryColumn();
     void describeAllParameters();
     bool hasResultMetaData() const { return resultSetMetaData != nullptr; }
     bool hasParameterMetaData() const { return parameterMetaData != nullptr; }

@@ -4,7 +4,6 @@
 #include "handles/OdbcStatement.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "convert/CTypes.h"
 #include "convert/ConversionContext.h"
@@ -79,20 +78,6 @@ SQLSMALLINT defaultParameterCType(SQLSMALLINT sqlType)
     }
 }
 
-// Characters a character value will need as text; 0 for other C types,
-// whose text is short.
-SQLLEN sourceCharacters(SQLSMALLINT cType, const void *data, const SQLLEN *indicator)
-{
-    if (!data)
-        return 0;
-    bool terminated = !indicator || *indicator == SQL_NTS;
-    if (cType == SQL_C_WCHAR)
-        return terminated ? textLength(static_cast<const char16_t *>(data)) : *indicator / 2;
-    if (cType == SQL_C_CHAR)
-        return terminated ? (SQLLEN)std::strlen(static_cast<const char *>(data)) : *indicator;
-    return 0;
-}
-
 QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
 
 // Whether a statement calls a procedure: "{call ...}", "{? = call ...}" (the
@@ -144,14 +129,11 @@ bool atExecution(const DescRecord &record, const RowOffsets &offsets)
 void adoptDescription(const DescRecord &implementation, DescRecord &application,
                       SQLLEN bufferLength)
 {
-    SQLULEN length = application.length;
-    SQLLEN *octetLengthPtr = application.octetLengthPtr;
     SQLSMALLINT parameterType = application.parameterType;
     implementation.copyDescriptionTo(application);
-    application.length = length;
-    application.octetLengthPtr = octetLengthPtr;
     application.parameterType = parameterType;
-    application.setConciseType(defaultCType(implementation.type, bufferLength));
+    application.setConciseType(defaultCType(
+        conciseTypeOf(implementation.type, implementation.datetimeIntervalCode), bufferLength));
 }
 
 OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
@@ -482,8 +464,7 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
 
     SQLLEN length = 0;
     SQLRETURN code = convertParameter(application, *binding.implementation,
-                                      sourceCharacters(application.conciseType, data, indicator),
-                                      length);
+                                      parameterCharacters(conversionContext, application), length);
     conversionContext.setSourceOffsets(nullptr, nullptr);
     if (code == SQL_ERROR)
         return code;
@@ -639,7 +620,7 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         DescRecord &application = *applicationParamDescriptor->getRecord(parameter);
         // TYPE is the C type: the counted text layout is never taken for an
         // application's character buffer.
-        application.type = application.conciseType = cType;
+        application.setConciseType(cType);
         application.dataPtr = value;
         application.length = (SQLULEN)bufferLength;
         application.octetLength = bufferLength;
@@ -649,7 +630,7 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         applicationParamDescriptor->changed();
 
         DescRecord &implementation = *implementationParamDescriptor->getRecord(parameter);
-        implementation.type = implementation.conciseType = parameterType;
+        implementation.setConciseType(parameterType);
         implementation.parameterType = inputOutputType;
         implementation.ready = false;
         implementationParamDescriptor->changed();
@@ -765,7 +746,7 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
         SQLLEN pieceLength = length;
         piece.dataPtr = data;
         piece.indicatorPtr = piece.octetLengthPtr = &pieceLength;
-        piece.length = (SQLULEN)std::max<SQLLEN>(length, 0);
+        piece.octetLength = std::max<SQLLEN>(length, 0);
         conversionContext.setSourceOffsets(nullptr, nullptr);
         conversionContext.setTargetOffsets(nullptr, nullptr);
         conversionContext.rowNumber = 1;
@@ -778,8 +759,7 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
         SQLLEN written = 0;
         SQLRETURN code = convertParameter(
             piece, *binding->implementation,
-            sourceCharacters(piece.conciseType, data, &pieceLength) + (SQLLEN)value.unfinished.size(),
-            written);
+            parameterCharacters(conversionContext, piece) + (SQLLEN)value.unfinished.size(), written);
         if (code == SQL_ERROR)
             return traceReturn(code);
         if (written == SQL_NULL_DATA)

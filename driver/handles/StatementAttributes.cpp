@@ -179,6 +179,8 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
             rowsetSize = given;
             return stored(u"SQL_ROWSET_SIZE", given);
         case SQL_ATTR_RETRIEVE_DATA:
+            if (given != SQL_RD_ON && given != SQL_RD_OFF)
+                return postError(diag::InvalidAttributeValue);
             retrieveData = given;
             return stored(u"SQL_ATTR_RETRIEVE_DATA", given);
         case SQL_ATTR_USE_BOOKMARKS:

@@ -153,7 +153,7 @@ void OdbcStatement::bindApplicationColumns()
     int last = std::min<int>(columnCount, ard.count);
     for (int n = 1; n <= last; ++n) {
         DescRecord *record = ard.findRecord(n);
-        if (record && record->ready)
+        if (record && record->isBound())
             bindColumn(n, *record);
     }
     columnBindings.markPaired(ard.revision(), ird.revision());
@@ -252,6 +252,10 @@ SQLRETURN OdbcStatement::fetchRowset()
     }
 
     SQLULEN n = 0, failed = 0;
+    // With SQL_RD_OFF the fetch only positions: the rows are counted and
+    // their statuses set, no bound buffer is written (SQLGetData still
+    // reads the row).
+    bool retrieve = retrieveData != SQL_RD_OFF;
     rowsetFirst = (SQLLEN)rowsFetched + 1;
     rowsetRows = 0;
     // The rowset ends at element n, which is `atEnd` (SQL_ROW_ERROR where a
@@ -290,7 +294,7 @@ SQLRETURN OdbcStatement::fetchRowset()
             }
             moveToNextRow();
             reader.take();
-            SQLRETURN code = deliverRow(n);
+            SQLRETURN code = retrieve ? deliverRow(n) : SQL_SUCCESS;
             if (code == SQL_ERROR)
                 ++failed;
             if (status)
@@ -548,7 +552,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             if (!isBookmarkType(bookmark.conciseType))
                 return postError(diag::RestrictedDataType);
             bookmark.dataPtr = targetValue;
-            bookmark.length = (SQLULEN)bufferLength;
+            bookmark.octetLength = bufferLength;
             bookmark.indicatorPtr = indicator;
             conversionContext.setTargetOffsets(nullptr, nullptr);
             conversionContext.rowNumber = 1;
@@ -568,7 +572,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
                 record.copyFrom(applicationRowDescriptor->findRecord(column));
             } else {
                 record.setConciseType(targetType);
-                record.length = (SQLULEN)bufferLength;
+                record.octetLength = bufferLength;
             }
             record.lastGetDataType = targetType;
             bindGetDataColumn(column, record);
@@ -576,10 +580,8 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             bindGetDataColumn(column, record);
         }
         record.dataPtr = targetValue;
-        record.length = (SQLULEN)bufferLength;
+        record.octetLength = bufferLength;
         record.indicatorPtr = record.octetLengthPtr = indicator;
-        if (retrieveData != SQL_RD_ON)
-            return returnSuccess();
 
         DescRecord &implementation = *getDataBindings[column].implementation;
         ConversionContext &context = conversionContext;
@@ -627,7 +629,7 @@ DescRecord *OdbcStatement::boundBookmark() const
     if (!bookmarksOn())
         return nullptr;
     DescRecord *record = applicationRowDescriptor->findRecord(0);
-    return record && record->ready ? record : nullptr;
+    return record && record->isBound() ? record : nullptr;
 }
 
 void OdbcStatement::describeBookmark(DescRecord &record) const

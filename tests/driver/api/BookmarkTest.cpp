@@ -57,22 +57,31 @@ protected:
     }
 };
 
-// Every row of a rowset gets its own bookmark, in both layouts and with each
-// bookmark C type; the next rowset goes on counting.
+// Every row of a rowset gets its own bookmark, in both layouts, with each
+// bookmark C type, bound with SQLBindCol or through ARD record 0 (field by
+// field or with SQLSetDescRec); the next rowset goes on counting.
 TEST_F(BookmarkTest, EveryRowOfARowsetHasItsBookmark)
 {
+    enum class How { BindCol, DescField, DescRec };
     struct Case {
         const char *name;
         SQLULEN mode;
         SQLSMALLINT cType;
         SQLLEN width;  // bytes of one bookmark
         bool rowWise;
+        How how;
     };
     const Case cases[] = {
-        {"variable, column-wise", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, false},
-        {"variable, row-wise", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, true},
-        {"SQL_C_BOOKMARK, column-wise", SQL_UB_VARIABLE, SQL_C_BOOKMARK, 8, false},
-        {"ODBC 2 fixed, row-wise", SQL_UB_ON, SQL_C_ULONG, 4, true},
+        {"variable, column-wise", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, false, How::BindCol},
+        {"variable, row-wise", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, true, How::BindCol},
+        {"SQL_C_BOOKMARK, column-wise", SQL_UB_VARIABLE, SQL_C_BOOKMARK, 8, false, How::BindCol},
+        {"ODBC 2 fixed, row-wise", SQL_UB_ON, SQL_C_ULONG, 4, true, How::BindCol},
+        {"variable, column-wise, SQLSetDescField", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, false,
+         How::DescField},
+        {"variable, row-wise, SQLSetDescRec", SQL_UB_VARIABLE, SQL_C_VARBOOKMARK, 8, true,
+         How::DescRec},
+        {"ODBC 2 fixed, column-wise, SQLSetDescField", SQL_UB_ON, SQL_C_ULONG, 4, false,
+         How::DescField},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,20 +101,35 @@ TEST_F(BookmarkTest, EveryRowOfARowsetHasItsBookmark)
             SQLLEN indicator;
         };
         Row rows[3];
-        unsigned char bookmarks[3][8];
+        unsigned char bookmarks[4][8];  // a row more than the rowset, which nothing reaches
         SQLLEN lengths[3];
         SQLINTEGER values[3];
         SQLLEN indicators[3];
         std::memset(rows, 0xAB, sizeof rows);
         std::memset(bookmarks, 0xAB, sizeof bookmarks);
+        SQLHDESC ard = nullptr;
+        SQLGetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr);
+        auto bindBookmark = [&](void *data, SQLLEN *length) {
+            if (c.how == How::BindCol)
+                return SQLBindCol(stmt, 0, c.cType, data, c.width, length);
+            if (c.how == How::DescRec)
+                return SQLSetDescRec(ard, 0, c.cType, 0, c.width, 0, 0, data, length, length);
+            SQLRETURN rc = SQLSetDescFieldW(ard, 0, SQL_DESC_TYPE, (SQLPOINTER)(SQLLEN)c.cType, 0);
+            if (rc == SQL_SUCCESS)
+                rc = SQLSetDescFieldW(ard, 0, SQL_DESC_OCTET_LENGTH, (SQLPOINTER)c.width, 0);
+            if (rc == SQL_SUCCESS)
+                rc = SQLSetDescFieldW(ard, 0, SQL_DESC_INDICATOR_PTR, length, 0);
+            if (rc == SQL_SUCCESS)
+                rc = SQLSetDescFieldW(ard, 0, SQL_DESC_DATA_PTR, data, 0);
+            return rc;
+        };
         if (c.rowWise) {
             SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)sizeof(Row), 0);
-            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 0, c.cType, rows[0].bookmark, c.width,
-                                              &rows[0].bookmarkLength));
+            ASSERT_EQ(SQL_SUCCESS, bindBookmark(rows[0].bookmark, &rows[0].bookmarkLength));
             ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &rows[0].value, 0, &rows[0].indicator));
         } else {
             SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_BIND_TYPE, (SQLPOINTER)SQL_BIND_BY_COLUMN, 0);
-            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 0, c.cType, bookmarks, c.width, lengths));
+            ASSERT_EQ(SQL_SUCCESS, bindBookmark(bookmarks, lengths));
             ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, values, 0, indicators));
         }
         for (SQLULEN first : {1, 4}) {
@@ -124,6 +148,10 @@ TEST_F(BookmarkTest, EveryRowOfARowsetHasItsBookmark)
             }
             if (c.width == 4 && c.rowWise) {
                 EXPECT_EQ(0xAB, rows[0].bookmark[4]) << "a 32-bit bookmark writes 4 bytes";
+            }
+            if (!c.rowWise) {
+                EXPECT_EQ(0xAB, reinterpret_cast<const unsigned char *>(bookmarks)[3 * c.width])
+                    << "nothing past the third bookmark";
             }
         }
         EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));

@@ -304,7 +304,9 @@ TEST_F(DescriptorTest, CopyDesc)
     EXPECT_EQ(&third, copy->getRecord(3)->dataPtr);
     EXPECT_EQ(&indicator, copy->getRecord(3)->octetLengthPtr);
     EXPECT_EQ(nullptr, copy->getRecord(2)->dataPtr);
-    EXPECT_TRUE(copy->getRecord(2)->ready);
+    // Bound where the source was; record 2, which binds nothing, is not.
+    EXPECT_TRUE(copy->getRecord(1)->ready);
+    EXPECT_FALSE(copy->getRecord(2)->ready);
 
     EXPECT_EQ(SQL_ERROR, SQLCopyDesc(user, statement->ird()));
     EXPECT_EQ("HY016", states(statement->ird()));
@@ -337,6 +339,143 @@ TEST_F(DescriptorTest, OwnershipOfDescriptors)
     EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(user, 0, SQL_DESC_COUNT, &count, 0, nullptr));
     EXPECT_EQ(0, count);
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, user));
+}
+
+// SQLCopyDesc copies every field: each result column's description from an
+// IRD, also of columns nobody asked about yet, and an IPD's directions and
+// names.
+TEST_F(DescriptorTest, CopyDescTakesEveryField)
+{
+    WideArg query("select comp, \"desc\", rcd_utc from zzent171");
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirectW(stmt, query.get(), SQL_NTS));
+    SQLHDESC ird = statement->ird();
+    SQLHDESC copy = userDescriptor();
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(ird, copy));
+    struct Column {
+        const char *name;
+        SQLSMALLINT record;
+        SQLSMALLINT conciseType;
+    };
+    const Column columns[] = {
+        {"integer", 1, SQL_C_SLONG},
+        {"text", 2, SQL_C_WCHAR},
+        {"timestamp", 3, SQL_C_TYPE_TIMESTAMP},
+    };
+    const SQLSMALLINT fields[] = {SQL_DESC_TYPE, SQL_DESC_DATETIME_INTERVAL_CODE, SQL_DESC_LENGTH,
+                                  SQL_DESC_OCTET_LENGTH, SQL_DESC_PRECISION, SQL_DESC_SCALE};
+    for (const Column &c : columns) {
+        SCOPED_TRACE(c.name);
+        SQLSMALLINT concise = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(copy, c.record, SQL_DESC_CONCISE_TYPE, &concise, 0, nullptr));
+        EXPECT_EQ(c.conciseType, concise);
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ird, c.record, SQL_DESC_CONCISE_TYPE, &concise, 0, nullptr));
+        EXPECT_EQ(c.conciseType, concise);
+        for (SQLSMALLINT field : fields) {
+            SQLLEN original = 0, copied = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ird, c.record, field, &original, 0, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(copy, c.record, field, &copied, 0, nullptr));
+            EXPECT_EQ(original, copied) << "field " << field;
+        }
+    }
+    SQLLEN octets = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(copy, 2, SQL_DESC_OCTET_LENGTH, &octets, 0, nullptr));
+    EXPECT_EQ(60, octets);
+
+    // An IPD into another statement's IPD.
+    SQLHSTMT other = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other));
+    SQLHDESC otherIpd = static_cast<OdbcStatement *>(other)->ipd();
+    SQLINTEGER value = 0;
+    SQLLEN indicator = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                            0, &value, 0, &indicator));
+    WideArg name("total");
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(statement->ipd(), 1, SQL_DESC_NAME, name.get(), SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(statement->ipd(), 1, SQL_DESC_UNNAMED, (SQLPOINTER)SQL_NAMED, 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(statement->ipd(), otherIpd));
+    SQLSMALLINT direction = 0, unnamed = -1, type = 0;
+    SQLWCHAR copiedName[16] = {0};
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_PARAMETER_TYPE, &direction, 0, nullptr));
+    EXPECT_EQ(SQL_PARAM_OUTPUT, direction);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_NAME, copiedName, sizeof copiedName, nullptr));
+    EXPECT_EQ("total", narrow(copiedName));
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_UNNAMED, &unnamed, 0, nullptr));
+    EXPECT_EQ(SQL_NAMED, unnamed);
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(otherIpd, 1, SQL_DESC_TYPE, &type, 0, nullptr));
+    EXPECT_EQ(SQL_INTEGER, type);
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, other));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, copy));
+}
+
+// TYPE, DATETIME_INTERVAL_CODE and CONCISE_TYPE stay together as ODBC keeps
+// them, however they are set, in the application descriptors and an IPD.
+TEST_F(DescriptorTest, TypeFieldsStayTogether)
+{
+    struct Step {
+        SQLSMALLINT field;  // 0: none
+        SQLSMALLINT value;
+    };
+    struct Case {
+        const char *name;
+        Step first, second;
+        bool setDescRec;  // SQLSetDescRec(first.value as TYPE, second.value as subcode)
+        SQLSMALLINT type, code, concise;
+    };
+    const Case cases[] = {
+        {"verbose timestamp", {SQL_DESC_TYPE, SQL_DATETIME},
+         {SQL_DESC_DATETIME_INTERVAL_CODE, SQL_CODE_TIMESTAMP}, false, SQL_DATETIME,
+         SQL_CODE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
+        {"subcode before TYPE", {SQL_DESC_DATETIME_INTERVAL_CODE, SQL_CODE_TIME},
+         {SQL_DESC_TYPE, SQL_DATETIME}, false, SQL_DATETIME, SQL_CODE_TIME, SQL_TYPE_TIME},
+        {"verbose interval", {SQL_DESC_TYPE, SQL_INTERVAL},
+         {SQL_DESC_DATETIME_INTERVAL_CODE, SQL_CODE_DAY_TO_SECOND}, false, SQL_INTERVAL,
+         SQL_CODE_DAY_TO_SECOND, SQL_INTERVAL_DAY_TO_SECOND},
+        {"concise date", {SQL_DESC_CONCISE_TYPE, SQL_TYPE_DATE}, {0, 0}, false, SQL_DATETIME,
+         SQL_CODE_DATE, SQL_TYPE_DATE},
+        {"concise interval", {SQL_DESC_CONCISE_TYPE, SQL_INTERVAL_DAY}, {0, 0}, false,
+         SQL_INTERVAL, SQL_CODE_DAY, SQL_INTERVAL_DAY},
+        {"concise type given as TYPE", {SQL_DESC_TYPE, SQL_TYPE_TIMESTAMP}, {0, 0}, false,
+         SQL_DATETIME, SQL_CODE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
+        {"another type drops the subcode", {SQL_DESC_CONCISE_TYPE, SQL_TYPE_TIMESTAMP},
+         {SQL_DESC_TYPE, SQL_INTEGER}, false, SQL_INTEGER, 0, SQL_INTEGER},
+        {"ODBC 2 date", {SQL_DESC_TYPE, SQL_DATE}, {0, 0}, false, SQL_DATE, 0, SQL_DATE},
+        {"SQLSetDescRec, verbose", {0, SQL_DATETIME}, {0, SQL_CODE_TIMESTAMP}, true, SQL_DATETIME,
+         SQL_CODE_TIMESTAMP, SQL_TYPE_TIMESTAMP},
+        {"SQLSetDescRec, interval", {0, SQL_INTERVAL}, {0, SQL_CODE_SECOND}, true, SQL_INTERVAL,
+         SQL_CODE_SECOND, SQL_INTERVAL_SECOND},
+    };
+    const struct {
+        const char *name;
+        SQLHDESC handle;
+    } kinds[] = {{"ARD", statement->ard()}, {"APD", statement->apd()}, {"IPD", statement->ipd()}};
+    for (const auto &kind : kinds) {
+        SQLSMALLINT record = 0;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            ++record;  // a fresh record for each case
+            if (c.setDescRec) {
+                ASSERT_EQ(SQL_SUCCESS, SQLSetDescRec(kind.handle, record, c.first.value,
+                                                     c.second.value, 0, 0, 0, nullptr, nullptr,
+                                                     nullptr));
+            } else {
+                for (const Step &step : {c.first, c.second}) {
+                    if (step.field) {
+                        ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(kind.handle, record, step.field,
+                                                                (SQLPOINTER)(SQLLEN)step.value, 0));
+                    }
+                }
+            }
+            SQLSMALLINT type = -1, code = -1, concise = -1;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(kind.handle, record, SQL_DESC_TYPE, &type, 0, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(kind.handle, record, SQL_DESC_DATETIME_INTERVAL_CODE,
+                                                    &code, 0, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(kind.handle, record, SQL_DESC_CONCISE_TYPE,
+                                                    &concise, 0, nullptr));
+            EXPECT_EQ(c.type, type);
+            EXPECT_EQ(c.code, code);
+            EXPECT_EQ(c.concise, concise);
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sqlext.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -556,5 +557,93 @@ TEST_F(DriverManagerTest, ProcedureCallOutputs)
     EXPECT_STREQ("abababa", (char *)result);
     EXPECT_EQ(20, resultLength);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// Descriptors set field by field, as a C application sets them through
+// unixODBC: the IRD copied into the ARD and only some columns given a
+// buffer (an 8-byte one on the heap, its OCTET_LENGTH 8, for a longer text;
+// a timestamp by its verbose type; the bookmark as record 0), then the
+// parameter descriptors of a call copied to another statement.
+TEST_F(DriverManagerTest, DescriptorsSetFieldByField)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(stmt, SQL_ATTR_USE_BOOKMARKS, (SQLPOINTER)SQL_UB_VARIABLE, 0));
+    ASSERT_EQ(SQL_SUCCESS,
+              SQLExecDirect(stmt, (SQLCHAR *)"select \"desc\", rcd_utc, cast(null as varchar(5)) "
+                                             "from zzent171 where comp = 600", SQL_NTS));
+    SQLHDESC ird = nullptr, ard = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(stmt, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(stmt, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr));
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(ird, ard));
+
+    std::unique_ptr<char[]> text(new char[8]);
+    SQL_TIMESTAMP_STRUCT stamp{};
+    SQLULEN bookmark = 0;
+    SQLLEN textLength = 0, stampIndicator = 0, bookmarkLength = 0;
+    struct Field {
+        SQLSMALLINT record, field;
+        SQLPOINTER value;
+    };
+    const Field fields[] = {
+        {1, SQL_DESC_TYPE, (SQLPOINTER)SQL_C_CHAR},
+        {1, SQL_DESC_OCTET_LENGTH, (SQLPOINTER)8},
+        {1, SQL_DESC_INDICATOR_PTR, &textLength},
+        {1, SQL_DESC_DATA_PTR, text.get()},
+        {2, SQL_DESC_TYPE, (SQLPOINTER)SQL_DATETIME},
+        {2, SQL_DESC_DATETIME_INTERVAL_CODE, (SQLPOINTER)SQL_CODE_TIMESTAMP},
+        {2, SQL_DESC_INDICATOR_PTR, &stampIndicator},
+        {2, SQL_DESC_DATA_PTR, &stamp},
+        {0, SQL_DESC_TYPE, (SQLPOINTER)SQL_C_VARBOOKMARK},
+        {0, SQL_DESC_OCTET_LENGTH, (SQLPOINTER)sizeof bookmark},
+        {0, SQL_DESC_INDICATOR_PTR, &bookmarkLength},
+        {0, SQL_DESC_DATA_PTR, &bookmark},
+    };
+    for (const Field &f : fields)
+        ASSERT_EQ(SQL_SUCCESS, SQLSetDescField(ard, f.record, f.field, f.value, 0))
+            << "record " << f.record << " field " << f.field;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLFetch(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    EXPECT_EQ("01004", firstRecord(SQL_HANDLE_STMT, stmt).state);
+    EXPECT_STREQ("Middle ", text.get());
+    EXPECT_EQ(11, textLength);
+    EXPECT_EQ(17, stamp.hour);
+    EXPECT_EQ(5, stamp.minute);
+    EXPECT_EQ(1u, bookmark);
+    EXPECT_EQ(8, bookmarkLength);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+
+    // {call qv_describe(in n, out number, out amount, out text, out stamp)},
+    // bound on one statement and run by another.
+    SQLHSTMT bound = nullptr, other = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &bound));
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other));
+    SQLINTEGER n = 3, number = -1;
+    double amount = -1;
+    SQLCHAR item[16] = "";
+    SQLLEN indicators[5] = {0, -7, -7, -7, -7};
+    SQLBindParameter(bound, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &n, 0, &indicators[0]);
+    SQLBindParameter(bound, 2, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &indicators[1]);
+    SQLBindParameter(bound, 3, SQL_PARAM_OUTPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &amount, 0, &indicators[2]);
+    SQLBindParameter(bound, 4, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 15, 0, item, sizeof item, &indicators[3]);
+    SQLBindParameter(bound, 5, SQL_PARAM_OUTPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3, &stamp, 0, &indicators[4]);
+    for (SQLINTEGER attribute : {SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_PARAM_DESC}) {
+        SQLHDESC from = nullptr, to = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(bound, attribute, &from, 0, nullptr));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(other, attribute, &to, 0, nullptr));
+        ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(from, to));
+    }
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(other, (SQLCHAR *)"{call qv_describe(?, ?, ?, ?, ?)}", SQL_NTS))
+        << firstRecord(SQL_HANDLE_STMT, other).message;
+    EXPECT_EQ(30, number);
+    EXPECT_EQ(0.75, amount);
+    EXPECT_STREQ("item 3", (char *)item);
+    EXPECT_EQ(3, stamp.day);
+    SQLSMALLINT columns = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(other, &columns));
+    EXPECT_EQ(0, columns);
+    SQLFreeHandle(SQL_HANDLE_STMT, bound);
+    SQLFreeHandle(SQL_HANDLE_STMT, other);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }

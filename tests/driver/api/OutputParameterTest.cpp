@@ -50,21 +50,30 @@ protected:
                                                 SQL_TYPE_TIMESTAMP, 23, 3, &v.stamp, 0,
                                                 &v.indicators[3]));
     }
+    // {call qv_describe(in n, out number, out amount, out text, out stamp)}:
+    // n as parameter 1, the four values as outputs 2 to 5.
+    void bindDescribe(SQLINTEGER &n, SQLLEN &nIndicator, Values &v)
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0,
+                                                0, &n, 0, &nIndicator));
+        bind(v, 2, SQL_PARAM_OUTPUT);
+    }
     // The four values the call handed back, and its row went to the
     // parameters: the statement has no cursor.
     void expectReceived(const Values &v, SQLINTEGER number, double amount, const char *text,
-                        const SQL_TIMESTAMP_STRUCT &stamp)
+                        const SQL_TIMESTAMP_STRUCT &stamp, SQLHSTMT statement = nullptr)
     {
+        SQLHSTMT target = statement ? statement : stmt;
         EXPECT_EQ(number, v.number);
         EXPECT_EQ(amount, v.amount);
         EXPECT_STREQ(text, v.text);
         EXPECT_EQ((SQLLEN)std::strlen(text), v.indicators[2]);
         EXPECT_TRUE(sameStamp(stamp, v.stamp));
         SQLSMALLINT columns = -1;
-        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(target, &columns));
         EXPECT_EQ(0, columns);
-        EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
-        EXPECT_EQ("24000", stateOf(stmt));
+        EXPECT_EQ(SQL_ERROR, SQLFetch(target));
+        EXPECT_EQ("24000", stateOf(target));
     }
 };
 
@@ -109,10 +118,8 @@ TEST_F(OutputParameterTest, OutputParametersAndNulls)
 {
     SQLINTEGER n = 3;
     SQLLEN nIndicator = 0;
-    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                            &n, 0, &nIndicator));
     Values v;
-    bind(v, 2, SQL_PARAM_OUTPUT);
+    bindDescribe(n, nIndicator, v);
     WideArg call("{call qv_describe(?, ?, ?, ?, ?)}");
     ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, call.get(), SQL_NTS));
     SQLSMALLINT parameters = -1;
@@ -344,6 +351,28 @@ TEST_F(OutputParameterTest, CallWithInputsOnlyAnswersARow)
     EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &number, 0, &indicator));
     EXPECT_EQ(20, number);
     EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+}
+
+// Descriptors copied to another statement keep each parameter's direction:
+// the other statement's call fills the outputs as this one's would.
+TEST_F(OutputParameterTest, CopiedDescriptorsKeepTheDirection)
+{
+    SQLINTEGER n = 3;
+    SQLLEN nIndicator = 0;
+    Values v;
+    bindDescribe(n, nIndicator, v);
+    SQLHSTMT other = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other));
+    for (SQLINTEGER attribute : {SQL_ATTR_APP_PARAM_DESC, SQL_ATTR_IMP_PARAM_DESC}) {
+        SQLHDESC from = nullptr, to = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, attribute, &from, 0, nullptr));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(other, attribute, &to, 0, nullptr));
+        ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(from, to));
+    }
+    WideArg call("{call qv_describe(?, ?, ?, ?, ?)}");
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirectW(other, call.get(), SQL_NTS)) << stateOf(other);
+    expectReceived(v, 30, 0.75, "item 3", {2024, 3, 3, 13, 45, 30, 125000000}, other);
+    SQLFreeHandle(SQL_HANDLE_STMT, other);
 }
 
 }  // namespace

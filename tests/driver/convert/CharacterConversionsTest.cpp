@@ -121,7 +121,7 @@ void aimAt(Bench &bench, std::u16string &value, SQLLEN &length, SQLSMALLINT sqlT
     bench.implementation.indicatorPtr = &length;
     DescRecord &app = bench.application;
     app.conciseType = cType;
-    app.length = static_cast<SQLULEN>(size);
+    app.octetLength = static_cast<SQLLEN>(size);
     app.dataPtr = buffer;
     app.indicatorPtr = indicator;
 }
@@ -266,7 +266,7 @@ TEST(CharacterPieces, NarrowValueInPieces)
     SQLLEN indicator = 0;
     DescRecord &app = bench.application;
     app.conciseType = SQL_C_CHAR;
-    app.length = sizeof buffer;
+    app.octetLength = sizeof buffer;
     app.dataPtr = buffer;
     app.indicatorPtr = &indicator;
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO, convStringToStringA(bench.context, bench.implementation, app));
@@ -393,7 +393,7 @@ TEST_P(NarrowPieces, ComeFromTheirOwnValue)
         SQLLEN indicator = 0;
         DescRecord &app = bench.application;
         app.conciseType = app.type = step.cType;
-        app.length = wide ? 6 : 4;
+        app.octetLength = wide ? 6 : 4;
         app.dataPtr = buffer;
         app.indicatorPtr = &indicator;
         Converter converter = wide ? convStringToString : convStringToStringA;
@@ -449,7 +449,7 @@ TEST(CharacterPieces, NullBufferReportsLength)
     bench.implementation.dataPtr = &value[0];
     bench.implementation.indicatorPtr = &length;
     bench.application.conciseType = SQL_C_WCHAR;
-    bench.application.length = 100;
+    bench.application.octetLength = 100;
     bench.application.indicatorPtr = &indicator;
     EXPECT_EQ(SQL_SUCCESS, convStringToString(bench.context, bench.implementation, bench.application));
     EXPECT_EQ(6, indicator);
@@ -646,7 +646,7 @@ TEST(CountedLayout, ColumnIntoCountedBuffer)
         ird.type = SQL_VARCHAR;
         app.conciseType = c.cType;
         EXPECT_EQ(convStringToCounted, selectConverter(ird, app)) << c.name;
-        app.length = c.bufferLength;
+        app.octetLength = c.bufferLength;
         Guarded buffer(10);
         std::u16string text = u"abc";
         SQLLEN length = 3, indicator = 0;
@@ -669,7 +669,7 @@ TEST(CountedLayout, ParameterFromCountedBuffer)
     Guarded value(buffer.size());
     std::memcpy(value.data(), buffer.data(), buffer.size());
     bench.application.conciseType = SQL_C_CHAR;
-    bench.application.length = 7;
+    bench.application.octetLength = 7;
     bench.application.dataPtr = value.data();
     char16_t work[10];
     SQLLEN written = 0;
@@ -679,7 +679,7 @@ TEST(CountedLayout, ParameterFromCountedBuffer)
     EXPECT_EQ(SQL_SUCCESS, convCountedToString(bench.context, bench.application, bench.implementation));
     EXPECT_EQ(u"hel", std::u16string(work));
     EXPECT_EQ(3, written);
-    bench.application.length = 0;
+    bench.application.octetLength = 0;
     bench.implementation.length = 5;
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
               convCountedToString(bench.context, bench.application, bench.implementation));
@@ -702,7 +702,7 @@ TEST(CharacterOffsets, OddOffsetsAreWrittenBytewise)
     unsigned char row[32];
     std::memset(row, 0xEE, sizeof row);
     bench.application.conciseType = SQL_C_WCHAR;
-    bench.application.length = 6;
+    bench.application.octetLength = 6;
     bench.application.dataPtr = row;
     bench.application.indicatorPtr = reinterpret_cast<SQLLEN *>(row + 8);
     SQLLEN offset = 3;

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             length = SQL_NULL_DATA;
         implementation.dataPtr = text.data();
         implementation.indicatorPtr = &length;
-        application.length = static_cast<SQLULEN>(declared);
+        application.octetLength = declared;
         application.dataPtr = appBuffer.data();
         application.indicatorPtr = appIndicator;
         context.setTargetOffsets(&offset, &offset);
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         application.dataPtr = value.data();
         application.indicatorPtr = &appLength;
         application.octetLengthPtr = &appLength;
-        application.length = static_cast<SQLULEN>(in.size);
+        application.octetLength = static_cast<SQLLEN>(in.size);
         implementation.length = static_cast<SQLULEN>(room);
         implementation.dataPtr = work.data();
         implementation.indicatorPtr = &written;

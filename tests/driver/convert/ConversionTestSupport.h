@@ -110,7 +110,7 @@ inline ColumnOutcome convertColumn(Bench &bench, const char16_t *text, SQLSMALLI
     if (targetPrecision >= 0)
         app.precision = targetPrecision;
     app.scale = targetScale;
-    app.length = static_cast<SQLULEN>(bufferLength);
+    app.octetLength = bufferLength;
     Guarded buffer(capacity);
     Guarded indicator(sizeof(SQLLEN), 0x77);
     SQLLEN length = SQL_NULL_DATA;
@@ -156,7 +156,7 @@ inline ParameterOutcome convertParameter(Bench &bench, const void *value, SQLSMA
     apd.type = cType;
     apd.conciseType = cType;
     apd.scale = sourceScale;
-    apd.length = static_cast<SQLULEN>(sourceLength);
+    apd.octetLength = sourceLength;
     apd.dataPtr = const_cast<void *>(value);
     apd.indicatorPtr = lengthWord;
     apd.octetLengthPtr = lengthWord;

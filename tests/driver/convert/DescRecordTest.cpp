@@ -68,14 +68,14 @@ TEST(DescRecords, DescriptionKeepsTheApplicationsBuffer)
     ard.dataPtr = buffer;
     ard.indicatorPtr = &ardWord;
     ard.octetLengthPtr = &ardWord;
-    ard.length = sizeof buffer;
+    ard.octetLength = sizeof buffer;
     ird.copyDescriptionTo(ard);
     EXPECT_EQ(SQL_VARCHAR, ard.type);
     EXPECT_EQ(50, ard.precision);
     EXPECT_EQ(buffer, ard.dataPtr);
     EXPECT_EQ(&ardWord, ard.indicatorPtr);
     EXPECT_EQ(&ardWord, ard.octetLengthPtr);
-    EXPECT_EQ(sizeof buffer, ard.length);
+    EXPECT_EQ((SQLLEN)sizeof buffer, ard.octetLength);
 }
 
 TEST(DescRecords, BookmarkDescription)

@@ -217,7 +217,7 @@ TEST(SelectConverter, SeparateLengthAndIndicatorWords)
         char buffer[64] = {0};
         SQLLEN length = -7, indicator = -7;
         ard.dataPtr = buffer;
-        ard.length = sizeof buffer;
+        ard.octetLength = sizeof buffer;
         ard.octetLengthPtr = &length;
         ard.indicatorPtr = &indicator;
         EXPECT_EQ(SQL_SUCCESS, selectConverter(ird, ard)(bench.context, ird, ard))
