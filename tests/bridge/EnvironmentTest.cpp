@@ -179,7 +179,7 @@ struct AtThreadEnd {
     const ThreadEndCase *test = nullptr;
     JavaVM *vm = nullptr;
     bool attached = false;
-    std::string version;
+    std::string separator;  // read from Java in the hook: the environment works
     std::vector<jobject> *javaThreads = nullptr;
 };
 
@@ -192,7 +192,7 @@ extern "C" void hostThreadEnds(void *value) {
     if (end->test->bridgeCalledAtEnd) {
         JNIEnv *again = Environment::getEnvironment();
         end->javaThreads->push_back(currentJavaThread(again));
-        end->version = systemProperty(again, "java.specification.version");
+        end->separator = systemProperty(again, "file.separator");
     }
     if (end->test->hostAttaches) {
         EXPECT_EQ(end->vm->DetachCurrentThread(), JNI_OK);
@@ -213,7 +213,7 @@ TEST_P(EnvironmentThreadEnd, LeavesNoJavaThreadBehind) {
     end.test = &c;
     end.vm = vmOf(env);
     end.javaThreads = &javaThreads;
-    std::string version;
+    std::string separator;
     std::thread([&] {
         JNIEnv *host = nullptr;
         if (c.hostAttaches) {
@@ -229,14 +229,14 @@ TEST_P(EnvironmentThreadEnd, LeavesNoJavaThreadBehind) {
             mine = Environment::getEnvironment();
             javaThreads.push_back(currentJavaThread(mine));
         }
-        version = systemProperty(mine, "java.specification.version");
+        separator = systemProperty(mine, "file.separator");
         pthread_setspecific(hook, &end);
     }).join();
 
-    EXPECT_EQ(version, "17");
+    EXPECT_EQ(separator, "/");
     EXPECT_EQ(end.attached, c.attachedAtHook);
     if (c.bridgeCalledAtEnd) {
-        EXPECT_EQ(end.version, "17");
+        EXPECT_EQ(end.separator, "/");
     }
     for (jobject thread : javaThreads) {
         EXPECT_FALSE(isAlive(env, thread));
