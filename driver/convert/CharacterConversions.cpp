@@ -88,11 +88,11 @@ SQLLEN currentPosition(ConversionContext &context, DescRecord &source, SQLLEN to
 {
     SQLULEN row = *context.rowsFetched;
     if (source.positionRow != row) {
-        source.transferPosition = 0;
+        source.restartTransfer();
         source.positionRow = row;
     }
     if (source.transferPosition < 0 || source.transferPosition > total)
-        source.transferPosition = 0;
+        source.restartTransfer();
     return source.transferPosition;
 }
 
@@ -174,8 +174,9 @@ namespace {
 // Hands out a value of `total` units (UTF-16 characters for SQL_C_WCHAR,
 // bytes for SQL_C_CHAR) from where SQLGetData got to: the length word says
 // what remained before the piece, and a call after the last piece answers
-// SQL_NO_DATA with a length of 0. `copy(buffer, from, count)` writes `count`
-// units of the value from unit `from`.
+// SQL_NO_DATA with a length of 0, also after an empty value, so that a loop
+// that reads until SQL_NO_DATA ends. `copy(buffer, from, count)` writes
+// `count` units of the value from unit `from`.
 template <class Copy>
 SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescRecord &target,
                         SQLLEN total, SQLLEN unit, Copy copy)
@@ -187,11 +188,11 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
         setLength(context, target, remaining * unit);
         return SQL_SUCCESS;
     }
-    if (remaining == 0 && position != 0) {
+    if (source.transferComplete) {
         // Handed out completely by earlier calls: this call hands out
         // nothing. Applications that read pieces until SQL_NO_DATA (PHP's
         // PDO) take the length word as the size of a last piece.
-        source.transferPosition = 0;
+        source.restartTransfer();
         setLength(context, target, 0);
         return SQL_NO_DATA;
     }
@@ -214,8 +215,10 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
         copy(buffer, position, n);
         std::memset(buffer + n * unit, 0, static_cast<size_t>(unit));
     }
-    if (!context.inTransfer)
+    if (!context.inTransfer) {
         source.transferPosition = position + n;
+        source.transferComplete = n == remaining;
+    }
     setLength(context, target, remaining * unit);
     return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }

@@ -38,9 +38,11 @@ struct DescRecord {
     // Bytes of one element of a column-wise bound array of this record.
     SQLLEN elementSize = 0;
     // Units of the current value already handed out by SQLGetData (UTF-16
-    // characters, or bytes of the narrow form for SQL_C_CHAR), and the
-    // statement's count of fetched rows for which that position holds.
+    // characters, or bytes of the narrow form for SQL_C_CHAR), whether its
+    // last piece is out (an empty value's too, whose position never moves),
+    // and the statement's count of fetched rows for which they hold.
     SQLLEN transferPosition = 0;
+    bool transferComplete = false;
     SQLULEN positionRow = 0;
 
     // --- the ODBC fields ----------------------------------------------------
@@ -117,6 +119,12 @@ struct DescRecord {
     void copyDescriptionTo(DescRecord &target) const;
     // The description of the bookmark column.
     void reset();
+    // SQLGetData hands the value out again from its first character.
+    void restartTransfer()
+    {
+        transferPosition = 0;
+        transferComplete = false;
+    }
 
 private:
     // What a new type brings along (see setConciseType).

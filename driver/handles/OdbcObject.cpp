@@ -463,10 +463,9 @@ SQLRETURN OdbcObject::returnString(SQLWCHAR *buffer, SQLINTEGER bufferLength, SQ
     SQLLEN full = textLength(text);
     if (length)
         *length = (SQLINTEGER)full;
-    if (!buffer) {
-        addWarning(diag::StringTruncated);
-        return SQL_SUCCESS_WITH_INFO;
-    }
+    // No buffer asks for the length alone: nothing is cut.
+    if (!buffer)
+        return returnSuccess();
     TextCopy copy = copyText(text, full, wide(buffer), bufferLength);
     if (copy.truncated) {
         // The length then tells what the buffer holds.

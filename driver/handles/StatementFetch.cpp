@@ -594,7 +594,7 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
         if (column != piecesColumn || record.conciseType != piecesType) {
             piecesColumn = column;
             piecesType = record.conciseType;
-            implementation.transferPosition = 0;
+            implementation.restartTransfer();
             context.forgetPieces();
         }
         // A row read with its group hands each call, also for the next

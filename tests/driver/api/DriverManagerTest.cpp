@@ -323,6 +323,91 @@ TEST_F(DriverManagerTest, ValuesInPieces)
     std::setlocale(LC_CTYPE, locale.c_str());
 }
 
+// The loop that ODBC's reference shows for SQLGetData: read pieces into a
+// buffer until SQL_NO_DATA, taking a whole buffer (less its terminator) from
+// a cut piece and the length from the last one. `Unit` is the C type's
+// character unit. Answers the joined value, or "NULL"; `calls` counts the
+// calls that handed out data.
+template <class Unit>
+std::basic_string<Unit> referenceLoop(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType,
+                                      int &calls, bool &null)
+{
+    Unit buffer[4096 / sizeof(Unit)];
+    SQLLEN length = 0;
+    SQLRETURN rc;
+    std::basic_string<Unit> value;
+    calls = 0;
+    null = false;
+    while ((rc = SQLGetData(stmt, column, cType, buffer, sizeof buffer, &length)) != SQL_NO_DATA) {
+        if (!SQL_SUCCEEDED(rc) || ++calls > 1000)
+            break;
+        if (length == SQL_NULL_DATA) {
+            null = true;
+            break;
+        }
+        SQLLEN units = length == SQL_NO_TOTAL || length >= (SQLLEN)sizeof buffer
+                           ? (SQLLEN)(sizeof buffer / sizeof(Unit)) - 1
+                           : length / (SQLLEN)sizeof(Unit);
+        value.append(buffer, (std::size_t)units);
+    }
+    return value;
+}
+
+TEST_F(DriverManagerTest, ReferenceGetDataLoopEndsOnEveryValue)
+{
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    SQLHSTMT stmt = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    auto exec = [&](const char *sql) { return SQLExecDirect(stmt, (SQLCHAR *)sql, SQL_NTS); };
+    // 110,000 characters, 120,000 bytes in UTF-8.
+    std::u16string longWide;
+    for (int i = 0; i < 10000; ++i)
+        longWide += u"0123456789\u00e9";
+    std::string longNarrow;
+    for (int i = 0; i < 10000; ++i)
+        longNarrow += "0123456789\xc3\xa9";
+    struct Case {
+        const char *name;
+        bool null;
+        std::string narrow;
+        std::u16string wide;
+        int calls;  // the narrow and the wide loop's calls that hand out data
+    } cases[] = {
+        {"Empty", false, "", u"", 1},
+        {"Short", false, "abc\xc3\xa9", u"abc\u00e9", 1},
+        {"Long", false, longNarrow, longWide, -1},
+        {"Null", true, "", u"", 1},
+    };
+    ASSERT_EQ(SQL_SUCCESS, exec("create table dm_reference_loop (k integer, v varchar(200000))"));
+    ASSERT_EQ(SQL_SUCCESS, exec("insert into dm_reference_loop values (1, ''), (2, 'abc' || char(233)),"
+                                " (3, repeat('0123456789' || char(233), 10000)), (4, null)"));
+    ASSERT_EQ(SQL_SUCCESS, exec("select v from dm_reference_loop order by k"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        int calls = 0;
+        bool null = false;
+        // The same value in both C types: another C type starts it again.
+        EXPECT_EQ(c.narrow, referenceLoop<char>(stmt, 1, SQL_C_CHAR, calls, null));
+        EXPECT_EQ(c.null, null);
+        if (c.calls > 0)
+            EXPECT_EQ(c.calls, calls) << "SQL_C_CHAR";
+        EXPECT_TRUE(c.wide == referenceLoop<char16_t>(stmt, 1, SQL_C_WCHAR, calls, null));
+        EXPECT_EQ(c.null, null);
+        if (c.calls > 0)
+            EXPECT_EQ(c.calls, calls) << "SQL_C_WCHAR";
+    }
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+    SQLCloseCursor(stmt);
+    exec("drop table dm_reference_loop");
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    std::setlocale(LC_CTYPE, locale.c_str());
+}
+
 }  // namespace
 
 // A bound fetch reads its rows through a Java class the driver defines in the

@@ -1626,6 +1626,14 @@ TEST_F(StatementTest, DescriptionOfColumns)
     EXPECT_EQ(SQL_VARCHAR, type);
     EXPECT_EQ(30u, size);
     EXPECT_EQ(SQL_NO_NULLS, nullable);
+    // Without a buffer only the length is asked for: nothing is cut.
+    nameLength = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLDescribeColW(stmt, 2, nullptr, 0, &nameLength, &type, &size, &digits,
+                                           &nullable));
+    EXPECT_EQ(4, nameLength);
+    nameLength = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 2, SQL_DESC_NAME, nullptr, 0, &nameLength, nullptr));
+    EXPECT_EQ(8, nameLength);  // bytes
     SQLLEN count = 0;
     EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 0, SQL_DESC_COUNT, nullptr, 0, nullptr, &count));
     EXPECT_EQ(3, count);
@@ -2038,6 +2046,116 @@ TEST_F(StatementTest, TypeListGivesEachCodesOwnTypeFirst)
             << type << ": " << firstMessage(SQL_HANDLE_STMT, stmt);
         exec("drop table type_first");
     }
+}
+
+// A type list whose SEARCHABLE offers LIKE must mean it: an application
+// builds its WHERE clauses from it. Every type that can be declared from its
+// row (a LENGTH of 10 where it takes one) is tried with LIKE.
+TEST_F(StatementTest, TypesThatOfferLikeTakeIt)
+{
+    struct Type {
+        std::string name, parameters;
+        SQLSMALLINT searchable;
+    };
+    std::vector<Type> types;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetTypeInfoW(stmt, SQL_ALL_TYPES));
+    while (SQLFetch(stmt) == SQL_SUCCESS)
+        types.push_back({textOf(stmt, 1), textOf(stmt, 6), smallOf(stmt, 9)});
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    auto searchableOf = [&](const std::string &name) {
+        for (const Type &t : types)
+            if (t.name == name)
+                return t.searchable;
+        return (SQLSMALLINT)-1;
+    };
+    EXPECT_EQ(SQL_SEARCHABLE, searchableOf("CHARACTER VARYING"));
+    EXPECT_EQ(SQL_PRED_BASIC, searchableOf("INTEGER"));
+    int tried = 0;
+    for (const Type &t : types) {
+        if (t.searchable != SQL_SEARCHABLE && t.searchable != SQL_PRED_CHAR)
+            continue;
+        std::string declared = t.name + (t.parameters == "LENGTH" ? "(10)" : "");
+        if (exec("create table like_type (c " + declared + ")") != SQL_SUCCESS)
+            continue;
+        ++tried;
+        EXPECT_EQ(SQL_SUCCESS, exec("select c from like_type where c like 'a%'"))
+            << t.name << ": " << firstMessage(SQL_HANDLE_STMT, stmt);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        exec("drop table like_type");
+    }
+    EXPECT_LT(0, tried);
+}
+
+// Identifiers are not case-sensitive and stored as the database folds them,
+// which SQL_IDENTIFIER_CASE tells (SQL_IC_MIXED): a table created unquoted is
+// found by its name in the case that answer names, and in any other case;
+// escaped pattern characters stand for themselves.
+TEST_F(StatementTest, CatalogNamesMatchWithoutRegardToCase)
+{
+    SQLUSMALLINT identifierCase = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetInfoW(dbc, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase,
+                                       nullptr));
+    EXPECT_EQ(SQL_IC_MIXED, identifierCase);
+    exec("drop table if exists QtCase");
+    exec("drop table if exists Qt_Case");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table QtCase (a integer primary key, b varchar(5))"));
+    ASSERT_EQ(SQL_SUCCESS, exec("create table Qt_Case (a integer)"));
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    auto inReportedCase = [&](std::string name) {
+        for (char &c : name)
+            if (identifierCase == SQL_IC_UPPER)
+                c = (char)std::toupper((unsigned char)c);
+            else if (identifierCase == SQL_IC_LOWER)
+                c = (char)std::tolower((unsigned char)c);
+        return name;
+    };
+    auto rows = [&](SQLRETURN rc) {
+        EXPECT_EQ(SQL_SUCCESS, rc) << firstMessage(SQL_HANDLE_STMT, stmt);
+        int n = 0;
+        while (SQLFetch(stmt) == SQL_SUCCESS)
+            ++n;
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        return n;
+    };
+    auto tables = [&](const std::string &pattern) {
+        WideArg table(pattern);
+        return rows(SQLTablesW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, nullptr, 0));
+    };
+    auto columns = [&](const std::string &pattern, const char *column) {
+        WideArg table(pattern), name(column);
+        return rows(SQLColumnsW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, name.get(), SQL_NTS));
+    };
+    auto primaryKeys = [&](const std::string &name) {
+        WideArg table(name);
+        return rows(SQLPrimaryKeysW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS));
+    };
+    auto specialColumns = [&](const std::string &name) {
+        WideArg table(name);
+        return rows(SQLSpecialColumnsW(stmt, SQL_BEST_ROWID, nullptr, 0, nullptr, 0, table.get(),
+                                       SQL_NTS, SQL_SCOPE_SESSION, SQL_NULLABLE));
+    };
+    EXPECT_EQ(1, tables(inReportedCase("QtCase")));
+    EXPECT_EQ(2, columns(inReportedCase("QtCase"), "%"));
+    struct Case {
+        const char *name;
+        std::function<int()> count;
+        int rows;
+    } cases[] = {
+        {"SQLTables as created", [&] { return tables("QtCase"); }, 1},
+        {"SQLTables in lower case", [&] { return tables("qtcase"); }, 1},
+        {"SQLTables in upper case", [&] { return tables("QTCASE"); }, 1},
+        {"SQLTables with a pattern", [&] { return tables("QT%CASE"); }, 2},
+        {"SQLTables with an escaped '_'", [&] { return tables("QT\\_CASE"); }, 1},
+        {"SQLTables with '_' for one character", [&] { return tables("qt_ase"); }, 1},
+        {"SQLColumns of a column in another case", [&] { return columns("QTCASE", "B"); }, 1},
+        {"SQLPrimaryKeys in upper case", [&] { return primaryKeys("QTCASE"); }, 1},
+        {"SQLSpecialColumns in upper case", [&] { return specialColumns("QTCASE"); }, 1},
+        {"SQLPrimaryKeys of no table", [&] { return primaryKeys("QtCaseX"); }, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.rows, c.count()) << c.name;
+    exec("drop table QtCase");
+    exec("drop table Qt_Case");
 }
 
 // The database has neither catalogs nor schemas, as the enumerations say:

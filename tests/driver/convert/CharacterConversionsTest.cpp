@@ -440,6 +440,38 @@ const PieceCase narrowPieceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, NarrowPieces, ::testing::ValuesIn(narrowPieceCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// An empty value is handed out once, as an empty string, and the next call
+// answers SQL_NO_DATA, as after the last piece of a longer value: a loop that
+// reads until SQL_NO_DATA ends. The call after that starts over, and so does
+// a new row.
+TEST(CharacterPieces, EmptyValueThenNoData)
+{
+    for (SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR}) {
+        SCOPED_TRACE(cType == SQL_C_CHAR ? "SQL_C_CHAR" : "SQL_C_WCHAR");
+        Bench bench;
+        std::u16string value;
+        SQLLEN length;
+        char16_t buffer[4];
+        SQLLEN indicator = 0;
+        aimAt(bench, value, length, SQL_VARCHAR, cType, buffer, sizeof buffer, &indicator);
+        Converter converter = selectConverter(bench.implementation, bench.application);
+        auto read = [&] {
+            std::fill(std::begin(buffer), std::end(buffer), u'\xeeee');
+            indicator = 12345;
+            return converter(bench.context, bench.implementation, bench.application);
+        };
+        for (int row = 1; row <= 2; ++row) {
+            bench.rowsFetched = (SQLULEN)row;
+            EXPECT_EQ(SQL_SUCCESS, read()) << "row " << row;
+            EXPECT_EQ(0, indicator);
+            EXPECT_EQ(0, buffer[0] & (cType == SQL_C_CHAR ? 0xFF : 0xFFFF));
+            EXPECT_EQ(SQL_NO_DATA, read()) << "row " << row;
+            EXPECT_EQ(0, indicator);
+        }
+        EXPECT_EQ(SQL_SUCCESS, read()) << "again after SQL_NO_DATA";
+    }
+}
+
 // A null data pointer still reports the length and keeps the position.
 TEST(CharacterPieces, NullBufferReportsLength)
 {

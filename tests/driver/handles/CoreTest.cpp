@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnStringCase{"abcdef", 2, SQL_SUCCESS_WITH_INFO, "a", 1, true},
                       ReturnStringCase{"abcdef", 1, SQL_SUCCESS_WITH_INFO, "", 0, true},
                       ReturnStringCase{"abcdef", 0, SQL_SUCCESS_WITH_INFO, "untouched", 0, true},
-                      ReturnStringCase{"abcdef", -1, SQL_SUCCESS_WITH_INFO, "untouched", 6, true},
+                      ReturnStringCase{"abcdef", -1, SQL_SUCCESS, "untouched", 6, false},
                       ReturnStringCase{"", 1, SQL_SUCCESS, "", 0, false}));
 
 TEST(ReturnStringShort, LengthStopsAt32766)

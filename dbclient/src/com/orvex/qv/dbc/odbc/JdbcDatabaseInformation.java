@@ -172,9 +172,15 @@ final class JdbcDatabaseInformation implements IDatabaseInformation {
         return Jdbc.call(() -> metaData.supportsSubqueriesInComparisons());
     }
 
+    /**
+     * Identifiers are not case-sensitive, and the catalog queries match names without regard
+     * to case (JdbcDatabaseMetaData): an application may name a table in any case, the case
+     * it was created in among them. The database keeps unquoted names in lower case; telling
+     * applications upper case would have them look for names the catalog does not hold.
+     */
     @Override
-    public boolean supportsMixedCaseIdentifiers() throws DatabaseException {
-        return Jdbc.call(() -> metaData.supportsMixedCaseIdentifiers());
+    public boolean supportsMixedCaseIdentifiers() {
+        return true;
     }
 
     @Override

@@ -12,6 +12,7 @@ import java.util.Comparator;
 import java.util.List;
 import java.util.Locale;
 import java.util.function.Predicate;
+import java.util.regex.Pattern;
 import java.util.stream.Collectors;
 import org.h2.tools.SimpleResultSet;
 
@@ -23,12 +24,21 @@ import org.h2.tools.SimpleResultSet;
  * of the connection's own schema are listed (not the embedded database's information schema),
  * and every catalog and schema column is null, so that an application can pass back what it
  * read. An empty name pattern means every name.
+ *
+ * Names match without regard to case, as identifiers do in SQL: the database keeps an unquoted
+ * name in lower case, while applications put it in the case the driver reports (mixed, which
+ * leaves it as written) or in any case they like. A table created as QtCase is found as qtcase,
+ * QtCase or QTCASE.
  */
 final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static final int SQL_ALL_TYPES = 0;
     private static final int SQL_BEST_ROWID = 1;
     private static final int SQL_ROWVER = 2;
     private static final int SQL_NULLABLE = 1;
+    private static final int SQL_PRED_NONE = 0;
+    private static final int SQL_PRED_CHAR = 1;
+    private static final int SQL_PRED_BASIC = 2;
+    private static final int SQL_SEARCHABLE = 3;
     private static final String JDBC_TABLE = "BASE TABLE";
     private static final String ODBC_TABLE = "TABLE";
 
@@ -42,7 +52,9 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     @Override
     public IResultSet getTables(String table, String types) throws DatabaseException {
-        return catalog(() -> metaData.getTables(null, schemaPattern(), pattern(table), tableTypes(types)), TABLES);
+        NamePattern tables = new NamePattern(table);
+        return catalog(() -> metaData.getTables(null, schemaPattern(), "%", tableTypes(types)), TABLES,
+                row -> tables.matches(row[2]), null);
     }
 
     @Override
@@ -52,44 +64,47 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
 
     @Override
     public IResultSet getColumns(String table, String column) throws DatabaseException {
-        return catalog(() -> metaData.getColumns(null, schemaPattern(), pattern(table), pattern(column)), COLUMNS);
+        NamePattern tables = new NamePattern(table);
+        NamePattern columns = new NamePattern(column);
+        return catalog(() -> metaData.getColumns(null, schemaPattern(), "%", "%"), COLUMNS,
+                row -> tables.matches(row[2]) && columns.matches(row[3]), null);
     }
 
     @Override
     public IResultSet getPrimaryKeys(String table) throws DatabaseException {
-        return catalog(() -> metaData.getPrimaryKeys(null, schema(), name(table)), PRIMARY_KEYS);
+        return catalog(() -> metaData.getPrimaryKeys(null, schema(), tableName(table)), PRIMARY_KEYS);
     }
 
     @Override
     public IResultSet getCrossReference(String primaryKeyTable, String foreignKeyTable) throws DatabaseException {
-        return catalog(() -> metaData.getCrossReference(null, schema(), name(primaryKeyTable), null, schema(),
-                name(foreignKeyTable)),
+        return catalog(() -> metaData.getCrossReference(null, schema(), tableName(primaryKeyTable), null, schema(),
+                tableName(foreignKeyTable)),
                 FOREIGN_KEYS);
     }
 
     @Override
     public IResultSet getExportedKeys(String table) throws DatabaseException {
-        return catalog(() -> metaData.getExportedKeys(null, schema(), name(table)), FOREIGN_KEYS);
+        return catalog(() -> metaData.getExportedKeys(null, schema(), tableName(table)), FOREIGN_KEYS);
     }
 
     @Override
     public IResultSet getImportedKeys(String table) throws DatabaseException {
-        return catalog(() -> metaData.getImportedKeys(null, schema(), name(table)), FOREIGN_KEYS);
+        return catalog(() -> metaData.getImportedKeys(null, schema(), tableName(table)), FOREIGN_KEYS);
     }
 
     @Override
     public IResultSet getIndexInfo(String table, boolean unique, boolean approximate) throws DatabaseException {
-        return catalog(() -> metaData.getIndexInfo(null, schema(), name(table), unique, approximate), STATISTICS);
+        return catalog(() -> metaData.getIndexInfo(null, schema(), tableName(table), unique, approximate), STATISTICS);
     }
 
     @Override
     public IResultSet getSpecialColumns(String table, int identifierType, int scope, int nullable) throws DatabaseException {
         if (identifierType == SQL_BEST_ROWID) {
-            return catalog(() -> metaData.getBestRowIdentifier(null, schema(), name(table), scope,
+            return catalog(() -> metaData.getBestRowIdentifier(null, schema(), tableName(table), scope,
                     nullable == SQL_NULLABLE), SPECIAL_COLUMNS);
         }
         if (identifierType == SQL_ROWVER) {
-            return catalog(() -> metaData.getVersionColumns(null, schema(), name(table)), SPECIAL_COLUMNS);
+            return catalog(() -> metaData.getVersionColumns(null, schema(), tableName(table)), SPECIAL_COLUMNS);
         }
         throw new DatabaseException("Column type out of range: " + identifierType, "HY097", 0);
     }
@@ -123,12 +138,60 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         return schema().replace(escape, escape + escape).replace("_", escape + "_").replace("%", escape + "%");
     }
 
-    private static String pattern(String name) {
-        return name == null || name.isEmpty() ? "%" : name;
+    /**
+     * The stored name of the table that a name names: the table of exactly that name, else the
+     * first whose name differs only in case, else the name as given (which names no table).
+     */
+    private String tableName(String table) throws SQLException {
+        String name = table == null ? "" : table;
+        String found = null;
+        try (ResultSet tables = metaData.getTables(null, schemaPattern(), "%", null)) {
+            while (tables.next()) {
+                String stored = tables.getString("TABLE_NAME");
+                if (stored.equals(name)) {
+                    return stored;
+                }
+                if (found == null && stored.equalsIgnoreCase(name)) {
+                    found = stored;
+                }
+            }
+        }
+        return found == null ? name : found;
     }
 
-    private static String name(String table) {
-        return table == null ? "" : table;
+    /**
+     * An ODBC search pattern ('%' any characters, '_' one, '\' before either for itself, the
+     * escape that the metadata reports) that matches names without regard to case; empty or
+     * absent, every name.
+     */
+    static final class NamePattern {
+        private static final char ESCAPE = '\\';
+        private final Pattern pattern;
+
+        NamePattern(String text) {
+            if (text == null || text.isEmpty()) {
+                pattern = null;
+                return;
+            }
+            StringBuilder regex = new StringBuilder();
+            for (int i = 0; i < text.length(); i++) {
+                char c = text.charAt(i);
+                if (c == ESCAPE && i + 1 < text.length()) {
+                    regex.append(Pattern.quote(String.valueOf(text.charAt(++i))));
+                } else if (c == '%') {
+                    regex.append(".*");
+                } else if (c == '_') {
+                    regex.append('.');
+                } else {
+                    regex.append(Pattern.quote(String.valueOf(c)));
+                }
+            }
+            pattern = Pattern.compile(regex.toString(), Pattern.CASE_INSENSITIVE | Pattern.UNICODE_CASE | Pattern.DOTALL);
+        }
+
+        boolean matches(Object name) {
+            return pattern == null || (name != null && pattern.matcher(name.toString()).matches());
+        }
     }
 
     /** A type list as the application wrote it ("'TABLE','VIEW'"), in JDBC's words; empty or '%': all types. */
@@ -241,6 +304,28 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
                         ? number(jdbc, "CHAR_OCTET_LENGTH") : null);
     }
 
+    /**
+     * SEARCHABLE of the type list: JDBC's answer, less LIKE where the database refuses it. JDBC
+     * calls every type searchable, but the database takes LIKE on text alone (on a number it
+     * fails with 22018), so any other type offers the other comparisons only.
+     */
+    private static Column searchable() {
+        return new Column("SEARCHABLE", Types.SMALLINT, (jdbc, version) -> {
+            Integer searchable = number(jdbc, "SEARCHABLE");
+            if (searchable == null || OdbcTypes.takesLike(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"))) {
+                return searchable;
+            }
+            switch (searchable) {
+                case SQL_SEARCHABLE:
+                    return SQL_PRED_BASIC;
+                case SQL_PRED_CHAR:
+                    return SQL_PRED_NONE;
+                default:
+                    return searchable;
+            }
+        });
+    }
+
     private static Column tableType() {
         return new Column("TABLE_TYPE", Types.VARCHAR, (jdbc, version) -> {
             String type = jdbc.getString("TABLE_TYPE");
@@ -296,7 +381,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static final Column[] TYPE_INFO = {
         text("TYPE_NAME"), dataType("DATA_TYPE"), largestSize(), text("LITERAL_PREFIX"),
         text("LITERAL_SUFFIX"), text("CREATE_PARAMS"), small("NULLABLE"), flag("CASE_SENSITIVE", "CASE_SENSITIVE"),
-        small("SEARCHABLE"), flag("UNSIGNED_ATTRIBUTE", "UNSIGNED_ATTRIBUTE"), flag("FIXED_PREC_SCALE", "FIXED_PREC_SCALE"),
+        searchable(), flag("UNSIGNED_ATTRIBUTE", "UNSIGNED_ATTRIBUTE"), flag("FIXED_PREC_SCALE", "FIXED_PREC_SCALE"),
         flag("AUTO_UNIQUE_VALUE", "AUTO_INCREMENT"), text("LOCAL_TYPE_NAME"), small("MINIMUM_SCALE"),
         small("MAXIMUM_SCALE"), verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"),
         integer("NUM_PREC_RADIX"), unknown("INTERVAL_PRECISION", Types.SMALLINT),

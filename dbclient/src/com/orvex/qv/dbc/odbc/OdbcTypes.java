@@ -117,6 +117,26 @@ final class OdbcTypes {
     }
 
     /**
+     * Whether the database takes LIKE on a value of the type: text, and the types it compares
+     * as their text (ENUM, JSON); on any other type LIKE fails however the pattern reads.
+     */
+    static boolean takesLike(int jdbcType, String typeName) {
+        switch (jdbcType) {
+            case Types.CHAR:
+            case Types.VARCHAR:
+            case Types.LONGVARCHAR:
+            case Types.NCHAR:
+            case Types.NVARCHAR:
+            case Types.LONGNVARCHAR:
+            case Types.CLOB:
+            case Types.NCLOB:
+                return true;
+            default:
+                return "ENUM".equalsIgnoreCase(typeName) || "JSON".equalsIgnoreCase(typeName);
+        }
+    }
+
+    /**
      * How closely a JDBC type stands for the ODBC type it is described as: 0 the database's
      * own type of that kind, 1 another of the same kind (a narrower number, fixed or long text,
      * a timestamp with its zone), 2 a type described down to it (truth values as small
