@@ -7,7 +7,7 @@
 //       applicationRecord.converter    = selectConverter(apd, ipd)   (parameters)
 //     and the application record's elementSize (convert/CTypes.h). selectConverter
 //     never fails: a pair without a conversion gets convUnsupported, which
-//     answers 07006 at the first transfer.
+//     answers 07006 at the first transfer of a value (a NULL passes as NULL).
 //  2. Column direction (fetch, SQLGetData): point the IRD record's DATA_PTR at
 //     the value's UTF-16 characters (terminated) and its INDICATOR_PTR at a
 //     word holding their count, or SQL_NULL_DATA when Java gave no text. Aim
@@ -40,7 +40,7 @@
 // a result column (source: IRD record, target: application record).
 Converter selectConverter(const DescRecord &source, const DescRecord &target);
 
-// 07006 for a pair without a conversion.
+// 07006 for a value of a pair without a conversion; a NULL arrives as NULL.
 SQLRETURN convUnsupported(ConversionContext &context, DescRecord &source, DescRecord &target);
 
 // --- numbers (NumericConversions.cpp) -----------------------------------------

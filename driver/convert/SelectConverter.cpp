@@ -4,6 +4,7 @@
 #include <sqlext.h>
 
 #include "convert/ConversionContext.h"
+#include "convert/ConversionSupport.h"
 #include "convert/Converters.h"
 
 namespace {
@@ -150,7 +151,12 @@ Converter selectConverter(const DescRecord &source, const DescRecord &target)
     return selectParameterConverter(source, target);
 }
 
-SQLRETURN convUnsupported(ConversionContext &context, DescRecord &, DescRecord &)
+SQLRETURN convUnsupported(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
+    // A NULL has no value to convert: it arrives as NULL whatever the C
+    // type (applications bind a NULL parameter as SQL_C_BINARY).
+    SQLRETURN answer;
+    if (convert::deliverNull(context, source, target, answer))
+        return answer;
     return context.fail(diag::RestrictedDataType);
 }

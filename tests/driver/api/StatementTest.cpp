@@ -1328,6 +1328,33 @@ TEST_F(StatementTest, ParameterWithoutAValue)
     exec("drop table stmt_novalue");
 }
 
+// A NULL has no value to convert: bound in a C type the driver does not
+// convert (Qt binds an untyped NULL as SQL_C_BINARY), it is sent as NULL,
+// and a NULL column reads as NULL into such a type. A value in it is refused.
+TEST_F(StatementTest, NullInACTypeWithoutConversion)
+{
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_null_binary (t varchar(10), i integer)"));
+    ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_null_binary values (?, ?)"));
+    unsigned char bytes[1] = {0};
+    SQLLEN length = SQL_NULL_DATA;
+    for (SQLUSMALLINT n : {1, 2})
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY,
+                                                1, 0, bytes, 1, &length));
+    EXPECT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+    length = 1;
+    EXPECT_EQ(SQL_ERROR, SQLExecute(stmt));
+    EXPECT_EQ("07006", stateOf(stmt));
+    EXPECT_EQ(1, count("select count(*) from stmt_null_binary where t is null and i is null"));
+
+    ASSERT_EQ(SQL_SUCCESS, exec("select i from stmt_null_binary"));
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    length = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_BINARY, bytes, sizeof bytes, &length));
+    EXPECT_EQ(SQL_NULL_DATA, length);
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    exec("drop table stmt_null_binary");
+}
+
 // A time column is described as text of its own length and reads as ODBC
 // writes a time; a time parameter, sent as the client's escape literal,
 // lands in it, and the text reads back into the time structure.
