@@ -4,6 +4,7 @@
 #include <sql.h>
 #include <sqlucode.h>
 
+#include <clocale>
 #include <string>
 
 inline std::string narrow(const char16_t *text)
@@ -37,4 +38,20 @@ struct WideArg {
     explicit WideArg(const std::string &text) : value(text.begin(), text.end()) {}
     SQLWCHAR *get() { return reinterpret_cast<SQLWCHAR *>(&value[0]); }
     std::u16string value;
+};
+
+// LC_CTYPE in UTF-8 while it lives (SQL_C_CHAR text is in the locale's
+// code set); `ok` is false where the system lacks C.UTF-8.
+class Utf8Locale {
+public:
+    Utf8Locale() : saved(std::setlocale(LC_CTYPE, nullptr)), ok(std::setlocale(LC_CTYPE, "C.UTF-8")) {}
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, saved.c_str()); }
+    Utf8Locale(const Utf8Locale &) = delete;
+    Utf8Locale &operator=(const Utf8Locale &) = delete;
+
+private:
+    std::string saved;
+
+public:
+    const bool ok;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OdbcIni.h"
+#include "TestText.h"
 
 namespace {
 
@@ -66,6 +67,12 @@ protected:
     {
         return SQLConnect(dbc, (SQLCHAR *)dsn, SQL_NTS, (SQLCHAR *)user, SQL_NTS,
                           (SQLCHAR *)password, SQL_NTS);
+    }
+    // A statement on the connection to the demo database.
+    void openStatement(SQLHSTMT &stmt)
+    {
+        ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
     }
 
     static OdbcIni *ini;
@@ -253,12 +260,11 @@ TEST_F(DriverManagerTest, CursorLibraryHandlesAreRefusedNotUsed)
 // SQLPutData pieces arrives whole; codes ODBC does not define are refused.
 TEST_F(DriverManagerTest, ValuesInPieces)
 {
-    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+    Utf8Locale utf8;
+    if (!utf8.ok)
         GTEST_SKIP() << "no C.UTF-8 locale";
-    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
     SQLHSTMT stmt = nullptr;
-    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    ASSERT_NO_FATAL_FAILURE(openStatement(stmt));
 
     // PDO reads a 300-character text in pieces of 256 bytes.
     ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"select repeat('abcdefghij', 30), 'a' || char(233) || 'bcd'", SQL_NTS));
@@ -320,7 +326,6 @@ TEST_F(DriverManagerTest, ValuesInPieces)
     SQLExecDirect(stmt, (SQLCHAR *)"drop table dm_pieces", SQL_NTS);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
-    std::setlocale(LC_CTYPE, locale.c_str());
 }
 
 // The loop that ODBC's reference shows for SQLGetData: read pieces into a
@@ -355,12 +360,11 @@ std::basic_string<Unit> referenceLoop(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMA
 
 TEST_F(DriverManagerTest, ReferenceGetDataLoopEndsOnEveryValue)
 {
-    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+    Utf8Locale utf8;
+    if (!utf8.ok)
         GTEST_SKIP() << "no C.UTF-8 locale";
-    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
     SQLHSTMT stmt = nullptr;
-    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+    ASSERT_NO_FATAL_FAILURE(openStatement(stmt));
     auto exec = [&](const char *sql) { return SQLExecDirect(stmt, (SQLCHAR *)sql, SQL_NTS); };
     // 110,000 characters, 120,000 bytes in UTF-8.
     std::u16string longWide;
@@ -405,7 +409,6 @@ TEST_F(DriverManagerTest, ReferenceGetDataLoopEndsOnEveryValue)
     exec("drop table dm_reference_loop");
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
-    std::setlocale(LC_CTYPE, locale.c_str());
 }
 
 }  // namespace

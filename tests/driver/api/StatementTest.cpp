@@ -31,22 +31,6 @@ std::string text16(const SQLWCHAR *text, SQLLEN bytes)
     return out;
 }
 
-// LC_CTYPE in UTF-8 while it lives (SQL_C_CHAR text is in the locale's
-// code set); `ok` is false where the system lacks C.UTF-8.
-class Utf8Locale {
-public:
-    Utf8Locale() : saved(std::setlocale(LC_CTYPE, nullptr)), ok(std::setlocale(LC_CTYPE, "C.UTF-8")) {}
-    ~Utf8Locale() { std::setlocale(LC_CTYPE, saved.c_str()); }
-    Utf8Locale(const Utf8Locale &) = delete;
-    Utf8Locale &operator=(const Utf8Locale &) = delete;
-
-private:
-    std::string saved;
-
-public:
-    const bool ok;
-};
-
 // The bytes of a wide text, as an SQL_C_WCHAR buffer holds them.
 std::string bytesOf(const std::u16string &text)
 {
