@@ -331,8 +331,8 @@ TEST_F(DriverManagerTest, ValuesInPieces)
 // The loop that ODBC's reference shows for SQLGetData: read pieces into a
 // buffer until SQL_NO_DATA, taking a whole buffer (less its terminator) from
 // a cut piece and the length from the last one. `Unit` is the C type's
-// character unit. Answers the joined value, or "NULL"; `calls` counts the
-// calls that handed out data.
+// character unit. Answers the joined value; `null` tells a NULL, and `calls`
+// counts the calls that handed out data.
 template <class Unit>
 std::basic_string<Unit> referenceLoop(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType,
                                       int &calls, bool &null)
