@@ -96,7 +96,7 @@ Converter selectColumnConverter(const DescRecord &ird, const DescRecord &app)
 
 // --- parameters: the C type of the buffer, the SQL type of the parameter ---
 
-enum ParameterSqlType { PNumber, PVarchar, PDate, PTimestamp, parameterSqlTypeCount,
+enum ParameterSqlType { PNumber, PVarchar, PDate, PTimestamp, PInterval, parameterSqlTypeCount,
                         NoParameterType = parameterSqlTypeCount };
 
 ParameterSqlType parameterColumnOf(SQLSMALLINT sqlType)
@@ -106,27 +106,30 @@ ParameterSqlType parameterColumnOf(SQLSMALLINT sqlType)
     case SQL_VARCHAR: return PVarchar;
     case SQL_DATE: case SQL_TYPE_DATE: return PDate;
     case SQL_TIMESTAMP: case SQL_TYPE_TIMESTAMP: return PTimestamp;
+    case SQL_INTERVAL_DAY: case SQL_INTERVAL_SECOND: return PInterval;
     default: return NoParameterType;
     }
 }
 
+// An interval parameter takes text, the form its column reads in (whole
+// days, seconds with their fraction), so a value read can be written back.
 // clang-format off
 const Converter parameterMatrix[cRowCount][parameterSqlTypeCount] = {
-    //                4, 5, 8                 12                               9, 91                       11, 93
-    /* tinyint   */ {convTinyIntToString,    convTinyIntToString,             none,                       none},
-    /* short     */ {convShortToString,      convShortToString,               none,                       none},
-    /* long      */ {convLongToString,       convLongToString,                none,                       none},
-    /* bigint    */ {convBigIntToString,     convBigIntToString,              none,                       none},
-    /* numeric   */ {convNumericToString,    convNumericToString,             none,                       none},
-    /* float     */ {convFloatToString,      convFloatToString,               none,                       none},
-    /* double    */ {convDoubleToString,     convDoubleToString,              none,                       none},
-    /* wchar     */ {convWStringToString,    convWStringToString,             convWStringToString,        convWStringToString},
-    /* char      */ {convAStringToString,    convAStringToString,             convAStringToString,        convAStringToString},
-    /* date      */ {none,                   convDateToDateLiteral,           convDateToDateLiteral,      convDateToTimestampLiteral},
-    /* time      */ {none,                   convTimeToTimeLiteral,           none,                       convTimeToTimestampLiteral},
-    /* timestamp */ {none,                   convTimestampToTimestampLiteral, convTimestampToDateLiteral, convTimestampToTimestampLiteral},
-    /* iv day    */ {none,                   none,                            none,                       none},
-    /* iv second */ {none,                   none,                            none,                       none},
+    //                4, 5, 8                 12                               9, 91                       11, 93                           103, 106
+    /* tinyint   */ {convTinyIntToString,    convTinyIntToString,             none,                       none,                            none},
+    /* short     */ {convShortToString,      convShortToString,               none,                       none,                            none},
+    /* long      */ {convLongToString,       convLongToString,                none,                       none,                            none},
+    /* bigint    */ {convBigIntToString,     convBigIntToString,              none,                       none,                            none},
+    /* numeric   */ {convNumericToString,    convNumericToString,             none,                       none,                            none},
+    /* float     */ {convFloatToString,      convFloatToString,               none,                       none,                            none},
+    /* double    */ {convDoubleToString,     convDoubleToString,              none,                       none,                            none},
+    /* wchar     */ {convWStringToString,    convWStringToString,             convWStringToString,        convWStringToString,             convWStringToString},
+    /* char      */ {convAStringToString,    convAStringToString,             convAStringToString,        convAStringToString,             convAStringToString},
+    /* date      */ {none,                   convDateToDateLiteral,           convDateToDateLiteral,      convDateToTimestampLiteral,      none},
+    /* time      */ {none,                   convTimeToTimeLiteral,           none,                       convTimeToTimestampLiteral,      none},
+    /* timestamp */ {none,                   convTimestampToTimestampLiteral, convTimestampToDateLiteral, convTimestampToTimestampLiteral, none},
+    /* iv day    */ {none,                   none,                            none,                       none,                            none},
+    /* iv second */ {none,                   none,                            none,                       none,                            none},
 };
 // clang-format on
 

@@ -457,6 +457,17 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
     // cannot be asked for.
     if (indicator && *indicator == SQL_DEFAULT_PARAM)
         return postError(diag::InvalidDefaultParameter, (SQLLEN)set + 1, binding.number);
+    // A text of length 0 has no bytes to point at: editing tools bind an
+    // empty text with a null pointer. It is the empty string, not NULL.
+    if (!data && (application.conciseType == SQL_C_CHAR || application.conciseType == SQL_C_WCHAR)) {
+        const SQLLEN *length = conversionContext.sourceOctetLength(application);
+        if (!length)
+            length = indicator;
+        if (length && *length == 0) {
+            preparedStatement->setParameter(clientNumber, QOTString(u""));
+            return SQL_SUCCESS;
+        }
+    }
     // Without a value or SQL NULL the parameter has nothing to send, and the
     // client would run with the value it was last given.
     if (!data && !(indicator && *indicator == SQL_NULL_DATA))

@@ -139,6 +139,38 @@ class Values(ConnectedCase):
                 if amount is not None:
                     self.assertEqual(decimal.Decimal(repr(got[1])), expected[1])
 
+    def test_row_read_and_written_back_is_the_same_row(self):
+        # What a copying tool does: the values as pyodbc reads them (binary
+        # as its hexadecimal text, a truth value as an int, a zoned timestamp
+        # as a datetime) go back as parameters, and the copy equals the row.
+        columns = ("b varbinary(8), f binary(3), l blob, u uuid, t boolean, j json,"
+                   " z timestamp(3) with time zone, e varchar(10)")
+        self.connection.execute("create table py_original (%s)" % columns)
+        self.connection.execute("create table py_copy (%s)" % columns)
+        try:
+            self.connection.execute(
+                "insert into py_original values (X'00FF10', X'0A0B0C', X'DEADBEEF',"
+                " '12345678-1234-1234-1234-123456789abc', true, JSON '{\"a\":[1,2]}',"
+                " TIMESTAMP WITH TIME ZONE '2024-01-02 10:11:12.5+02:00', '')")
+            row = self.connection.execute("select * from py_original").fetchone()
+            self.assertEqual(row[0], "00FF10")
+            self.assertEqual(row[4], 1)
+            self.assertEqual(row[7], "")
+            self.connection.execute("insert into py_copy values (?, ?, ?, ?, ?, ?, ?, ?)", *row)
+            self.assertEqual(tuple(self.connection.execute("select * from py_copy").fetchone()), tuple(row))
+            names = ("b", "f", "l", "u", "t", "j", "z", "e")
+            same = " and ".join("a.%s = b.%s" % (c, c) for c in names)
+            self.assertEqual(self.connection.execute(
+                "select count(*) from py_original a join py_copy b on " + same).fetchval(), 1)
+            # each value finds its row
+            for column, value in zip(names, row):
+                with self.subTest(column=column):
+                    self.assertEqual(self.connection.execute(
+                        "select count(*) from py_copy where %s = ?" % column, value).fetchval(), 1)
+        finally:
+            self.connection.execute("drop table py_original")
+            self.connection.execute("drop table py_copy")
+
     def test_bigint_arrives_as_double(self):
         # A bigint is described as a double; its text keeps every digit.
         row = self.connection.execute(

@@ -328,6 +328,41 @@ TEST_F(DriverManagerTest, ValuesInPieces)
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 
+// LibreOffice Base stores an empty text so: no data pointer, no buffer, a
+// length of 0, as SQL_C_CHAR or SQL_C_WCHAR. The row holds '', not NULL.
+TEST_F(DriverManagerTest, EmptyTextBoundAsEditingToolsBindIt)
+{
+    SQLHSTMT stmt = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openStatement(stmt));
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"create table dm_empty (id integer, t varchar(10))", SQL_NTS));
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, (SQLCHAR *)"insert into dm_empty values (?, ?)", SQL_NTS));
+    SQLINTEGER id = 0;
+    SQLLEN idLength = 0, length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &idLength));
+    for (SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR}) {
+        SCOPED_TRACE(cType);
+        ++id;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, cType, cType == SQL_C_CHAR ? SQL_VARCHAR : SQL_WVARCHAR,
+                                                10, 0, nullptr, 0, &length));
+        EXPECT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    }
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(stmt, (SQLCHAR *)"select t from dm_empty order by id", SQL_NTS));
+    for (int row = 1; row <= 2; ++row) {
+        SCOPED_TRACE(row);
+        char text[4] = "x";
+        SQLLEN textLength = 99;
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_CHAR, text, sizeof text, &textLength));
+        EXPECT_EQ(0, textLength);
+        EXPECT_STREQ("", text);
+    }
+    EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+    SQLCloseCursor(stmt);
+    SQLExecDirect(stmt, (SQLCHAR *)"drop table dm_empty", SQL_NTS);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
 // The loop that ODBC's reference shows for SQLGetData: read pieces into a
 // buffer until SQL_NO_DATA, taking a whole buffer (less its terminator) from
 // a cut piece and the length from the last one. `Unit` is the C type's

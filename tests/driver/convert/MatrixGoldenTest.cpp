@@ -163,7 +163,7 @@ std::string parameterLines()
     };
     const SQLSMALLINT sqlTypes[] = {SQL_INTEGER, SQL_SMALLINT, SQL_DOUBLE, SQL_VARCHAR,
                                     SQL_DATE, SQL_TYPE_DATE, SQL_TIMESTAMP, SQL_TYPE_TIMESTAMP,
-                                    SQL_CHAR};
+                                    SQL_INTERVAL_DAY, SQL_INTERVAL_SECOND, SQL_CHAR};
     std::ostringstream out;
     for (const ParameterSample &value : values) {
         for (SQLSMALLINT sqlType : sqlTypes) {

@@ -54,7 +54,8 @@ final class JdbcPreparedStatement extends JdbcStatement implements IPreparedStat
             if (parameter < 1 || parameter > parameters.getParameterCount()) {
                 throw new DatabaseException("Invalid parameter number " + parameter, "07009", 0);
             }
-            SqlText.bind(prepared, parameter, parameters.getParameterType(parameter), value);
+            SqlText.bind(prepared, parameter, parameters.getParameterType(parameter),
+                    parameters.getParameterTypeName(parameter), value);
         });
     }
 }

@@ -66,18 +66,16 @@ final class OdbcTypes {
      * a double's 15.
      */
     static int columnSize(int jdbcType, String typeName, int jdbcPrecision) {
+        if (readsAsHex(jdbcType)) {
+            // two hexadecimal digits a byte
+            return (int) Math.min(Integer.MAX_VALUE, 2L * jdbcPrecision);
+        }
         switch (jdbcType) {
             case Types.BIGINT:
                 return 19;
             case Types.DECIMAL:
             case Types.NUMERIC:
                 return Math.max(15, jdbcPrecision);
-            case Types.BINARY:
-            case Types.VARBINARY:
-            case Types.LONGVARBINARY:
-            case Types.BLOB:
-                // two hexadecimal digits a byte
-                return (int) Math.min(Integer.MAX_VALUE, 2L * jdbcPrecision);
             default:
                 break;
         }
@@ -105,14 +103,20 @@ final class OdbcTypes {
      * there, while its values read as two hexadecimal digits a byte.
      */
     static int largestSize(int jdbcType, String typeName, int jdbcPrecision) {
+        return readsAsHex(jdbcType) ? jdbcPrecision : columnSize(jdbcType, typeName, jdbcPrecision);
+    }
+
+    /** The types whose values the database keeps as bytes, which read as hexadecimal digits. */
+    static boolean readsAsHex(int jdbcType) {
         switch (jdbcType) {
             case Types.BINARY:
             case Types.VARBINARY:
             case Types.LONGVARBINARY:
             case Types.BLOB:
-                return jdbcPrecision;
+            case Types.JAVA_OBJECT:
+                return true;
             default:
-                return columnSize(jdbcType, typeName, jdbcPrecision);
+                return false;
         }
     }
 

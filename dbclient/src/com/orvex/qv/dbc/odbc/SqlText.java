@@ -4,6 +4,7 @@ import com.orvex.qv.dbc.base.database.DatabaseException;
 import java.math.BigDecimal;
 import java.math.MathContext;
 import java.math.RoundingMode;
+import java.nio.charset.StandardCharsets;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
@@ -13,6 +14,7 @@ import java.time.LocalDate;
 import java.time.LocalDateTime;
 import java.time.LocalTime;
 import java.time.OffsetDateTime;
+import java.time.ZoneId;
 import java.time.format.DateTimeParseException;
 import java.util.Locale;
 import java.util.regex.Matcher;
@@ -23,9 +25,12 @@ import java.util.regex.Pattern;
  * their shortest form (with an exponent beyond the plain range), dates and timestamps as ODBC
  * escape literals ({d 'yyyy-mm-dd'}, {ts 'yyyy-mm-dd hh:mm:ss[.fffffffff]'}), times, which are
  * described as text, in ODBC's text form (hh:mm:ss[.fff]), day intervals as whole days, second
- * intervals as seconds with their fraction (90.5), SQL NULL as null. Parameter text in the same
- * forms is turned back into a value of the parameter's type and bound, never spliced into SQL;
- * an escape literal is a date or time whatever the parameter's type.
+ * intervals as seconds with their fraction (90.5), binary values (and UUIDs and Java objects,
+ * which the database keeps as bytes) as two hexadecimal digits a byte, truth values as 1 and 0,
+ * a timestamp with a time zone as the local date and time of that instant in the time zone of
+ * the process, SQL NULL as null. Parameter text in the same forms is turned back into a value
+ * of the parameter's type and bound, never spliced into SQL, so a value read and written back
+ * is the value it was; an escape literal is a date or time whatever the parameter's type.
  */
 final class SqlText {
     private static final Pattern ESCAPE = Pattern.compile("\\{\\s*(d|t|ts)\\s*'([^']*)'\\s*}", Pattern.CASE_INSENSITIVE);
@@ -45,8 +50,10 @@ final class SqlText {
             case Types.TIMESTAMP:
                 return timestampLiteral(rows.getObject(column, LocalDateTime.class));
             case Types.TIMESTAMP_WITH_TIMEZONE: {
+                // the instant, not the wall clock of the offset it was stored with, which a
+                // parameter could not give back
                 OffsetDateTime value = rows.getObject(column, OffsetDateTime.class);
-                return value == null ? null : timestampLiteral(value.toLocalDateTime());
+                return value == null ? null : timestampLiteral(value.atZoneSameInstant(ZoneId.systemDefault()).toLocalDateTime());
             }
             case Types.BIT:
             case Types.BOOLEAN: {
@@ -71,6 +78,7 @@ final class SqlText {
             case Types.VARBINARY:
             case Types.LONGVARBINARY:
             case Types.BLOB:
+            case Types.JAVA_OBJECT:
                 return hex(rows.getBytes(column));
             default:
                 switch (OdbcTypes.sqlType(jdbcType, typeName)) {
@@ -84,8 +92,13 @@ final class SqlText {
         }
     }
 
-    /** Binds parameter text as a value of the parameter's JDBC type. */
-    static void bind(PreparedStatement statement, int parameter, int jdbcType, String text)
+    /**
+     * Binds parameter text as a value of the parameter's type, the inverse of {@link #read}: the
+     * database's own conversion from a character string would take the text of a binary value
+     * for its characters' bytes, a JSON text for a JSON string and a truth value's 1 for a
+     * string that does not compare with it.
+     */
+    static void bind(PreparedStatement statement, int parameter, int jdbcType, String typeName, String text)
             throws SQLException, DatabaseException {
         if (text == null) {
             statement.setNull(parameter, jdbcType);
@@ -107,6 +120,10 @@ final class SqlText {
                     statement.setBigDecimal(parameter, number(text));
                 }
                 return;
+            case Types.BIT:
+            case Types.BOOLEAN:
+                statement.setBoolean(parameter, truth(text));
+                return;
             case Types.DATE:
                 statement.setObject(parameter, dateTime(text).toLocalDate());
                 return;
@@ -114,8 +131,11 @@ final class SqlText {
                 statement.setObject(parameter, time(text));
                 return;
             case Types.TIMESTAMP:
-            case Types.TIMESTAMP_WITH_TIMEZONE:
                 statement.setObject(parameter, dateTime(text));
+                return;
+            case Types.TIMESTAMP_WITH_TIMEZONE:
+                // in the zone a read gives it in, so the same text is the same instant
+                statement.setObject(parameter, dateTime(text).atZone(ZoneId.systemDefault()).toOffsetDateTime());
                 return;
             case Types.CHAR:
             case Types.VARCHAR:
@@ -126,15 +146,100 @@ final class SqlText {
                 // text as text; a literal as the date or time it names, in its plain form
                 statement.setString(parameter, escapedValue(text) != null ? unescape(text) : text);
                 return;
-            default: {
-                Object value = escapedValue(text);
-                if (value != null) {
-                    statement.setObject(parameter, value);
-                } else {
-                    statement.setString(parameter, text);
-                }
+            case Types.ARRAY:
+                throw notFromText(typeName);
+            default:
+                break;
+        }
+        if ("UUID".equalsIgnoreCase(typeName)) {
+            // the database reads both the hexadecimal a read gives and the usual form with hyphens
+            statement.setString(parameter, text.trim());
+        } else if (OdbcTypes.readsAsHex(jdbcType)) {
+            statement.setBytes(parameter, unhex(text));
+        } else if ("JSON".equalsIgnoreCase(typeName)) {
+            // bytes are parsed as JSON text, where a character string would become a JSON string
+            statement.setBytes(parameter, text.getBytes(StandardCharsets.UTF_8));
+        } else if (typeName != null && typeName.regionMatches(true, 0, "ROW", 0, 3)
+                && (typeName.length() == 3 || typeName.charAt(3) == '(' || typeName.charAt(3) == ' ')) {
+            throw notFromText(typeName);
+        } else {
+            Object value = escapedValue(text);
+            if (value != null) {
+                statement.setObject(parameter, value);
+            } else {
+                statement.setString(parameter, text);
             }
         }
+    }
+
+    /**
+     * A truth value: 1 or 0 as a read gives it and as numbers are sent, or the database's
+     * words for true and false. A number other than 0 and 1 is out of range, as ODBC has it.
+     */
+    static boolean truth(String text) throws DatabaseException {
+        String value = text.trim();
+        if ("1".equals(value) || "true".equalsIgnoreCase(value)) {
+            return true;
+        }
+        if ("0".equals(value) || "false".equalsIgnoreCase(value)) {
+            return false;
+        }
+        BigDecimal number;
+        try {
+            number = new BigDecimal(value);
+        } catch (NumberFormatException e) {
+            throw new DatabaseException("Not a truth value: " + text, "22018", 0);
+        }
+        if (number.signum() == 0) {
+            return false;
+        }
+        if (number.compareTo(BigDecimal.ONE) == 0) {
+            return true;
+        }
+        throw new DatabaseException("Numeric value out of range for a truth value: " + text, "22003", 0);
+    }
+
+    /** Two hexadecimal digits a byte, in either case, and nothing else. */
+    static byte[] unhex(String text) throws DatabaseException {
+        int length = text.length();
+        if (length % 2 != 0) {
+            throw notHex(text);
+        }
+        byte[] bytes = new byte[length / 2];
+        for (int i = 0; i < bytes.length; i++) {
+            int high = hexDigit(text.charAt(2 * i));
+            int low = hexDigit(text.charAt(2 * i + 1));
+            if (high < 0 || low < 0) {
+                throw notHex(text);
+            }
+            bytes[i] = (byte) (high << 4 | low);
+        }
+        return bytes;
+    }
+
+    /** ASCII digits only: Character.digit would take other scripts' digits too. */
+    private static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        return -1;
+    }
+
+    private static DatabaseException notHex(String text) {
+        String shown = text.length() > 40 ? text.substring(0, 40) + "..." : text;
+        return new DatabaseException("Invalid character value for cast specification: a binary value is "
+                + "two hexadecimal digits a byte, not " + shown, "22018", 0);
+    }
+
+    private static DatabaseException notFromText(String typeName) {
+        return new DatabaseException("Restricted data type attribute violation: a value of type " + typeName
+                + " cannot be sent as text", "07006", 0);
     }
 
     /**

@@ -30,6 +30,7 @@ class ValuesTest {
         // an environment of its own, so the rows written here stay out of the shared demo data
         connection = ODBC_Connection.create("ZEV_PROTOCOL=;ZEV_PORT=;ZEV_HOSTNAME=local;ZEV=values_test;", 3);
         Rows.query(connection, "create table notes(id integer primary key, note varchar(100), noted date)");
+        Rows.query(connection, "create table kinds(b varbinary(2), t boolean, a varchar(10) array, r row(x integer))");
     }
 
     @AfterAll
@@ -216,7 +217,16 @@ class ValuesTest {
             Arguments.of("select * from yyord440 where odat = ?", "{d '2024-13-45'}", "22007"),
             Arguments.of("select * from yyord440 where odat = ?", "yesterday", "22007"),
             Arguments.of("select cast(? as date) from zzent171", "{d '2024-02-30'}", "22007"),
-            Arguments.of("select * from wwplm310 where stre = ?", "{ts '2024-02-29 25:00:00'}", "22007"));
+            Arguments.of("select * from wwplm310 where stre = ?", "{ts '2024-02-29 25:00:00'}", "22007"),
+            // binary text is two hexadecimal digits a byte, ASCII ones
+            Arguments.of("select * from kinds where b = ?", "0", "22018"),
+            Arguments.of("select * from kinds where b = ?", "0x00", "22018"),
+            Arguments.of("select * from kinds where b = ?", "\u0661\u0662", "22018"),
+            Arguments.of("select * from kinds where t = ?", "2", "22003"),
+            Arguments.of("select * from kinds where t = ?", "maybe", "22018"),
+            // the database would take array text for an array of one element
+            Arguments.of("select * from kinds where a = ?", "[a, b]", "07006"),
+            Arguments.of("select * from kinds where r = ?", "ROW (1)", "07006"));
     }
 
     @ParameterizedTest
