@@ -54,8 +54,10 @@ final class JdbcPreparedStatement extends JdbcStatement implements IPreparedStat
             if (parameter < 1 || parameter > parameters.getParameterCount()) {
                 throw new DatabaseException("Invalid parameter number " + parameter, "07009", 0);
             }
-            SqlText.bind(prepared, parameter, parameters.getParameterType(parameter),
-                    parameters.getParameterTypeName(parameter), value);
+            int type = parameters.getParameterType(parameter);
+            // the name is built anew at each call: asked only where it tells types apart
+            String name = SqlText.bindsByTypeName(type) ? parameters.getParameterTypeName(parameter) : null;
+            SqlText.bind(prepared, parameter, type, name, value);
         });
     }
 }

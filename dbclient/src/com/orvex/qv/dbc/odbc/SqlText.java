@@ -96,7 +96,8 @@ final class SqlText {
      * Binds parameter text as a value of the parameter's type, the inverse of {@link #read}: the
      * database's own conversion from a character string would take the text of a binary value
      * for its characters' bytes, a JSON text for a JSON string and a truth value's 1 for a
-     * string that does not compare with it.
+     * string that does not compare with it. The type's name is needed only where
+     * {@link #bindsByTypeName} says so, and may be null elsewhere.
      */
     static void bind(PreparedStatement statement, int parameter, int jdbcType, String typeName, String text)
             throws SQLException, DatabaseException {
@@ -159,8 +160,7 @@ final class SqlText {
         } else if ("JSON".equalsIgnoreCase(typeName)) {
             // bytes are parsed as JSON text, where a character string would become a JSON string
             statement.setBytes(parameter, text.getBytes(StandardCharsets.UTF_8));
-        } else if (typeName != null && typeName.regionMatches(true, 0, "ROW", 0, 3)
-                && (typeName.length() == 3 || typeName.charAt(3) == '(' || typeName.charAt(3) == ' ')) {
+        } else if (typeName != null && typeName.regionMatches(true, 0, "ROW(", 0, 4)) {
             throw notFromText(typeName);
         } else {
             Object value = escapedValue(text);
@@ -170,6 +170,11 @@ final class SqlText {
                 statement.setString(parameter, text);
             }
         }
+    }
+
+    /** Whether {@link #bind} tells values of this JDBC type apart by the type's name. */
+    static boolean bindsByTypeName(int jdbcType) {
+        return jdbcType == Types.BINARY || jdbcType == Types.OTHER || jdbcType == Types.ARRAY;
     }
 
     /**
