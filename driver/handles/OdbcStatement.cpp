@@ -458,8 +458,11 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
     if (indicator && *indicator == SQL_DEFAULT_PARAM)
         return postError(diag::InvalidDefaultParameter, (SQLLEN)set + 1, binding.number);
     // A text of length 0 has no bytes to point at: editing tools bind an
-    // empty text with a null pointer. It is the empty string, not NULL.
-    if (!data && (application.conciseType == SQL_C_CHAR || application.conciseType == SQL_C_WCHAR)) {
+    // empty text with a null pointer. It is the empty string, not NULL,
+    // wherever a text would be taken.
+    Converter converter = binding.implementation->converter;
+    if (!data && (application.conciseType == SQL_C_CHAR || application.conciseType == SQL_C_WCHAR) &&
+        converter && converter != convUnsupported) {
         const SQLLEN *length = conversionContext.sourceOctetLength(application);
         if (!length)
             length = indicator;
