@@ -10,7 +10,6 @@
 
 #include <set>
 #include <string>
-#include <vector>
 
 #include "ConnectedStatement.h"
 
@@ -88,13 +87,12 @@ const TypeCase typeCases[] = {
 
 class WrittenBackTest : public ConnectedStatement {
 protected:
-    SQLRETURN exec(SQLHSTMT on, const std::string &sql)
+    SQLRETURN exec(const std::string &sql)
     {
         WideArg text(sql);
-        SQLFreeStmt(on, SQL_CLOSE);
-        return SQLExecDirectW(on, text.get(), SQL_NTS);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
     }
-    SQLRETURN exec(const std::string &sql) { return exec(stmt, sql); }
 
     // The first column of the query's first row, read whole as the C type
     // (the values here are ASCII); "(null)" for NULL.
@@ -120,7 +118,7 @@ protected:
     long count(const std::string &sql)
     {
         std::string text = read(sql, SQL_C_CHAR);
-        return text == "(null)" ? -1 : std::stol(text);
+        return text.empty() || text == "(null)" ? -1 : std::stol(text);
     }
 
     // Binds a text as SQL_C_CHAR or SQL_C_WCHAR for parameter `number` of
@@ -147,7 +145,7 @@ protected:
         std::u16string wide;
         SQLLEN length = 0;
     };
-    Buffer buffers[3];
+    Buffer buffers[2];
 };
 
 const char *cTypeName(SQLSMALLINT cType) { return cType == SQL_C_WCHAR ? "SQL_C_WCHAR" : "SQL_C_CHAR"; }
