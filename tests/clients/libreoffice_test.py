@@ -37,6 +37,15 @@ def setUpModule():
         ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
          "-env:UserInstallation=file://" + profile, "--accept=pipe,name=%s;urp;" % pipe],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        connection = connect(pipe)
+    except BaseException:
+        # unittest runs no tearDownModule after a failed setUpModule
+        tearDownModule()
+        raise
+
+
+def connect(pipe):
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext(
         "com.sun.star.bridge.UnoUrlResolver", local)
@@ -53,7 +62,7 @@ def setUpModule():
     drivers = context.ServiceManager.createInstanceWithContext(
         "com.sun.star.sdbc.DriverManager", context)
     # Base's setting for the data source: text travels as UTF-8.
-    connection = drivers.getConnectionWithInfo(URL, (property_value("CharSet", "UTF-8"),))
+    return drivers.getConnectionWithInfo(URL, (property_value("CharSet", "UTF-8"),))
 
 
 def tearDownModule():
