@@ -238,13 +238,12 @@ final class SqlText {
 
     private static DatabaseException notHex(String text) {
         String shown = text.length() > 40 ? text.substring(0, 40) + "..." : text;
-        return new DatabaseException("Invalid character value for cast specification: a binary value is "
-                + "two hexadecimal digits a byte, not " + shown, "22018", 0);
+        return new DatabaseException("Not hexadecimal: a binary value is written as two hexadecimal digits "
+                + "a byte, not " + shown, "22018", 0);
     }
 
     private static DatabaseException notFromText(String typeName) {
-        return new DatabaseException("Restricted data type attribute violation: a value of type " + typeName
-                + " cannot be sent as text", "07006", 0);
+        return new DatabaseException("A value of type " + typeName + " cannot be sent as text", "07006", 0);
     }
 
     /**
