@@ -285,7 +285,8 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static Column columnSize(String name, String from) {
         return new Column(name, Types.INTEGER, (jdbc, version) -> {
             int size = jdbc.getInt(from);
-            return jdbc.wasNull() ? null : OdbcTypes.columnSize(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"), size);
+            return jdbc.wasNull() ? null : OdbcTypes.columnSize(jdbc.getInt("DATA_TYPE"), jdbc.getString("TYPE_NAME"), size,
+                    jdbc.getInt("DECIMAL_DIGITS"));
         });
     }
 

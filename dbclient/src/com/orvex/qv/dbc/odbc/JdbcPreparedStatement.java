@@ -5,19 +5,30 @@ import com.orvex.qv.dbc.base.database.IParameterMetaData;
 import com.orvex.qv.dbc.base.database.IPreparedStatement;
 import com.orvex.qv.dbc.base.database.IResultSet;
 import com.orvex.qv.dbc.base.database.IResultSetMetaData;
-import java.sql.ParameterMetaData;
 import java.sql.PreparedStatement;
+import java.sql.SQLException;
 
 /**
  * IPreparedStatement over a JDBC prepared statement. Parameter text is bound as a JDBC
  * parameter of the type the database expects, so a value never becomes part of the SQL.
+ * That type is the one described when the statement was prepared, for as long as it is
+ * prepared: what one run was given never changes what the next one stores.
  */
 final class JdbcPreparedStatement extends JdbcStatement implements IPreparedStatement {
     private final PreparedStatement prepared;
+    private final JdbcParameterMetaData parameters;
 
-    JdbcPreparedStatement(PreparedStatement statement) {
+    /** Takes the statement over, closing it when its parameters cannot be described. */
+    JdbcPreparedStatement(PreparedStatement statement) throws SQLException {
         super(statement);
         this.prepared = statement;
+        try {
+            // before any value is bound, while the database describes each parameter by its use
+            this.parameters = new JdbcParameterMetaData(statement.getParameterMetaData());
+        } catch (SQLException | RuntimeException e) {
+            statement.close();
+            throw e;
+        }
     }
 
     /** Runs whatever the statement is; one that returns no rows answers an empty result set. */
@@ -38,8 +49,8 @@ final class JdbcPreparedStatement extends JdbcStatement implements IPreparedStat
     }
 
     @Override
-    public IParameterMetaData getParameterMetaData() throws DatabaseException {
-        return Jdbc.call(() -> new JdbcParameterMetaData(prepared.getParameterMetaData()));
+    public IParameterMetaData getParameterMetaData() {
+        return parameters;
     }
 
     @Override
@@ -48,16 +59,8 @@ final class JdbcPreparedStatement extends JdbcStatement implements IPreparedStat
     }
 
     @Override
-    public void setParameter(int parameter, String value) throws DatabaseException {
-        Jdbc.run(() -> {
-            ParameterMetaData parameters = prepared.getParameterMetaData();
-            if (parameter < 1 || parameter > parameters.getParameterCount()) {
-                throw new DatabaseException("Invalid parameter number " + parameter, "07009", 0);
-            }
-            int type = parameters.getParameterType(parameter);
-            // the name is built anew at each call: asked only where it tells types apart
-            String name = SqlText.bindsByTypeName(type) ? parameters.getParameterTypeName(parameter) : null;
-            SqlText.bind(prepared, parameter, type, name, value);
-        });
+    public void setParameter(int number, String value) throws DatabaseException {
+        JdbcParameterMetaData.Parameter parameter = parameters.parameter(number);
+        Jdbc.run(() -> SqlText.bind(prepared, number, parameter.jdbcType, parameter.typeName, value));
     }
 }

@@ -29,7 +29,7 @@ final class JdbcResultSetMetaData implements IResultSetMetaData {
     @Override
     public int getPrecision(int column) throws DatabaseException {
         return Jdbc.call(() -> OdbcTypes.columnSize(columns.getColumnType(column), columns.getColumnTypeName(column),
-                columns.getPrecision(column)));
+                columns.getPrecision(column), columns.getScale(column)));
     }
 
     @Override
@@ -45,7 +45,7 @@ final class JdbcResultSetMetaData implements IResultSetMetaData {
     @Override
     public int getColumnDisplaySize(int column) throws DatabaseException {
         return Jdbc.call(() -> OdbcTypes.displaySize(columns.getColumnType(column), columns.getColumnTypeName(column),
-                columns.getPrecision(column), columns.getColumnDisplaySize(column)));
+                columns.getPrecision(column), columns.getScale(column), columns.getColumnDisplaySize(column)));
     }
 
     @Override

@@ -96,8 +96,8 @@ final class SqlText {
      * Binds parameter text as a value of the parameter's type, the inverse of {@link #read}: the
      * database's own conversion from a character string would take the text of a binary value
      * for its characters' bytes, a JSON text for a JSON string and a truth value's 1 for a
-     * string that does not compare with it. The type's name is needed only where
-     * {@link #bindsByTypeName} says so, and may be null elsewhere.
+     * string that does not compare with it. The type's name tells apart the types that JDBC
+     * names alike (UUID, JSON, rows); it may be null.
      */
     static void bind(PreparedStatement statement, int parameter, int jdbcType, String typeName, String text)
             throws SQLException, DatabaseException {
@@ -170,11 +170,6 @@ final class SqlText {
                 statement.setString(parameter, text);
             }
         }
-    }
-
-    /** Whether {@link #bind} tells values of this JDBC type apart by the type's name. */
-    static boolean bindsByTypeName(int jdbcType) {
-        return jdbcType == Types.BINARY || jdbcType == Types.OTHER || jdbcType == Types.ARRAY;
     }
 
     /**
