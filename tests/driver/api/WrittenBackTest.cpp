@@ -8,8 +8,11 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <cstdio>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ConnectedStatement.h"
 
@@ -227,6 +230,216 @@ TEST_F(WrittenBackTest, EveryTypeReadsBackAsItWasWritten)
         check(c);
     }
     exec("drop table if exists written_back");
+}
+
+// A parameter as SQLDescribeParam gives it.
+struct ParameterDescription {
+    SQLSMALLINT type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    bool operator==(const ParameterDescription &o) const
+    {
+        return type == o.type && digits == o.digits && nullable == o.nullable && size == o.size;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const ParameterDescription &d)
+{
+    return out << "type " << d.type << ", size " << d.size << ", digits " << d.digits << ", nullable "
+               << d.nullable;
+}
+
+ParameterDescription describeParameter(SQLHSTMT stmt, SQLUSMALLINT number)
+{
+    ParameterDescription d;
+    EXPECT_EQ(SQL_SUCCESS, SQLDescribeParam(stmt, number, &d.type, &d.size, &d.digits, &d.nullable));
+    return d;
+}
+
+// One prepared insert, run again and again as applications copy rows, with
+// NULLs among the values: one row at a time and as parameter arrays, a
+// value first and a NULL first. What a run stores and how the parameter is
+// described never depend on what an earlier run was given.
+TEST_F(WrittenBackTest, EveryRunOfAPreparedInsertStoresWhatItIsGiven)
+{
+    constexpr SQLULEN rowsAtMost = 3;
+    constexpr SQLLEN room = 128;
+    struct Run {
+        std::vector<bool> values;  // per row: the value, or NULL
+        bool asArray;
+    };
+    const Run runs[] = {
+        {{true}, false}, {{false}, false}, {{true}, false},  // value, NULL, value
+        {{false}, false}, {{true}, false},                    // NULL first
+        {{true, false, true}, true},
+        {{false, true}, true},
+    };
+    auto check = [&](const TypeCase &c) {
+        exec("drop table if exists runs");
+        ASSERT_EQ(SQL_SUCCESS, exec("create table runs (id integer, v " + std::string(c.declared) + ")"));
+        ASSERT_EQ(SQL_SUCCESS, exec("insert into runs values (0, " + std::string(c.literal) + ")"));
+        std::string original = read("select v from runs where id = 0", SQL_C_CHAR);
+        ASSERT_LT(original.size(), (size_t)room);
+
+        WideArg insert("insert into runs values (?, ?)");
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, insert.get(), SQL_NTS));
+        const ParameterDescription prepared = describeParameter(stmt, 2);
+        SQLINTEGER ids[rowsAtMost] = {0};
+        SQLLEN idLengths[rowsAtMost] = {0};
+        char texts[rowsAtMost][room] = {{0}};
+        SQLLEN textLengths[rowsAtMost] = {0};
+        SQLUSMALLINT statuses[rowsAtMost] = {0};
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                                ids, 0, idLengths));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, prepared.type,
+                                                prepared.size, prepared.digits, texts, room,
+                                                textLengths));
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, statuses, 0));
+
+        std::vector<bool> stored;  // per id from 1: a value or NULL
+        for (const Run &run : runs) {
+            SQLULEN rows = run.values.size();
+            ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)rows, 0));
+            for (SQLULEN row = 0; row < rows; ++row) {
+                ids[row] = (SQLINTEGER)stored.size() + 1;
+                stored.push_back(run.values[row]);
+                snprintf(texts[row], room, "%s", original.c_str());
+                textLengths[row] = run.values[row] ? SQL_NTS : SQL_NULL_DATA;
+            }
+            SCOPED_TRACE("rows from id " + std::to_string(ids[0]) + (run.asArray ? " as an array" : ""));
+            ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+            for (SQLULEN row = 0; row < rows; ++row)
+                EXPECT_EQ(SQL_PARAM_SUCCESS, statuses[row]) << "row " << row;
+            EXPECT_EQ(prepared, describeParameter(stmt, 2));
+        }
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+        long values = 0;
+        for (size_t i = 0; i < stored.size(); ++i) {
+            std::string where = "select v from runs where id = " + std::to_string(i + 1);
+            EXPECT_EQ(stored[i] ? original : "(null)", read(where, SQL_C_CHAR)) << where;
+            values += stored[i] ? 1 : 0;
+        }
+        EXPECT_EQ(1 + values, count("select count(*) from runs a join runs b on a.v = b.v where a.id = 0"));
+    };
+    for (const TypeCase &c : typeCases) {
+        if (c.refused)
+            continue;
+        SCOPED_TRACE(c.declared);
+        check(c);
+    }
+    exec("drop table if exists runs");
+}
+
+// Columns whose longest text is far from the database's own precision: the
+// longest values of intervals, arrays and zoned times, and text in fixed
+// columns. With the cases of the type list they must fit their sizes.
+const struct {
+    const char *declared, *literal;
+} longestTexts[] = {
+    {"INTERVAL YEAR", "INTERVAL '-99' YEAR"},
+    {"INTERVAL YEAR(5) TO MONTH", "INTERVAL '-99999-11' YEAR(5) TO MONTH"},
+    {"INTERVAL MONTH", "INTERVAL '-99' MONTH"},
+    {"INTERVAL DAY", "INTERVAL '-99' DAY"},
+    {"INTERVAL DAY(7)", "INTERVAL '-9999999' DAY(7)"},
+    {"INTERVAL HOUR", "INTERVAL '-99' HOUR"},
+    {"INTERVAL MINUTE", "INTERVAL '-99' MINUTE"},
+    {"INTERVAL SECOND", "INTERVAL '-99.999999' SECOND"},
+    {"INTERVAL SECOND(9, 9)", "INTERVAL '-999999999.999999999' SECOND(9, 9)"},
+    {"INTERVAL SECOND(3, 0)", "INTERVAL '-999' SECOND(3)"},
+    {"INTERVAL DAY TO HOUR", "INTERVAL '-99 23' DAY TO HOUR"},
+    {"INTERVAL DAY TO MINUTE", "INTERVAL '-99 23:59' DAY TO MINUTE"},
+    {"INTERVAL DAY TO SECOND", "INTERVAL '-99 23:59:59.999999' DAY TO SECOND"},
+    {"INTERVAL DAY(5) TO SECOND(9)", "INTERVAL '-99999 23:59:59.999999999' DAY(5) TO SECOND(9)"},
+    {"INTERVAL HOUR TO MINUTE", "INTERVAL '-99:59' HOUR TO MINUTE"},
+    {"INTERVAL HOUR TO SECOND", "INTERVAL '-99:59:59.999999' HOUR TO SECOND"},
+    {"INTERVAL MINUTE TO SECOND(0)", "INTERVAL '-99:59' MINUTE TO SECOND"},
+    {"INTEGER ARRAY[3]", "ARRAY[-2147483648, -2147483648, -2147483648]"},
+    {"CHARACTER VARYING(5) ARRAY[2]", "ARRAY['abcde', 'fghij']"},
+    {"INTEGER ARRAY[2] ARRAY[2]", "ARRAY[ARRAY[-2147483648, -2147483648], ARRAY[NULL, NULL]]"},
+    {"BOOLEAN ARRAY[2]", "ARRAY[FALSE, FALSE]"},
+    {"NUMERIC(5, 2) ARRAY[2]", "ARRAY[-999.99, -0.01]"},
+    {"TIMESTAMP(9) ARRAY[1]", "ARRAY[TIMESTAMP '2024-01-02 10:11:12.123456789']"},
+    {"INTERVAL DAY(5) TO SECOND(9) ARRAY[1]",
+     "ARRAY[INTERVAL '-99999 23:59:59.999999999' DAY(5) TO SECOND(9)]"},
+    {"UUID ARRAY[1]", "ARRAY[UUID '12345678-1234-1234-1234-123456789abc']"},
+    {"TIME(9) WITH TIME ZONE", "TIME WITH TIME ZONE '23:59:59.999999999-18:00'"},
+    {"TIMESTAMP(9) WITH TIME ZONE", "TIMESTAMP WITH TIME ZONE '2024-01-02 10:11:12.123456789+14:00'"},
+    {"CHARACTER(5)", "'ab'"},
+    {"ENUM('x', 'longest')", "'longest'"},
+};
+
+// The text every column hands out fits what the driver says of it, as
+// applications size their buffers: the display size and SQL_DESC_LENGTH in
+// characters, the column size for all but numbers (whose size counts
+// digits), the octet length in bytes of both C character types for text;
+// the column list and a parameter into the column describe it alike.
+TEST_F(WrittenBackTest, TextFitsTheDescribedSizes)
+{
+    auto check = [&](const std::string &declared, const std::string &literal) {
+        exec("drop table if exists sizes");
+        ASSERT_EQ(SQL_SUCCESS, exec("create table sizes (v " + declared + ")"));
+        ASSERT_EQ(SQL_SUCCESS, exec("insert into sizes values (" + literal + ")"))
+            << firstMessage(SQL_HANDLE_STMT, stmt);
+
+        ASSERT_EQ(SQL_SUCCESS, exec("select v from sizes"));
+        SQLSMALLINT type = 0, digits = 0, nullable = 0, nameLength = 0;
+        SQLULEN size = 0;
+        SQLWCHAR name[64];
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLDescribeColW(stmt, 1, name, 64, &nameLength, &type, &size, &digits, &nullable));
+        SQLLEN length = 0, displaySize = 0, octetLength = 0;
+        SQLColAttributeW(stmt, 1, SQL_DESC_LENGTH, nullptr, 0, nullptr, &length);
+        SQLColAttributeW(stmt, 1, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &displaySize);
+        SQLColAttributeW(stmt, 1, SQL_DESC_OCTET_LENGTH, nullptr, 0, nullptr, &octetLength);
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        char narrowText[1024];
+        SQLWCHAR wideText[1024];
+        SQLLEN bytes = 0, wideBytes = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_CHAR, narrowText, sizeof narrowText, &bytes));
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_WCHAR, wideText, sizeof wideText, &wideBytes));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLLEN characters = wideBytes / 2;
+        SCOPED_TRACE(std::string("text ") + narrowText);
+        EXPECT_EQ(bytes, characters) << "the test's texts are ASCII";
+        EXPECT_LE(characters, displaySize);
+        EXPECT_LE(characters, length);
+        bool number = type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_DOUBLE;
+        if (!number) {
+            EXPECT_LE((SQLULEN)characters, size);
+        }
+        if (type == SQL_VARCHAR) {
+            EXPECT_LE(bytes, octetLength);
+            EXPECT_LE(wideBytes, octetLength);
+        }
+
+        WideArg table("SIZES"), column("V");
+        ASSERT_EQ(SQL_SUCCESS, SQLColumnsW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS,
+                                           column.get(), SQL_NTS));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        SQLINTEGER listedSize = -1;
+        SQLLEN indicator = 0;
+        SQLGetData(stmt, 7, SQL_C_SLONG, &listedSize, 0, &indicator);
+        EXPECT_EQ(size, (SQLULEN)listedSize) << "COLUMN_SIZE of SQLColumns";
+        SQLFreeStmt(stmt, SQL_CLOSE);
+
+        WideArg insert("insert into sizes values (?)");
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, insert.get(), SQL_NTS));
+        ParameterDescription parameter = describeParameter(stmt, 1);
+        EXPECT_EQ(type, parameter.type);
+        EXPECT_EQ(size, parameter.size);
+        EXPECT_EQ(digits, parameter.digits);
+    };
+    for (const TypeCase &c : typeCases) {
+        SCOPED_TRACE(c.declared);
+        check(c.declared, c.literal);
+    }
+    for (const auto &c : longestTexts) {
+        SCOPED_TRACE(c.declared);
+        check(c.declared, c.literal);
+    }
+    exec("drop table if exists sizes");
 }
 
 // Text for a binary value is two hexadecimal digits a byte, bound with the

@@ -8,6 +8,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.orvex.qv.dbc.base.database.DatabaseException;
 import com.orvex.qv.dbc.base.database.IConnection;
+import com.orvex.qv.dbc.base.database.IParameterMetaData;
 import com.orvex.qv.dbc.base.database.IPreparedStatement;
 import com.orvex.qv.dbc.base.database.IResultSet;
 import com.orvex.qv.dbc.base.database.IResultSetMetaData;
@@ -196,6 +197,31 @@ class ValuesTest {
     void nullParameterStoresNull() throws DatabaseException {
         Rows.query(connection, "insert into notes values (?, ?, ?)", "2", null, null);
         assertArrayEquals(new String[] {null, null}, Rows.query(connection, "select note, noted from notes where id = 2").get(0));
+    }
+
+    /**
+     * The database describes a parameter by the value bound last, and by no type after a NULL:
+     * a prepared statement describes and binds every run as it was prepared.
+     */
+    @Test
+    void parametersKeepTheirDescriptionAcrossRuns() throws DatabaseException {
+        IPreparedStatement insert = connection.prepareStatement("insert into kinds(b, t) values (?, ?)");
+        IParameterMetaData parameters = insert.getParameterMetaData();
+        List<Integer> prepared = List.of(parameters.getParameterType(1), parameters.getPrecision(1),
+                parameters.getParameterType(2), parameters.getPrecision(2));
+        for (String[] row : new String[][] {{null, null}, {"00FF", "1"}, {null, null}, {"10", "0"}}) {
+            insert.setParameter(1, row[0]);
+            insert.setParameter(2, row[1]);
+            insert.executeQuery();
+            parameters = insert.getParameterMetaData();
+            assertEquals(prepared, List.of(parameters.getParameterType(1), parameters.getPrecision(1),
+                    parameters.getParameterType(2), parameters.getPrecision(2)));
+        }
+        insert.close();
+        List<String[]> stored = Rows.query(connection, "select b, t from kinds where b is not null order by b");
+        assertArrayEquals(new String[] {"00FF", "1"}, stored.get(0));
+        assertArrayEquals(new String[] {"10", "0"}, stored.get(1));
+        Rows.query(connection, "delete from kinds");
     }
 
     @Test
