@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 
 #include "convert/CTypes.h"
 #include "convert/ConversionContext.h"
@@ -58,6 +59,14 @@ void closeAndRelease(OdbcObject &handle, Proxy *&proxy)
         handle.recordCaughtException();
     }
     proxy = nullptr;
+}
+
+// A row's width in bytes goes into the descriptors' SQLINTEGER BIND_TYPE:
+// a wider one, cut there, would read every row after the first from the
+// wrong place.
+bool fitsBindType(SQLULEN rowWidth)
+{
+    return rowWidth <= (SQLULEN)std::numeric_limits<SQLINTEGER>::max();
 }
 
 }  // namespace
@@ -171,6 +180,8 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
                 return optionChanged(*this);
             return stored(u"SQL_ATTR_ASYNC_ENABLE", given);
         case SQL_ATTR_ROW_BIND_TYPE:
+            if (!fitsBindType(given))
+                return postError(diag::InvalidAttributeValue);
             ard.bindType = (SQLINTEGER)given;
             return stored(u"SQL_ATTR_ROW_BIND_TYPE", given);
         case SQL_ROWSET_SIZE:
@@ -199,6 +210,8 @@ SQLRETURN OdbcStatement::sqlSetStmtAttr(SQLINTEGER attribute, SQLPOINTER value,
             apd.bindOffsetPtr = static_cast<SQLLEN *>(value);
             return stored(u"SQL_ATTR_PARAM_BIND_OFFSET_PTR", given);
         case SQL_ATTR_PARAM_BIND_TYPE:
+            if (!fitsBindType(given))
+                return postError(diag::InvalidAttributeValue);
             apd.bindType = (SQLINTEGER)given;
             return stored(u"SQL_ATTR_PARAM_BIND_TYPE", given);
         case SQL_ATTR_PARAM_OPERATION_PTR:

@@ -1,7 +1,7 @@
 <?php
 // PHP's odbc extension on the driver through unixODBC, as a PHP program uses
 // it: odbc_prepare/odbc_execute, values as PHP strings, odbc_tables and
-// odbc_columns, long text and ten thousand rows.
+// odbc_columns, long text, intervals and arrays as text, ten thousand rows.
 // Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 
 require __DIR__ . '/php_checks.php';
@@ -119,6 +119,30 @@ part('long text', function () use ($c) {
     check(odbc_fetch_row($result), 'a row');
     check(odbc_result($result, 1) === $text, 'whole');
     odbc_exec($c, 'drop table php_long');
+});
+
+part('intervals and arrays as whole text', function () use ($c) {
+    // The extension sizes its buffer from the column's described length:
+    // each longest value must arrive whole, not cut and padded with garbage.
+    $columns = [
+        ['interval year', "INTERVAL '-99' YEAR", "INTERVAL '-99' YEAR"],
+        ['interval day to second', "INTERVAL '-99 23:59:59.999999' DAY TO SECOND",
+         "INTERVAL '-99 23:59:59.999999' DAY TO SECOND"],
+        ['interval day(5) to second(9)', "INTERVAL '-99999 23:59:59.999999999' DAY(5) TO SECOND(9)",
+         "INTERVAL '-99999 23:59:59.999999999' DAY TO SECOND"],
+        ['integer array[3]', 'ARRAY[-2147483648, -2147483648, -2147483648]',
+         '[-2147483648, -2147483648, -2147483648]'],
+        ['character varying(5) array[2]', "ARRAY['abcde', 'fghij']", '[abcde, fghij]'],
+    ];
+    $definitions = $literals = [];
+    foreach ($columns as $i => [$type, $literal])
+        [$definitions[], $literals[]] = ["c$i $type", $literal];
+    odbc_exec($c, 'create table php_texts (' . implode(', ', $definitions) . ')');
+    odbc_exec($c, 'insert into php_texts values (' . implode(', ', $literals) . ')');
+    $row = odbc_fetch_array(odbc_exec($c, 'select * from php_texts'));
+    foreach ($columns as $i => [$type, , $text])
+        check(($row["c$i"] ?? null) === $text, $type, $row["c$i"] ?? null);
+    odbc_exec($c, 'drop table php_texts');
 });
 
 part('ten thousand rows', function () use ($c) {

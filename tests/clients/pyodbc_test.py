@@ -126,6 +126,59 @@ class Values(ConnectedCase):
         cursor.executemany("insert into py_values values (?, ?, ?, ?, ?, ?)", rows)
         self.check_rows(rows)
 
+    def test_parameter_arrays_after_nulls(self):
+        # fast_executemany sizes its buffers from the parameters' description:
+        # NULLs sent before, in a run of their own or as a row of the array,
+        # must not change how the statement describes and sends the next values.
+        # Binary is written as the hexadecimal text it reads as, an interval
+        # as its text; a decimal is read back as its text to keep every digit.
+        sql = "insert into py_after_nulls values (?, ?, ?, ?, ?, ?, ?)"
+        rows = [
+            (1, "a text longer than one character", "00FF10", '{"a":[1,2]}', decimal.Decimal("1234.56"),
+             datetime.datetime(2024, 1, 2, 10, 11, 12, 500000), "INTERVAL '1 02:03:04.5' DAY TO SECOND"),
+            (2, None, None, None, None, None, None),
+            (3, "y" * 60, "DEADBEEF00112233", '[true,null,"x"]', decimal.Decimal("-0.05"),
+             datetime.datetime(2024, 2, 29, 23, 59, 59, 999999),
+             "INTERVAL '-99 23:59:59.999999' DAY TO SECOND"),
+        ]
+        for first_run_nulls in (True, False):
+            with self.subTest(first_run_nulls=first_run_nulls):
+                self.connection.execute(
+                    "create table py_after_nulls (n integer, t varchar(60), b varbinary(8), j json,"
+                    " d decimal(12, 2), s timestamp(6), i interval day to second)")
+                try:
+                    cursor = self.connection.cursor()
+                    if first_run_nulls:
+                        cursor.execute(sql, None, None, None, None, None, None, None)
+                    cursor.fast_executemany = True
+                    cursor.executemany(sql, rows)
+                    read = self.connection.execute(
+                        "select n, t, b, j, cast(d as varchar(20)), s, i from py_after_nulls"
+                        " where n is not null order by n").fetchall()
+                    self.assertEqual([(*row[:4], row[4] and decimal.Decimal(row[4]), *row[5:])
+                                      for row in read], rows)
+                finally:
+                    self.connection.execute("drop table py_after_nulls")
+
+    def test_parameter_arrays_into_large_objects_fail_whole(self):
+        # A large object's parameter takes up to 2 GB of text: pyodbc asks for
+        # rows wider than a bind type holds. The driver refuses them, and
+        # nothing is stored, where rows after the first used to be lost.
+        self.connection.execute("create table py_lobs (id integer, l clob)")
+        try:
+            cursor = self.connection.cursor()
+            cursor.fast_executemany = True
+            with self.assertRaises(pyodbc.Error) as refused:
+                cursor.executemany("insert into py_lobs values (?, ?)", [(1, "abc"), (2, "de")])
+            self.assertEqual("HY024", refused.exception.args[0])
+            self.assertEqual([], self.connection.execute("select * from py_lobs").fetchall())
+            cursor.fast_executemany = False
+            cursor.executemany("insert into py_lobs values (?, ?)", [(1, "abc"), (2, "de")])
+            self.assertEqual([(1, "abc"), (2, "de")],
+                             [tuple(row) for row in self.connection.execute("select * from py_lobs order by id")])
+        finally:
+            self.connection.execute("drop table py_lobs")
+
     def check_rows(self, rows):
         ids = [row[0] for row in rows]
         read = self.connection.execute(

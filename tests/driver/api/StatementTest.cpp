@@ -932,6 +932,24 @@ TEST_F(StatementTest, SizeOfZeroIsAnInvalidValue)
     EXPECT_EQ("HY024", stateOf(stmt));
 }
 
+// A row wider than the descriptors' SQLINTEGER bind type can hold (pyodbc
+// asks for one where a parameter may take 2 GB of text) is refused, never
+// cut: every row after the first would be read from the wrong place.
+TEST_F(StatementTest, RowWiderThanTheBindTypeHoldsIsAnInvalidValue)
+{
+    for (SQLINTEGER attribute : {SQL_ATTR_ROW_BIND_TYPE, SQL_ATTR_PARAM_BIND_TYPE}) {
+        SCOPED_TRACE(attribute);
+        ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, attribute, (SQLPOINTER)(SQLULEN)0x7FFFFFFF, 0));
+        for (SQLULEN width : {(SQLULEN)0x80000000u, (SQLULEN)0x100000016u}) {
+            EXPECT_EQ(SQL_ERROR, SQLSetStmtAttrW(stmt, attribute, (SQLPOINTER)width, 0));
+            EXPECT_EQ("HY024", stateOf(stmt));
+        }
+        SQLULEN kept = 0;
+        SQLGetStmtAttrW(stmt, attribute, &kept, 0, nullptr);
+        EXPECT_EQ(0x7FFFFFFFu, kept);
+    }
+}
+
 // Two data-at-execution parameters, the first sent in two pieces that are
 // joined.
 TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
