@@ -1,5 +1,6 @@
 # Perl DBI with DBD::ODBC on the driver through unixODBC, as a Perl program
-# uses it: placeholders, execute_array, the catalog methods, type_info_all,
+# uses it: placeholders, a prepared insert run with NULLs between values,
+# execute_array, the catalog methods, type_info_all,
 # long text read in pieces and a large result in batches.
 # Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 use strict;
@@ -96,6 +97,24 @@ part 'execute_array as one parameter array' => sub {
     is($arrays->selectrow_array('select count(*) from dbi_arrays'), 3, 'three rows');
     $arrays->do('drop table dbi_arrays');
     $arrays->disconnect;
+};
+
+part 'one prepared insert, NULLs between values' => sub {
+    # A run with NULLs changes nothing of how the statement's next values are
+    # stored: binary as the bytes of its hexadecimal text, JSON as JSON.
+    $dbh->do('create table dbi_runs (id integer, b varbinary(8), j json, s timestamp(6),'
+             . ' i interval day to second)');
+    my @value = ('00FF10', '{"a":[1,2]}', '2024-01-02 10:11:12.5',
+                 "INTERVAL '-99 23:59:59.999999' DAY TO SECOND");
+    my $insert = $dbh->prepare('insert into dbi_runs values (?, ?, ?, ?, ?)');
+    $insert->execute(1, undef, undef, undef, undef);
+    $insert->execute(2, @value);
+    $insert->execute(3, undef, undef, undef, undef);
+    $insert->execute(4, @value);
+    my $read = $dbh->selectall_arrayref('select id, b, j, s, i from dbi_runs order by id');
+    is_deeply($read, [[1, undef, undef, undef, undef], [2, @value], [3, undef, undef, undef, undef],
+                      [4, @value]], 'every run stored as given');
+    $dbh->do('drop table dbi_runs');
 };
 
 part 'values read back' => sub {
