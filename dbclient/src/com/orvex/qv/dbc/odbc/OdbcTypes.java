@@ -170,7 +170,7 @@ final class OdbcTypes {
         return 2 + count * elementTextSize(elementType) + 2 * (count - 1);
     }
 
-    /** An element's type and the numbers in brackets after it: TIME(3), NUMERIC(5, 2), INTEGER ARRAY[2]. */
+    /** An element's type and the numbers after it: TIME(3), NUMERIC(5, 2), INTEGER ARRAY[2]. */
     private static final Pattern ELEMENT = Pattern.compile("(.+?)\\s*(?:\\((\\d+)(?:\\s*,\\s*(\\d+))?\\)|\\[(\\d+)\\])?");
 
     /** The largest cardinality the database gives an array declared without one. */
@@ -191,7 +191,6 @@ final class OdbcTypes {
         }
         String name = element.group(1).toUpperCase(Locale.ROOT);
         Integer first = element.group(2) != null ? Integer.valueOf(element.group(2)) : null;
-        Integer second = element.group(3) != null ? Integer.valueOf(element.group(3)) : null;
         long size;
         if (name.endsWith(" ARRAY")) {
             int count = element.group(4) != null ? Integer.parseInt(element.group(4)) : LARGEST_CARDINALITY;
@@ -199,7 +198,7 @@ final class OdbcTypes {
         } else if (isInterval(name)) {
             size = elementIntervalSize(typeName.trim().toUpperCase(Locale.ROOT));
         } else {
-            size = scalarTextSize(name, first, second);
+            size = scalarTextSize(name, first);
         }
         return Math.max(size, "null".length());
     }
@@ -230,7 +229,8 @@ final class OdbcTypes {
         return intervalLiteralSize(qualifier.toString(), leading, fraction);
     }
 
-    private static long scalarTextSize(String name, Integer first, Integer second) {
+    /** By the type's name and the first number in brackets after it, its length, precision or fraction. */
+    private static long scalarTextSize(String name, Integer first) {
         switch (name) {
             case "CHARACTER":
             case "CHARACTER VARYING":
