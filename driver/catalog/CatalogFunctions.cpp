@@ -4,6 +4,7 @@
 // (and per function a column name, type list or option) reaches Java:
 // catalogs and schemas do not exist for this database.
 #include <functional>
+#include <utility>
 
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcStatement.h"
@@ -55,6 +56,17 @@ SQLRETURN OdbcStatement::catalogResult(JavaCall &&javaCall)
     return returnSuccess();
 }
 
+// A table name given as '' (not left out) is a pattern that matches only an
+// empty name, which no table has. The client takes '' for every table: the
+// answer is the catalog's layout without rows.
+template <class JavaCall>
+SQLRETURN OdbcStatement::catalogWithoutRows(JavaCall &&javaCall)
+{
+    SQLRETURN answer = catalogResult(std::forward<JavaCall>(javaCall));
+    endOfResult = true;
+    return answer;
+}
+
 SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *catalog, SQLSMALLINT catalogLength, SQLWCHAR *schema,
                                    SQLSMALLINT schemaLength, SQLWCHAR *table,
                                    SQLSMALLINT tableLength, SQLWCHAR *tableType,
@@ -68,19 +80,15 @@ SQLRETURN OdbcStatement::sqlTables(SQLWCHAR *catalog, SQLSMALLINT catalogLength,
         if (!namesEvery(c) || !namesEvery(s))
             return postError(diag::OptionalFeature);
         auto tables = [&](DatabaseMetaData &m) { return m.getTables(java(t), java(types)); };
-        // A table name given as '' (not left out) is a pattern that matches
-        // only an empty name, as ODBC's enumerations of catalogs and schemas
-        // (none here) and of table types give it. The client takes '' for
-        // every table: the answer is the table list's layout without rows.
-        // Catalog and schema may be left out for the table types too:
-        // applications that read no catalog or schema usage in SQLGetInfo
-        // pass none (DBD::ODBC for DBI's '').
+        // ODBC's enumerations of catalogs and schemas (none here) and of
+        // table types give the table name as ''. Catalog and schema may be
+        // left out for the table types too: applications that read no
+        // catalog or schema usage in SQLGetInfo pass none (DBD::ODBC for
+        // DBI's '').
         if (table && t.IsEmpty()) {
             if (types == u"%" && c.IsEmpty() && s.IsEmpty())
                 return catalogResult([&](DatabaseMetaData &m) { return m.getTableTypes(); });
-            SQLRETURN answer = catalogResult(tables);
-            endOfResult = true;
-            return answer;
+            return catalogWithoutRows(tables);
         }
         return catalogResult(tables);
     });
@@ -96,7 +104,10 @@ SQLRETURN OdbcStatement::sqlColumns(SQLWCHAR *catalog, SQLSMALLINT catalogLength
                 t = argument(table, tableLength), name = argument(column, columnLength);
         traceFlow(u"\tcatalog=%s schema=%s table=%s column=%s", c.getString(), s.getString(),
                   t.getString(), name.getString());
-        return catalogResult([&](DatabaseMetaData &m) { return m.getColumns(java(t), java(name)); });
+        auto columns = [&](DatabaseMetaData &m) { return m.getColumns(java(t), java(name)); };
+        if (table && t.IsEmpty())
+            return catalogWithoutRows(columns);
+        return catalogResult(columns);
     });
 }
 

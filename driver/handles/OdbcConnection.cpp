@@ -239,15 +239,29 @@ SQLRETURN OdbcConnection::sqlGetFunctions(SQLUSMALLINT functionId, SQLUSMALLINT 
 
 // --- statements of the connection -------------------------------------------
 
-SQLRETURN OdbcConnection::sqlNativeSql(SQLWCHAR *inText, SQLINTEGER inLength, SQLWCHAR *,
-                                       SQLINTEGER, SQLINTEGER *)
+// The driver sends a statement's text to the client as the application
+// wrote it, so the text the database receives is the text given. Its length
+// is the whole text's, also when the buffer holds only the beginning.
+SQLRETURN OdbcConnection::sqlNativeSql(SQLWCHAR *inText, SQLINTEGER inLength, SQLWCHAR *outText,
+                                       SQLINTEGER bufferLength, SQLINTEGER *outLength)
 {
     return run([&]() -> SQLRETURN {
         if (!inText)
             return postError(diag::InvalidNullPointer);
-        if (inLength != SQL_NTS && inLength < 0)
+        if ((inLength != SQL_NTS && inLength < 0) || (outText && bufferLength < 0))
             return postError(diag::InvalidStringLength);
-        return postError(diag::NotSupported);
+        // A copy first: the application may pass one buffer for both texts.
+        std::u16string text = inLength == SQL_NTS ? std::u16string(wide(inText))
+                                                  : std::u16string(wide(inText), inLength);
+        if (outLength)
+            *outLength = (SQLINTEGER)text.size();
+        if (!outText)
+            return returnSuccess();
+        if (copyText(text.data(), (SQLLEN)text.size(), wide(outText), bufferLength).truncated) {
+            addWarning(diag::StringTruncated);
+            return SQL_SUCCESS_WITH_INFO;
+        }
+        return returnSuccess();
     });
 }
 

@@ -81,9 +81,10 @@ SQLSMALLINT defaultParameterCType(SQLSMALLINT sqlType)
 QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
 
 // Whether a statement calls a procedure: "{call ...}", "{? = call ...}" (the
-// escape clause) or "call ...".
-bool isProcedureCall(const char16_t *text)
+// escape clause) or "call ...". `returnsValue` tells the second form.
+bool isProcedureCall(const char16_t *text, bool &returnsValue)
 {
+    returnsValue = false;
     auto skipBlanks = [&] {
         while (*text == u' ' || (*text >= u'\t' && *text <= u'\r'))
             ++text;
@@ -99,6 +100,7 @@ bool isProcedureCall(const char16_t *text)
                 return false;
             ++text;
             skipBlanks();
+            returnsValue = true;
         }
     }
     static const char16_t keyword[] = u"call";
@@ -107,6 +109,7 @@ bool isProcedureCall(const char16_t *text)
             return false;
     bool continues = (*text >= u'a' && *text <= u'z') || (*text >= u'A' && *text <= u'Z') ||
                      (*text >= u'0' && *text <= u'9') || *text == u'_';
+    returnsValue = returnsValue && !continues;
     return !continues;
 }
 
@@ -215,7 +218,8 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     // An execution left waiting for data (a refused piece) ends here.
     needData = valueAsked = false;
     parameterCount = 0;
-    procedureCall = isProcedureCall(text);
+    bool returnsValue = false;
+    procedureCall = isProcedureCall(text, returnsValue);
     traceFlow(u"query=[%s]", text);
     if (!connection->isConnected())
         return postError(diag::ConnectionDoesNotExist);
@@ -227,8 +231,12 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     ParameterMetaData parameters = preparedStatement->getParameterMetaData();
     implementationRowDescriptor->setMetaData(columns, parameters);
     implementationParamDescriptor->setMetaData(columns, parameters);
-    columnCount = (SQLSMALLINT)columns.getColumnCount();
-    callColumns = columnCount;
+    callColumns = columns.getColumnCount();
+    // A call's return value goes to its first marker: its run leaves no
+    // result to describe. (Bound as an input, as by applications that bind
+    // no outputs, the marker is the routine's first argument instead, and
+    // the run hands back the call's row.)
+    columnCount = (SQLSMALLINT)(returnsValue ? 0 : callColumns);
     parameterCount = parameters.getParameterCount();
     implementationParamDescriptor->describeAllParameters();
     return returnSuccess();
@@ -371,7 +379,10 @@ SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
                                                       : SQL_PARAM_SUCCESS;
     }
     dataAtExecParam = 0;
-    if (ran > 0 && failed == ran)
+    // Without a status array the application cannot learn which set
+    // failed, and most take SQL_SUCCESS_WITH_INFO for success: a refused
+    // set would be lost unnoticed. The sets that succeeded stay stored.
+    if (failed > 0 && (failed == ran || !status))
         return SQL_ERROR;
     return failed ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
@@ -498,7 +509,13 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
 SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &implementation,
                                           SQLLEN sourceChars, SQLLEN &length)
 {
-    SQLULEN capacity = std::max<SQLULEN>(implementation.length, (SQLULEN)std::max<SQLLEN>(sourceChars, 0));
+    // The character converters judge the fit with the terminator counted,
+    // and narrow text with one character more: a text written whole must
+    // not warn of a cut. A text too long for its column is the database's
+    // to refuse (22001).
+    constexpr SQLLEN judgedBeyondText = 2;
+    SQLULEN capacity = std::max<SQLULEN>(
+        implementation.length, (SQLULEN)(std::max<SQLLEN>(sourceChars, 0) + judgedBeyondText));
     if (parameterBuffer.size() < capacity + 1)
         parameterBuffer.resize(capacity + 1);
     SQLRETURN code;

@@ -238,6 +238,9 @@ private:
     // attached as the statement's cursor.
     template <class JavaCall>
     SQLRETURN catalogResult(JavaCall &&javaCall);
+    // The same result's layout, its rows never fetched.
+    template <class JavaCall>
+    SQLRETURN catalogWithoutRows(JavaCall &&javaCall);
 
     // --- clean-up (StatementAttributes.cpp) ------------------------------------
     void closeCursor();

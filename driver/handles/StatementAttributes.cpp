@@ -358,10 +358,12 @@ SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT column, SQLWCHAR *name,
                 *nullable = SQL_NO_NULLS;
             return returnStringShort(name, bufferLength, nameLength, u"");
         }
+        // The columns SQLNumResultCols counts: a call whose values go to
+        // its markers has none.
+        if (column < 1 || column > columnCount)
+            return postError(diag::InvalidDescriptorIndex);
         ResultSetMetaData columns =
             resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
-        if (column < 1 || column > columns.getColumnCount())
-            return postError(diag::InvalidDescriptorIndex);
         QOTString columnName = columns.getColumnName(column);
         const char16_t *text = columnName.getNativeW();
         traceFlow(u"  column name = %s", text);
@@ -395,7 +397,7 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
             return postError(diag::ColAttributeSequence);
         ResultSetMetaData columns =
             resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
-        int count = columns.getColumnCount();
+        int count = columnCount;
         // The column count is a header field: no column is needed for it.
         bool countField = fieldId == SQL_COLUMN_COUNT || fieldId == SQL_DESC_COUNT;
         if (!countField && column == 0 && bookmarksOn())

@@ -88,12 +88,11 @@ const std::size_t driverFunctionCount = sizeof driverFunctions / sizeof driverFu
 
 namespace {
 
-// The database client has no procedures or privileges to list and no
-// translation of its own SQL; its cursors are read-only and fetch forward
-// only, so there are no bulk operations.
+// The database client has no procedures or privileges to list; its cursors
+// are read-only and fetch forward only, so there are no bulk operations.
 constexpr SQLUSMALLINT unreportedFunctions[] = {
-    SQL_API_SQLBULKOPERATIONS, SQL_API_SQLCOLUMNPRIVILEGES, SQL_API_SQLNATIVESQL,
-    SQL_API_SQLPROCEDURECOLUMNS, SQL_API_SQLPROCEDURES,     SQL_API_SQLTABLEPRIVILEGES,
+    SQL_API_SQLBULKOPERATIONS,   SQL_API_SQLCOLUMNPRIVILEGES, SQL_API_SQLPROCEDURECOLUMNS,
+    SQL_API_SQLPROCEDURES,       SQL_API_SQLTABLEPRIVILEGES,
 };
 
 }  // namespace

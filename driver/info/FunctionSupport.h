@@ -24,8 +24,8 @@ struct DriverFunction {
 extern const DriverFunction driverFunctions[];
 extern const std::size_t driverFunctionCount;
 
-// Exported but not reported: procedures, privileges and SQLNativeSql (called
-// directly, they answer IM001), and SQLBulkOperations (HYC00).
+// Exported but not reported: procedures and privileges (called directly,
+// they answer IM001), and SQLBulkOperations (HYC00).
 bool isReportedFunction(SQLUSMALLINT id);
 
 // Builds the answer tables; safe to call more than once and from any thread.

@@ -224,6 +224,42 @@ class Values(ConnectedCase):
             self.connection.execute("drop table py_original")
             self.connection.execute("drop table py_copy")
 
+    def test_parameter_array_with_a_refused_row_raises(self):
+        # fast_executemany binds no status array: a refused row must fail the
+        # call, not vanish behind a success. The other rows are stored.
+        self.connection.execute("create table py_refused (k integer primary key, s varchar(5))")
+        try:
+            self.connection.execute("insert into py_refused values (3, 'x')")
+            cursor = self.connection.cursor()
+            cursor.fast_executemany = True
+            with self.assertRaises(pyodbc.IntegrityError) as refused:
+                cursor.executemany("insert into py_refused values (?, ?)",
+                                   [(1, "a"), (2, "b"), (3, "c"), (4, "d"), (5, "e")])
+            self.assertEqual("23000", refused.exception.args[0])
+            self.assertEqual([(1, "a"), (2, "b"), (3, "x"), (4, "d"), (5, "e")],
+                             [tuple(row) for row in
+                              self.connection.execute("select * from py_refused order by k")])
+        finally:
+            self.connection.execute("drop table py_refused")
+
+    def test_long_text_parameters_warn_of_nothing(self):
+        # A text that fits its column leaves no message however long it is;
+        # one too long for it is a DataError (22001).
+        self.connection.execute("create table py_long_text (t varchar(10000))")
+        try:
+            cursor = self.connection.cursor()
+            for text in ("x" * 4000, "€" * 4000, "y" * 10000):
+                with self.subTest(length=len(text), first=text[0]):
+                    cursor.execute("insert into py_long_text values (?)", text)
+                    self.assertEqual([], cursor.messages)
+            with self.assertRaises(pyodbc.DataError) as refused:
+                cursor.execute("insert into py_long_text values (?)", "z" * 10001)
+            self.assertEqual("22001", refused.exception.args[0])
+            self.assertEqual([4000, 4000, 10000], [row[0] for row in self.connection.execute(
+                "select char_length(t) from py_long_text order by char_length(t)")])
+        finally:
+            self.connection.execute("drop table py_long_text")
+
     def test_bigint_arrives_as_double(self):
         # A bigint is described as a double; its text keeps every digit.
         row = self.connection.execute(

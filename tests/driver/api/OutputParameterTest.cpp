@@ -58,6 +58,22 @@ protected:
                                                 0, &n, 0, &nIndicator));
         bind(v, 2, SQL_PARAM_OUTPUT);
     }
+    // {? = call qv_repeat(in part, in times)}: "ab" `times` times, returned
+    // into `result` of `size` bytes.
+    struct Repeat {
+        char part[3] = "ab";
+        SQLINTEGER times = 0;
+        SQLLEN resultLength = 0, partLength = SQL_NTS, timesIndicator = 0;
+    };
+    void bindRepeat(Repeat &r, char *result, SQLLEN size)
+    {
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                                100, 0, result, size, &r.resultLength));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                                10, 0, r.part, 0, &r.partLength));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER,
+                                                0, 0, &r.times, 0, &r.timesIndicator));
+    }
     // The four values the call handed back, and its row went to the
     // parameters: the statement has no cursor.
     void expectReceived(const Values &v, SQLINTEGER number, double amount, const char *text,
@@ -141,20 +157,13 @@ TEST_F(OutputParameterTest, OutputParametersAndNulls)
 TEST_F(OutputParameterTest, ReturnValueLongerThanItsBuffer)
 {
     char result[8] = "";
-    SQLLEN resultLength = 0;
-    char text[] = "ab";
-    SQLINTEGER times = 10;
-    SQLLEN textLength = SQL_NTS, timesIndicator = 0;
-    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 100,
-                                            0, result, sizeof result, &resultLength));
-    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
-                                            text, 0, &textLength));
-    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 3, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                            &times, 0, &timesIndicator));
+    Repeat r;
+    r.times = 10;
+    bindRepeat(r, result, sizeof result);
     EXPECT_EQ(SQL_SUCCESS_WITH_INFO, exec("{? = call qv_repeat(?, ?)}"));
     EXPECT_EQ("01004", stateOf(stmt));
     EXPECT_STREQ("abababa", result);
-    EXPECT_EQ(20, resultLength);
+    EXPECT_EQ(20, r.resultLength);
 }
 
 // The failures outputs can meet: a value its C type cannot hold (22003, the
@@ -331,6 +340,52 @@ TEST_F(OutputParameterTest, CallWithOutputsAndAParameterArray)
         }
         SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
     }
+}
+
+// A call's return value goes to its first marker, so the prepared call
+// describes no result, as its run leaves none; other calls and queries
+// describe the row they were prepared with.
+TEST_F(OutputParameterTest, PreparedCallOfAFunctionDescribesNoColumns)
+{
+    struct Case {
+        const char *sql;
+        SQLSMALLINT columns;
+    } cases[] = {
+        {"{? = call qv_repeat(?, ?)}", 0},
+        {"{ ?=call qv_repeat(?, ?)}", 0},
+        {"{call qv_describe(?)}", 4},
+        {"select comp from zzent171 where comp = ?", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        WideArg text(c.sql);
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, text.get(), SQL_NTS));
+        SQLSMALLINT columns = -1;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+        EXPECT_EQ(c.columns, columns);
+        SQLLEN count = -1;
+        EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 0, SQL_DESC_COUNT, nullptr, 0, nullptr, &count));
+        EXPECT_EQ(c.columns, count);
+        SQLSMALLINT type = 0;
+        EXPECT_EQ(c.columns ? SQL_SUCCESS : SQL_ERROR,
+                  SQLDescribeColW(stmt, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr));
+    }
+
+    // Prepared, bound, run: the value is in the first marker and no cursor
+    // is open, as the description said.
+    WideArg call("{? = call qv_repeat(?, ?)}");
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, call.get(), SQL_NTS));
+    char result[16] = "";
+    Repeat r;
+    r.times = 3;
+    bindRepeat(r, result, sizeof result);
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+    EXPECT_STREQ("ababab", result);
+    SQLSMALLINT columns = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+    EXPECT_EQ(0, columns);
+    EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+    EXPECT_EQ("24000", stateOf(stmt));
 }
 
 // Without output parameters bound, the call's row is an ordinary result

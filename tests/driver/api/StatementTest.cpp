@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -1541,6 +1542,186 @@ TEST_F(StatementTest, ParameterArrayRunsEverySet)
     exec("drop table stmt_array");
 }
 
+// A text parameter of any length is sent whole, and only the database judges
+// its fit: a text that fits its column leaves no message (where texts longer
+// than the work buffer's first size once warned of a cut they had not
+// suffered), and one too long for it answers 22001 alone. Bound and sent with
+// SQLPutData, narrow and wide.
+TEST_F(StatementTest, LongTextParametersAreSentWholeWithoutFalseWarnings)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT cType;
+        SQLLEN characters;
+        bool atExecution;
+        SQLRETURN answer;
+        const char *state;  // of the first record
+    } cases[] = {
+        {"narrow, short", SQL_C_CHAR, 5, false, SQL_SUCCESS, ""},
+        {"narrow, two below the first room", SQL_C_CHAR, 3090, false, SQL_SUCCESS, ""},
+        {"narrow, one below the first room", SQL_C_CHAR, 3091, false, SQL_SUCCESS, ""},
+        {"narrow, at the first room", SQL_C_CHAR, 3092, false, SQL_SUCCESS, ""},
+        {"narrow, one beyond the first room", SQL_C_CHAR, 3093, false, SQL_SUCCESS, ""},
+        {"narrow, far beyond the first room", SQL_C_CHAR, 4000, false, SQL_SUCCESS, ""},
+        {"narrow, the column's size", SQL_C_CHAR, 10000, false, SQL_SUCCESS, ""},
+        {"narrow, too long for the column", SQL_C_CHAR, 10001, false, SQL_ERROR, "22001"},
+        {"wide, one below the first room", SQL_C_WCHAR, 3091, false, SQL_SUCCESS, ""},
+        {"wide, at the first room", SQL_C_WCHAR, 3092, false, SQL_SUCCESS, ""},
+        {"wide, one beyond the first room", SQL_C_WCHAR, 3093, false, SQL_SUCCESS, ""},
+        {"wide, far beyond the first room", SQL_C_WCHAR, 4000, false, SQL_SUCCESS, ""},
+        {"wide, too long for the column", SQL_C_WCHAR, 10001, false, SQL_ERROR, "22001"},
+        {"narrow at execution, far beyond the first room", SQL_C_CHAR, 4000, true, SQL_SUCCESS, ""},
+        {"wide at execution, at the first room", SQL_C_WCHAR, 3092, true, SQL_SUCCESS, ""},
+        {"wide at execution, too long for the column", SQL_C_WCHAR, 10001, true, SQL_ERROR, "22001"},
+    };
+    exec("drop table if exists stmt_long");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_long (t varchar(10000))"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        ASSERT_EQ(SQL_SUCCESS, exec("delete from stmt_long"));
+        ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_long values (?)"));
+        std::string narrowText((std::size_t)c.characters, 'x');
+        std::u16string wideText((std::size_t)c.characters, u'x');
+        bool wide = c.cType == SQL_C_WCHAR;
+        SQLPOINTER data = wide ? (SQLPOINTER)wideText.c_str() : (SQLPOINTER)narrowText.c_str();
+        SQLLEN bytes = c.characters * (wide ? 2 : 1);
+        SQLLEN indicator = c.atExecution ? SQL_LEN_DATA_AT_EXEC(bytes) : bytes;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, c.cType, SQL_VARCHAR,
+                                                10000, 0, data, bytes, &indicator));
+        SQLRETURN rc = SQLExecute(stmt);
+        if (c.atExecution) {
+            ASSERT_EQ(SQL_NEED_DATA, rc);
+            SQLPOINTER token = nullptr;
+            ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &token));
+            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, data, bytes));
+            rc = SQLParamData(stmt, &token);
+        }
+        EXPECT_EQ(c.answer, rc);
+        SQLSMALLINT records = 0;
+        SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 0, SQL_DIAG_NUMBER, &records, 0, nullptr);
+        EXPECT_EQ(*c.state ? 1 : 0, records) << firstMessage(SQL_HANDLE_STMT, stmt);
+        if (*c.state) {
+            EXPECT_EQ(c.state, stateOf(stmt));
+        }
+        EXPECT_EQ(c.answer == SQL_SUCCESS ? 1 : 0,
+                  count("select count(*) from stmt_long where char_length(t) = " +
+                        std::to_string(c.characters)));
+    }
+    exec("drop table stmt_long");
+}
+
+// The answer to a parameter array in which sets are refused: with a status
+// array the statuses tell which, and a partial failure answers
+// SQL_SUCCESS_WITH_INFO; without one (ODBC 2's SQLParamOptions has none) any
+// refused set answers SQL_ERROR, since applications take
+// SQL_SUCCESS_WITH_INFO for success. Every set runs either way, the others
+// stay stored, and each diagnostic names its set.
+TEST_F(StatementTest, ParameterArrayAnswerTellsOfRefusedSets)
+{
+    enum Layout { columnWise, rowWise, paramOptions };
+    struct Case {
+        const char *name;
+        bool statusBound;
+        Layout layout;
+        SQLINTEGER ids[3];  // key 3 is taken before the run
+        SQLRETURN answer;
+    } cases[] = {
+        {"status array, none refused, column-wise", true, columnWise, {1, 2, 4}, SQL_SUCCESS},
+        {"status array, none refused, row-wise", true, rowWise, {1, 2, 4}, SQL_SUCCESS},
+        {"status array, one refused, column-wise", true, columnWise, {1, 3, 4}, SQL_SUCCESS_WITH_INFO},
+        {"status array, one refused, row-wise", true, rowWise, {1, 3, 4}, SQL_SUCCESS_WITH_INFO},
+        {"status array, every one refused, column-wise", true, columnWise, {3, 3, 3}, SQL_ERROR},
+        {"status array, every one refused, row-wise", true, rowWise, {3, 3, 3}, SQL_ERROR},
+        {"no status array, none refused, column-wise", false, columnWise, {1, 2, 4}, SQL_SUCCESS},
+        {"no status array, none refused, row-wise", false, rowWise, {1, 2, 4}, SQL_SUCCESS},
+        {"no status array, one refused, column-wise", false, columnWise, {1, 3, 4}, SQL_ERROR},
+        {"no status array, one refused, row-wise", false, rowWise, {1, 3, 4}, SQL_ERROR},
+        {"no status array, every one refused, column-wise", false, columnWise, {3, 3, 3}, SQL_ERROR},
+        {"no status array, every one refused, row-wise", false, rowWise, {3, 3, 3}, SQL_ERROR},
+        {"SQLParamOptions, none refused", false, paramOptions, {1, 2, 4}, SQL_SUCCESS},
+        {"SQLParamOptions, one refused", false, paramOptions, {1, 3, 4}, SQL_ERROR},
+    };
+    struct Row {
+        SQLINTEGER id;
+        SQLLEN idIndicator;
+        SQLCHAR name[8];
+        SQLLEN nameIndicator;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
+        exec("drop table if exists stmt_refused");
+        ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_refused (id integer primary key, name varchar(8))"));
+        ASSERT_EQ(SQL_SUCCESS, exec("insert into stmt_refused values (3, 'taken')"));
+        ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_refused values (?, ?)"));
+
+        Row rows[3];
+        SQLINTEGER ids[3];
+        SQLLEN idIndicators[3] = {0, 0, 0};
+        SQLCHAR names[3][8];
+        SQLLEN nameIndicators[3] = {SQL_NTS, SQL_NTS, SQL_NTS};
+        for (int i = 0; i < 3; ++i) {
+            ids[i] = c.ids[i];
+            std::snprintf(reinterpret_cast<char *>(names[i]), 8, "set %d", i + 1);
+            rows[i] = Row{ids[i], 0, {}, SQL_NTS};
+            std::memcpy(rows[i].name, names[i], 8);
+        }
+        SQLUSMALLINT status[3] = {99, 99, 99};
+        SQLULEN processed = 99;
+        if (c.layout == paramOptions) {
+            ASSERT_EQ(SQL_SUCCESS, SQLParamOptions(stmt, 3, &processed));
+        } else {
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+        }
+        if (c.statusBound)
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+        if (c.layout == rowWise) {
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_BIND_TYPE, (SQLPOINTER)sizeof(Row), 0);
+            SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &rows[0].id,
+                             0, &rows[0].idIndicator);
+            SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0,
+                             rows[0].name, 8, &rows[0].nameIndicator);
+        } else {
+            SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids, 0,
+                             idIndicators);
+            SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0, names, 8,
+                             nameIndicators);
+        }
+        EXPECT_EQ(c.answer, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(3u, processed);
+
+        std::vector<SQLLEN> refusedSets, diagnosedSets;
+        std::vector<SQLUSMALLINT> expectedStatus;
+        for (int i = 0; i < 3; ++i) {
+            bool refused = c.ids[i] == 3;
+            if (refused)
+                refusedSets.push_back(i + 1);
+            expectedStatus.push_back(refused ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS);
+            std::string name = "set " + std::to_string(i + 1);
+            EXPECT_EQ(refused ? 0 : 1, count("select count(*) from stmt_refused where id = " +
+                                             std::to_string(c.ids[i]) + " and name = '" + name + "'"))
+                << name;
+        }
+        std::vector<SQLUSMALLINT> untouched(3, 99);
+        EXPECT_EQ(c.statusBound ? expectedStatus : untouched,
+                  std::vector<SQLUSMALLINT>(status, status + 3));
+        for (SQLSMALLINT record = 1;; ++record) {
+            SQLLEN row = 0;
+            if (SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, record, SQL_DIAG_ROW_NUMBER, &row, 0,
+                                 nullptr) != SQL_SUCCESS)
+                break;
+            EXPECT_EQ("23000", stateOf(stmt, record));
+            diagnosedSets.push_back(row);
+        }
+        EXPECT_EQ(refusedSets, diagnosedSets);
+    }
+    exec("drop table stmt_refused");
+}
+
 // Row-wise sets bound at offsets from a null base, the rows' address given as
 // the bind offset, as pyodbc's fast_executemany binds them (nothing at offset
 // 0: a null address stays null).
@@ -2180,11 +2361,64 @@ TEST_F(StatementTest, CatalogNamesMatchWithoutRegardToCase)
         {"SQLPrimaryKeys in upper case", [&] { return primaryKeys("QTCASE"); }, 1},
         {"SQLSpecialColumns in upper case", [&] { return specialColumns("QTCASE"); }, 1},
         {"SQLPrimaryKeys of no table", [&] { return primaryKeys("QtCaseX"); }, 0},
+        // '' is a name no table has, as in SQLTables; left out, the name
+        // stands for every table.
+        {"SQLColumns of an empty table name", [&] { return columns("", "%"); }, 0},
+        {"SQLColumns of every table", [&] {
+             return rows(SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)) >= 3;
+         }, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.rows, c.count()) << c.name;
     exec("drop table QtCase");
     exec("drop table Qt_Case");
+}
+
+// Every number type's size counts decimal digits, and NUM_PREC_RADIX says
+// so (a radix of 2 would read INTEGER's 10 as bits); types without a radix
+// leave it NULL. In the column list and in the type list alike.
+TEST_F(StatementTest, NumberSizesCountDecimalDigits)
+{
+    exec("drop table if exists stmt_radix");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_radix (i integer, s smallint, b bigint,"
+                                " d double precision, r real, n decimal(20, 2), o boolean,"
+                                " v varchar(5), t date)"));
+    SQLFreeStmt(stmt, SQL_CLOSE);
+    struct Case {
+        const char *column;
+        SQLSMALLINT type;   // for the type list
+        SQLINTEGER size;    // in the column list
+        SQLINTEGER radix;   // -1: NULL
+    } cases[] = {
+        // Big integers and decimals are given as doubles, truth values as
+        // small integers.
+        {"i", SQL_INTEGER, 10, 10},      {"s", SQL_SMALLINT, 5, 10},
+        {"b", SQL_DOUBLE, 19, 10},       {"d", SQL_DOUBLE, 15, 10},
+        {"r", SQL_DOUBLE, 15, 10},       {"n", SQL_DOUBLE, 20, 10},
+        {"o", SQL_SMALLINT, 5, 10},      {"v", SQL_VARCHAR, 5, -1},
+        {"t", SQL_TYPE_DATE, 10, -1},
+    };
+    auto integerOf = [&](SQLUSMALLINT column) {
+        SQLINTEGER value = 0;
+        SQLLEN length = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, column, SQL_C_SLONG, &value, 0, &length));
+        return length == SQL_NULL_DATA ? -1 : value;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        WideArg table("stmt_radix"), column(c.column);
+        ASSERT_EQ(SQL_SUCCESS, SQLColumnsW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS,
+                                           column.get(), SQL_NTS));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        EXPECT_EQ(c.size, integerOf(7));
+        EXPECT_EQ(c.radix, integerOf(10));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        ASSERT_EQ(SQL_SUCCESS, SQLGetTypeInfoW(stmt, c.type));
+        while (SQLFetch(stmt) == SQL_SUCCESS)
+            EXPECT_EQ(c.radix, integerOf(18)) << textOf(stmt, 1);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+    exec("drop table stmt_radix");
 }
 
 // The database has neither catalogs nor schemas, as the enumerations say:

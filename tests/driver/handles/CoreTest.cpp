@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "connect/ConnectionValues.h"
@@ -393,16 +394,57 @@ TEST_F(ConnectionTest, CurrentCatalogIsEmptyAndStaysInItsBuffer)
     EXPECT_EQ("xyz", narrow(buffer));
 }
 
-TEST_F(ConnectionTest, UnsupportedCallsAnswerWithADiagnostic)
+// SQLNativeSql hands the text back as the driver sends it, unchanged: its
+// length is the whole text's, and a buffer too small holds a terminated
+// beginning with 01004.
+TEST_F(ConnectionTest, NativeSqlIsTheTextAsGiven)
 {
-    WideArg sql("select 1");
-    SQLWCHAR out[16];
-    EXPECT_EQ(SQL_ERROR, connection.sqlNativeSql(nullptr, SQL_NTS, out, 16, nullptr));
-    EXPECT_EQ("HY009", stateOf(connection));
-    EXPECT_EQ(SQL_ERROR, connection.sqlNativeSql(sql.get(), -2, out, 16, nullptr));
-    EXPECT_EQ("HY090", stateOf(connection));
-    EXPECT_EQ(SQL_ERROR, connection.sqlNativeSql(sql.get(), SQL_NTS, out, 16, nullptr));
-    EXPECT_EQ("IM001", stateOf(connection));
+    struct Case {
+        const char *name;
+        const char *text;  // null: no text
+        SQLINTEGER textLength;
+        SQLINTEGER bufferLength;  // characters; -100: no buffer
+        SQLRETURN answer;
+        const char *state;     // of the first record
+        const char *written;   // the buffer afterwards
+        SQLINTEGER length;     // the length output, -1: left alone
+    } cases[] = {
+        {"a terminated text", "{call f(?)} -- as written", SQL_NTS, 64, SQL_SUCCESS, "(none)",
+         "{call f(?)} -- as written", 25},
+        {"a counted text", "select 1 from t", 8, 64, SQL_SUCCESS, "(none)", "select 1", 8},
+        {"a buffer with room for the terminator", "select 1", SQL_NTS, 9, SQL_SUCCESS, "(none)",
+         "select 1", 8},
+        {"a buffer one character short", "select 1", SQL_NTS, 8, SQL_SUCCESS_WITH_INFO, "01004",
+         "select ", 8},
+        {"a buffer of no characters", "select 1", SQL_NTS, 0, SQL_SUCCESS_WITH_INFO, "01004",
+         "untouched", 8},
+        {"no buffer, the length alone", "select 1", SQL_NTS, -100, SQL_SUCCESS, "(none)", "untouched", 8},
+        {"an empty text", "", SQL_NTS, 64, SQL_SUCCESS, "(none)", "", 0},
+        {"no text", nullptr, SQL_NTS, 64, SQL_ERROR, "HY009", "untouched", -1},
+        {"a negative text length", "select 1", -2, 64, SQL_ERROR, "HY090", "untouched", -1},
+        {"a negative buffer length", "select 1", SQL_NTS, -1, SQL_ERROR, "HY090", "untouched", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<WideArg> text(c.text ? new WideArg(c.text) : nullptr);
+        SQLWCHAR out[64];
+        setText(out, "untouched");
+        SQLINTEGER length = -1;
+        EXPECT_EQ(c.answer,
+                  connection.sqlNativeSql(text ? text->get() : nullptr, c.textLength,
+                                          c.bufferLength == -100 ? nullptr : out,
+                                          c.bufferLength == -100 ? 0 : c.bufferLength, &length));
+        EXPECT_EQ(c.state, stateOf(connection));
+        EXPECT_EQ(c.written, narrow(out));
+        EXPECT_EQ(c.length, length);
+    }
+    // One buffer for both texts.
+    SQLWCHAR both[16];
+    setText(both, "select 2");
+    SQLINTEGER length = 0;
+    EXPECT_EQ(SQL_SUCCESS, connection.sqlNativeSql(both, SQL_NTS, both, 16, &length));
+    EXPECT_EQ("select 2", narrow(both));
+    EXPECT_EQ(8, length);
 }
 
 TEST_F(ConnectionTest, DisconnectWithoutConnection)

@@ -42,13 +42,13 @@ TEST_F(FunctionSupport, SingleIds)
         {SQL_API_SQLFETCHSCROLL, SQL_TRUE},
         {SQL_API_SQLGETDIAGREC, SQL_TRUE},
         {SQL_API_SQLCOLATTRIBUTE, SQL_TRUE},
+        {SQL_API_SQLNATIVESQL, SQL_TRUE},
         // Exported but doing no work: unixODBC answers for them.
         {SQL_API_SQLBULKOPERATIONS, SQL_FALSE},
         {SQL_API_SQLPROCEDURES, SQL_FALSE},
         {SQL_API_SQLPROCEDURECOLUMNS, SQL_FALSE},
         {SQL_API_SQLCOLUMNPRIVILEGES, SQL_FALSE},
         {SQL_API_SQLTABLEPRIVILEGES, SQL_FALSE},
-        {SQL_API_SQLNATIVESQL, SQL_FALSE},
         // Not exported.
         {SQL_API_SQLBINDPARAM, SQL_FALSE},
         {SQL_API_SQLCANCELHANDLE, SQL_FALSE},
@@ -72,8 +72,8 @@ TEST_F(FunctionSupport, AllFunctionsMatchesTheExportList)
             expected[driverFunctions[i].id] = SQL_TRUE;
     }
     EXPECT_EQ(table, expected);
-    // In numbers: 1 to 72 but 25 to 39 and the six unreported, all else 0.
-    const std::set<SQLUSMALLINT> unreported = {24, 56, 62, 66, 67, 70};
+    // In numbers: 1 to 72 but 25 to 39 and the five unreported, all else 0.
+    const std::set<SQLUSMALLINT> unreported = {24, 56, 66, 67, 70};
     for (SQLUSMALLINT id = 0; id < 100; ++id) {
         const bool exported = id >= 1 && id <= 72 && !(id >= 25 && id <= 39) && !unreported.count(id);
         EXPECT_EQ(table[id], exported ? SQL_TRUE : SQL_FALSE) << id;
@@ -103,7 +103,7 @@ TEST_F(FunctionSupport, Odbc3BitmapMatchesTheExportList)
 
     // The words that are set, as the layout puts them.
     const std::vector<std::pair<int, SQLUSMALLINT>> words = {
-        {0, 0xfffe}, {1, 0xff}, {2, 0xff00}, {3, 0xbeff}, {4, 0x1b3}, {62, 0xfa00}, {63, 0x3f5f}};
+        {0, 0xfffe}, {1, 0xff}, {2, 0xff00}, {3, 0xfeff}, {4, 0x1b3}, {62, 0xfa00}, {63, 0x3f5f}};
     std::vector<SQLUSMALLINT> expected(SQL_API_ODBC3_ALL_FUNCTIONS_SIZE, 0);
     for (const auto &word : words)
         expected[word.first] = word.second;

@@ -298,6 +298,16 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         });
     }
 
+    /**
+     * NUM_PREC_RADIX: 10 for every type given as a number, null for the others. The sizes count
+     * decimal digits for every number type (a double's 53 bits as 15 digits, a truth value as a
+     * small integer's 5), where the database's radix of 2 would read them as bits.
+     */
+    private static Column radix(int type) {
+        return new Column("NUM_PREC_RADIX", type,
+                (jdbc, version) -> OdbcTypes.isNumber(odbcType(jdbc, version)) ? 10 : null);
+    }
+
     /** CHAR_OCTET_LENGTH is for text only: JDBC gives numbers and dates their precision there. */
     private static Column charOctetLength() {
         return new Column("CHAR_OCTET_LENGTH", Types.INTEGER,
@@ -356,7 +366,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
     private static final Column[] COLUMNS = {
         none("TABLE_CAT"), none("TABLE_SCHEM"), text("TABLE_NAME"), text("COLUMN_NAME"), dataType("DATA_TYPE"),
         text("TYPE_NAME"), columnSize("COLUMN_SIZE", "COLUMN_SIZE"), unknown("BUFFER_LENGTH", Types.INTEGER),
-        small("DECIMAL_DIGITS"), small("NUM_PREC_RADIX"), small("NULLABLE"), text("REMARKS"), text("COLUMN_DEF"),
+        small("DECIMAL_DIGITS"), radix(Types.SMALLINT), small("NULLABLE"), text("REMARKS"), text("COLUMN_DEF"),
         verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"), charOctetLength(),
         integer("ORDINAL_POSITION"), text("IS_NULLABLE"),
     };
@@ -385,7 +395,7 @@ final class JdbcDatabaseMetaData implements IDatabaseMetaData {
         searchable(), flag("UNSIGNED_ATTRIBUTE", "UNSIGNED_ATTRIBUTE"), flag("FIXED_PREC_SCALE", "FIXED_PREC_SCALE"),
         flag("AUTO_UNIQUE_VALUE", "AUTO_INCREMENT"), text("LOCAL_TYPE_NAME"), small("MINIMUM_SCALE"),
         small("MAXIMUM_SCALE"), verboseType("SQL_DATA_TYPE"), datetimeSubcode("SQL_DATETIME_SUB"),
-        integer("NUM_PREC_RADIX"), unknown("INTERVAL_PRECISION", Types.SMALLINT),
+        radix(Types.INTEGER), unknown("INTERVAL_PRECISION", Types.SMALLINT),
     };
 
     /** A text column's size: room for its longest value, so that no application cuts one. */

@@ -125,6 +125,11 @@ final class OdbcTypes {
     /** The fields of an interval qualifier, each one step below the one before. */
     private static final List<String> INTERVAL_FIELDS = List.of("YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND");
 
+    /** Whether a type code of the driver's stands for numbers. */
+    static boolean isNumber(int odbcType) {
+        return odbcType == SQL_INTEGER || odbcType == SQL_SMALLINT || odbcType == SQL_DOUBLE;
+    }
+
     private static boolean isInterval(String typeName) {
         return typeName != null && typeName.regionMatches(true, 0, INTERVAL, 0, INTERVAL.length());
     }
