@@ -1599,7 +1599,7 @@ TEST_F(StatementTest, LongTextParametersAreSentWholeWithoutFalseWarnings)
             rc = SQLParamData(stmt, &token);
         }
         EXPECT_EQ(c.answer, rc);
-        SQLSMALLINT records = 0;
+        SQLINTEGER records = 0;
         SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 0, SQL_DIAG_NUMBER, &records, 0, nullptr);
         EXPECT_EQ(*c.state ? 1 : 0, records) << firstMessage(SQL_HANDLE_STMT, stmt);
         if (*c.state) {
