@@ -213,11 +213,6 @@ SQLRETURN OdbcObject::traceReturn(SQLRETURN code) noexcept
     return code;
 }
 
-SQLRETURN OdbcObject::notSupported()
-{
-    return run([&] { return postError(diag::NotSupported); });
-}
-
 SQLRETURN OdbcObject::handleException(J_java_lang_Throwable &exception)
 {
     JavaFailure failure = describeJavaException(exception);

@@ -146,10 +146,6 @@ public:
     // SQL_ERROR without one.
     SQLRETURN recordCaughtException() noexcept;
 
-    // The whole answer of a handle method whose work has not been built yet:
-    // clears the diagnostics and records IM001.
-    SQLRETURN notSupported();
-
     const std::vector<ErrorRecord> &records() const { return errors; }
 
     // Whether the memory at this address is a live handle of the given kind.
