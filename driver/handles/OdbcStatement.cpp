@@ -237,6 +237,10 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     // no outputs, the marker is the routine's first argument instead, and
     // the run hands back the call's row.)
     columnCount = (SQLSMALLINT)(returnsValue ? 0 : callColumns);
+    // Its implementation row descriptor answers as a statement's without a
+    // result, until a run (with the return marker bound as an input) has one.
+    if (returnsValue)
+        implementationRowDescriptor->invalidateRecords();
     parameterCount = parameters.getParameterCount();
     implementationParamDescriptor->describeAllParameters();
     return returnSuccess();

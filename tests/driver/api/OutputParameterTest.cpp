@@ -369,6 +369,12 @@ TEST_F(OutputParameterTest, PreparedCallOfAFunctionDescribesNoColumns)
         SQLSMALLINT type = 0;
         EXPECT_EQ(c.columns ? SQL_SUCCESS : SQL_ERROR,
                   SQLDescribeColW(stmt, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr));
+        // The implementation row descriptor holds no row either.
+        SQLHDESC ird = nullptr;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
+        SQLSMALLINT records = -1;
+        SQLRETURN rc = SQLGetDescFieldW(ird, 0, SQL_DESC_COUNT, &records, 0, nullptr);
+        EXPECT_EQ(c.columns, rc == SQL_SUCCESS ? records : 0);
     }
 
     // Prepared, bound, run: the value is in the first marker and no cursor
