@@ -210,6 +210,11 @@ JNIEnv *create(JavaVM **vm) {
     if (!sharing.empty())
         defaults.push_back(sharing);
     defaults.push_back("-XX:-UsePerfData");
+    // The process's SIGINT, SIGTERM, SIGHUP and SIGQUIT stay the
+    // application's: the machine would otherwise take Ctrl-C for its own
+    // shutdown and close the client's database under the running
+    // application, which never learns of it.
+    defaults.push_back("-Xrs");
     options.insert(options.begin() + 1, defaults.begin(), defaults.end());
 
     const std::vector<JavaVMOption> hooks{

@@ -1,6 +1,7 @@
-"""A real ODBC application on the driver that installs a SIGSEGV handler of
-its own after connecting, as crash reporters and test runners do: Python's
-faulthandler, enabled once the Java virtual machine runs in the process.
+"""A real ODBC application on the driver that handles signals itself: a
+SIGSEGV handler installed after connecting, as crash reporters and test
+runners do (Python's faulthandler, enabled once the Java virtual machine
+runs in the process), and Ctrl-C.
 
 The virtual machine raises SIGSEGV in its normal work (safepoint polls,
 implicit null checks in compiled code). Once an application's handler took
@@ -12,7 +13,10 @@ chains the application's behind it. This script expects that preload
 Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 """
 import faulthandler
+import os
+import signal
 import threading
+import time
 import unittest
 
 import pyodbc
@@ -95,6 +99,21 @@ class HandlerInstalledAfterConnecting(unittest.TestCase):
         finally:
             for connection in connections:
                 connection.close()
+
+
+class InterruptAfterConnecting(unittest.TestCase):
+    def test_ctrl_c_reaches_the_application_and_the_connection_goes_on(self):
+        # Ctrl-C is the application's to handle (Python raises
+        # KeyboardInterrupt); the virtual machine must not take it for its
+        # own shutdown and close the database under the connection.
+        connection = pyodbc.connect(CONNECTION, autocommit=True)
+        try:
+            with self.assertRaises(KeyboardInterrupt):
+                os.kill(os.getpid(), signal.SIGINT)
+                time.sleep(5)
+            self.assertEqual(3, connection.execute("select count(*) from wwplm330").fetchval())
+        finally:
+            connection.close()
 
 
 if __name__ == "__main__":
