@@ -5,6 +5,7 @@ results in batches.
 
 Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 """
+import contextlib
 import datetime
 import decimal
 import unittest
@@ -29,6 +30,15 @@ class ConnectedCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.connection.close()
+
+    @contextlib.contextmanager
+    def table(self, name, columns):
+        """A table of the test's own, dropped however the test ends."""
+        self.connection.execute("create table %s (%s)" % (name, columns))
+        try:
+            yield
+        finally:
+            self.connection.execute("drop table " + name)
 
 
 class DemoTables(ConnectedCase):
@@ -143,10 +153,8 @@ class Values(ConnectedCase):
         ]
         for first_run_nulls in (True, False):
             with self.subTest(first_run_nulls=first_run_nulls):
-                self.connection.execute(
-                    "create table py_after_nulls (n integer, t varchar(60), b varbinary(8), j json,"
-                    " d decimal(12, 2), s timestamp(6), i interval day to second)")
-                try:
+                with self.table("py_after_nulls", "n integer, t varchar(60), b varbinary(8), j json,"
+                                " d decimal(12, 2), s timestamp(6), i interval day to second"):
                     cursor = self.connection.cursor()
                     if first_run_nulls:
                         cursor.execute(sql, None, None, None, None, None, None, None)
@@ -157,15 +165,12 @@ class Values(ConnectedCase):
                         " where n is not null order by n").fetchall()
                     self.assertEqual([(*row[:4], row[4] and decimal.Decimal(row[4]), *row[5:])
                                       for row in read], rows)
-                finally:
-                    self.connection.execute("drop table py_after_nulls")
 
     def test_parameter_arrays_into_large_objects_fail_whole(self):
         # A large object's parameter takes up to 2 GB of text: pyodbc asks for
         # rows wider than a bind type holds. The driver refuses them, and
         # nothing is stored, where rows after the first used to be lost.
-        self.connection.execute("create table py_lobs (id integer, l clob)")
-        try:
+        with self.table("py_lobs", "id integer, l clob"):
             cursor = self.connection.cursor()
             cursor.fast_executemany = True
             with self.assertRaises(pyodbc.Error) as refused:
@@ -176,8 +181,6 @@ class Values(ConnectedCase):
             cursor.executemany("insert into py_lobs values (?, ?)", [(1, "abc"), (2, "de")])
             self.assertEqual([(1, "abc"), (2, "de")],
                              [tuple(row) for row in self.connection.execute("select * from py_lobs order by id")])
-        finally:
-            self.connection.execute("drop table py_lobs")
 
     def check_rows(self, rows):
         ids = [row[0] for row in rows]
@@ -198,9 +201,7 @@ class Values(ConnectedCase):
         # as a datetime) go back as parameters, and the copy equals the row.
         columns = ("b varbinary(8), f binary(3), l blob, u uuid, t boolean, j json,"
                    " z timestamp(3) with time zone, e varchar(10)")
-        self.connection.execute("create table py_original (%s)" % columns)
-        self.connection.execute("create table py_copy (%s)" % columns)
-        try:
+        with self.table("py_original", columns), self.table("py_copy", columns):
             self.connection.execute(
                 "insert into py_original values (X'00FF10', X'0A0B0C', X'DEADBEEF',"
                 " '12345678-1234-1234-1234-123456789abc', true, JSON '{\"a\":[1,2]}',"
@@ -220,15 +221,11 @@ class Values(ConnectedCase):
                 with self.subTest(column=column):
                     self.assertEqual(self.connection.execute(
                         "select count(*) from py_copy where %s = ?" % column, value).fetchval(), 1)
-        finally:
-            self.connection.execute("drop table py_original")
-            self.connection.execute("drop table py_copy")
 
     def test_parameter_array_with_a_refused_row_raises(self):
         # fast_executemany binds no status array: a refused row must fail the
         # call, not vanish behind a success. The other rows are stored.
-        self.connection.execute("create table py_refused (k integer primary key, s varchar(5))")
-        try:
+        with self.table("py_refused", "k integer primary key, s varchar(5)"):
             self.connection.execute("insert into py_refused values (3, 'x')")
             cursor = self.connection.cursor()
             cursor.fast_executemany = True
@@ -239,14 +236,11 @@ class Values(ConnectedCase):
             self.assertEqual([(1, "a"), (2, "b"), (3, "x"), (4, "d"), (5, "e")],
                              [tuple(row) for row in
                               self.connection.execute("select * from py_refused order by k")])
-        finally:
-            self.connection.execute("drop table py_refused")
 
     def test_long_text_parameters_warn_of_nothing(self):
         # A text that fits its column leaves no message however long it is;
         # one too long for it is a DataError (22001).
-        self.connection.execute("create table py_long_text (t varchar(10000))")
-        try:
+        with self.table("py_long_text", "t varchar(10000)"):
             cursor = self.connection.cursor()
             for text in ("x" * 4000, "€" * 4000, "y" * 10000):
                 with self.subTest(length=len(text), first=text[0]):
@@ -257,8 +251,6 @@ class Values(ConnectedCase):
             self.assertEqual("22001", refused.exception.args[0])
             self.assertEqual([4000, 4000, 10000], [row[0] for row in self.connection.execute(
                 "select char_length(t) from py_long_text order by char_length(t)")])
-        finally:
-            self.connection.execute("drop table py_long_text")
 
     def test_bigint_arrives_as_double(self):
         # A bigint is described as a double; its text keeps every digit.
@@ -270,12 +262,9 @@ class Values(ConnectedCase):
     def test_long_text_arrives_whole(self):
         # longer than pyodbc's first SQLGetData buffer, so it is read in pieces
         text = "x€𝄞" * 1500
-        self.connection.execute("create table py_long (id integer, body varchar(10000))")
-        try:
+        with self.table("py_long", "id integer, body varchar(10000)"):
             self.connection.execute("insert into py_long values (1, ?)", text)
             self.assertEqual(self.connection.execute("select body from py_long").fetchval(), text)
-        finally:
-            self.connection.execute("drop table py_long")
 
 
 class Parameters(ConnectedCase):
@@ -305,14 +294,11 @@ class Parameters(ConnectedCase):
 
     def test_executemany_runs_every_set(self):
         cursor = self.connection.cursor()
-        cursor.execute("create table py_many (id integer, name varchar(20))")
-        try:
+        with self.table("py_many", "id integer, name varchar(20)"):
             cursor.executemany("insert into py_many values (?, ?)",
                                [(i, "name %d" % i) for i in range(50)])
             self.assertEqual(tuple(cursor.execute("select count(*), sum(id) from py_many").fetchone()),
                              (50, sum(range(50))))
-        finally:
-            cursor.execute("drop table py_many")
 
 
 class LargeResult(unittest.TestCase):
