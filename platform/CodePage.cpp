@@ -1,9 +1,11 @@
 #include "platform/CodePage.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
+#include <strings.h>
 
 namespace {
 
@@ -86,21 +88,41 @@ Out convert(const char *to, const char *from, const char *input, std::size_t inp
     return result;
 }
 
+// The names glibc and others give the code set of a plain ASCII locale.
+bool isAsciiCodeSet(const char *name) {
+    for (const char *ascii : {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"})
+        if (strcasecmp(name, ascii) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+const char *narrowCodeSet() {
+    const char *name = nl_langinfo(CODESET);
+    return !name || !*name || isAsciiCodeSet(name) ? "UTF-8" : name;
+}
+
+std::size_t narrowCharacterBytes() {
+    if (strcasecmp(narrowCodeSet(), "UTF-8") == 0)
+        return 4;
+    std::size_t most = MB_CUR_MAX;
+    return most < 1 ? 1 : most > 4 ? 4 : most;
+}
 
 std::u16string narrowToUtf16(const char *text, std::size_t length, std::size_t *unfinished) {
     if (unfinished)
         *unfinished = 0;
     if (!text || length == 0)
         return std::u16string();
-    return convert<std::u16string>(kUtf16, nl_langinfo(CODESET), text, length, 1, u'?',
+    return convert<std::u16string>(kUtf16, narrowCodeSet(), text, length, 1, u'?',
                                    unfinished);
 }
 
 std::string utf16ToNarrow(const char16_t *text, std::size_t length) {
     if (!text || length == 0)
         return std::string();
-    return convert<std::string>(nl_langinfo(CODESET), kUtf16, reinterpret_cast<const char *>(text),
+    return convert<std::string>(narrowCodeSet(), kUtf16, reinterpret_cast<const char *>(text),
                                 length * sizeof(char16_t), sizeof(char16_t), '?');
 }
 

@@ -1,5 +1,11 @@
 // Conversion between narrow text in the process locale's code set (the code
 // set of LC_CTYPE as the program has set it) and UTF-16.
+//
+// A locale whose code set is plain ASCII (the C and POSIX locales: no LANG in
+// a container, a service, a program that never calls setlocale) counts as
+// UTF-8. ASCII is a subset of UTF-8, so what converts in ASCII converts the
+// same; the text such programs hand over is UTF-8 far more often than not,
+// and turning all of it into '?' lost it both ways.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +21,13 @@ std::u16string narrowToUtf16(const char *text, std::size_t length,
 // UTF-16 text of `length` units to narrow text. A character that the code
 // set cannot hold, and a lone surrogate, becomes '?'.
 std::string utf16ToNarrow(const char16_t *text, std::size_t length);
+
+// The code set narrow text is read and written in (an iconv name).
+const char *narrowCodeSet();
+
+// The most bytes one character takes in that code set, for sizing buffers:
+// MB_CUR_MAX, and 4 for UTF-8 (where MB_CUR_MAX says 6, or 1 for ASCII).
+std::size_t narrowCharacterBytes();
 
 // UTF-8 and UTF-16, whatever the locale: for files that other tools read as
 // UTF-8. A lone surrogate becomes '?', a malformed UTF-8 sequence U+FFFD.

@@ -12,6 +12,7 @@
 #include "handles/OdbcStatement.h"
 #include "handles/RowsetReader.h"
 #include "info/Capabilities.h"
+#include "platform/CodePage.h"
 #include "support/Trace.h"
 #include "QOTString.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IPreparedStatement.h"
@@ -438,13 +439,13 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
         case SQL_DESC_OCTET_LENGTH: {
             // Room for any value in its default C type: fixed for numbers,
             // dates and intervals. Text takes two bytes for one UTF-16 unit
-            // as SQL_C_WCHAR, and as SQL_C_CHAR at most MB_CUR_MAX of the
-            // application's code set, never more than four (PHP sizes its
-            // buffers by this).
+            // as SQL_C_WCHAR, and as SQL_C_CHAR as many as a character takes
+            // in the code set it is handed out in, never more than four (PHP
+            // sizes its buffers by this).
             SQLLEN size = elementSize(defaultCType((SQLSMALLINT)columns.getColumnType(column), 0), 0);
             if (size == 0)
                 size = std::max(0, (int)columns.getPrecision(column)) *
-                       std::clamp<SQLLEN>((SQLLEN)MB_CUR_MAX, 2, 4);
+                       std::max<SQLLEN>((SQLLEN)narrowCharacterBytes(), 2);
             return numeric(u"SQL_DESC_OCTET_LENGTH", size);
         }
         case SQL_COLUMN_PRECISION:

@@ -51,6 +51,9 @@ private:
     std::string saved;
 };
 
+// The Latin-1 locale the set-up generates.
+const char kLatin1[] = "de_DE.ISO-8859-1";
+
 struct CodePageCase {
     const char *name;
     const char *locale;
@@ -68,7 +71,7 @@ class CodePage : public ::testing::TestWithParam<CodePageCase> {};
 TEST_P(CodePage, ConvertsBothWays) {
     const CodePageCase &c = GetParam();
     LocaleScope scope(c.locale);
-    ASSERT_TRUE(scope.ok);
+    ASSERT_TRUE(scope.ok) << c.locale << " is not installed";
     EXPECT_EQ(narrowToUtf16(c.narrow.data(), c.narrow.size()), c.wide);
     EXPECT_EQ(utf16ToNarrow(c.wide.data(), c.wide.size()), c.narrowBack);
 }
@@ -83,23 +86,47 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageCase{"OutsideTheBmp", "C.UTF-8", "\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},
         CodePageCase{"EmbeddedZero", "C.UTF-8", std::string("a\0b", 3), std::u16string(u"a\0b", 3),
                      std::string("a\0b", 3)},
-        // The C locale's code set is ASCII: whatever it lacks becomes '?',
-        // one per character, a surrogate pair included.
-        CodePageCase{"AsciiLacksTheRest", "C", "Gr\xFC\xDF" "e", u"Gr??e", "Gr??e"},
+        // The C locale's code set is ASCII, and text beyond it is UTF-8.
+        CodePageCase{"CLocaleReadsUtf8", "C", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", u"Grüße €",
+                     "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+        CodePageCase{"CLocaleOutsideTheBmp", "C", "\xF0\x9F\x98\x80", u"\U0001F600",
+                     "\xF0\x9F\x98\x80"},
+        CodePageCase{"CLocaleInvalidUtf8", "C", "Gr\xFC\xDF" "e", u"Gr??e", "Gr??e"},
         CodePageCase{"InvalidUtf8", "C.UTF-8", "a\xFF" "b", u"a?b", "a?b"},
-        CodePageCase{"TruncatedUtf8", "C.UTF-8", "ab\xE2\x82", u"ab?", "ab?"}),
+        CodePageCase{"TruncatedUtf8", "C.UTF-8", "ab\xE2\x82", u"ab?", "ab?"},
+        // A single-byte code set: the upper half both ways.
+        CodePageCase{"Latin1", kLatin1, "Gr\xFC\xDF" "e \xA4", u"Grüße ¤", "Gr\xFC\xDF" "e \xA4"}),
     [](const ::testing::TestParamInfo<CodePageCase> &info) { return std::string(info.param.name); });
 
+// What the code set lacks becomes '?', one per character, a surrogate pair
+// included.
 TEST(CodePageReplacement, CharactersTheCodeSetLacksBecomeQuestionMarks) {
-    LocaleScope scope("C");
-    ASSERT_TRUE(scope.ok);
-    const std::u16string wide = u"a\U0001F600b\u00e9c";
-    EXPECT_EQ(utf16ToNarrow(wide.data(), wide.size()), "a?b?c");
-    // A lone surrogate is no character at all.
-    const char16_t lone[] = {u'x', 0xD800, u'y'};
-    EXPECT_EQ(utf16ToNarrow(lone, 3), "x?y");
-    LocaleScope utf8("C.UTF-8");
-    EXPECT_EQ(utf16ToNarrow(lone, 3), "x?y");
+    LocaleScope scope(kLatin1);
+    ASSERT_TRUE(scope.ok) << kLatin1;
+    const std::u16string wide = u"a\U0001F600b\u20ACc\u00e9";
+    EXPECT_EQ(utf16ToNarrow(wide.data(), wide.size()), "a?b?c\xE9");
+}
+
+TEST(CodePageReplacement, LoneSurrogateIsNoCharacter) {
+    for (const char *locale : {"C", "C.UTF-8", kLatin1}) {
+        LocaleScope scope(locale);
+        ASSERT_TRUE(scope.ok) << locale;
+        const char16_t lone[] = {u'x', 0xD800, u'y'};
+        EXPECT_EQ(utf16ToNarrow(lone, 3), "x?y") << locale;
+    }
+}
+
+// Buffers for SQL_C_CHAR text are sized by it.
+TEST(CodePageReplacement, CharacterBytesFollowTheCodeSet) {
+    const struct {
+        const char *locale;
+        std::size_t bytes;
+    } cases[] = {{"C", 4}, {"C.UTF-8", 4}, {kLatin1, 1}};
+    for (const auto &c : cases) {
+        LocaleScope scope(c.locale);
+        ASSERT_TRUE(scope.ok) << c.locale;
+        EXPECT_EQ(narrowCharacterBytes(), c.bytes) << c.locale;
+    }
 }
 
 TEST(CodePageReplacement, NullOrEmptyInputGivesEmptyText) {
@@ -115,22 +142,6 @@ TEST(CodePageLength, TextLongerThanOneConversionBufferArrivesWhole) {
     std::string narrow = utf16ToNarrow(wide.data(), wide.size());
     EXPECT_EQ(narrow.size(), 5000u * (2 + 4 + 1));
     EXPECT_EQ(narrowToUtf16(narrow.data(), narrow.size()), wide);
-}
-
-// A single-byte code set, where one is installed.
-TEST(CodePageLatin1, RoundTripsTheUpperHalf) {
-    const char *candidates[] = {"en_US.ISO-8859-1", "de_DE.ISO-8859-1", "en_US", "de_DE"};
-    for (const char *name : candidates) {
-        LocaleScope scope(name);
-        if (!scope.ok || std::string(nl_langinfo(CODESET)) != "ISO-8859-1")
-            continue;
-        const std::string narrow = "Gr\xFC\xDF" "e \xA4";
-        EXPECT_EQ(narrowToUtf16(narrow.data(), narrow.size()), u"Grüße ¤");
-        std::u16string wide = u"Grüße € ¤";
-        EXPECT_EQ(utf16ToNarrow(wide.data(), wide.size()), "Gr\xFC\xDF" "e ? \xA4");
-        return;
-    }
-    GTEST_SKIP() << "no ISO-8859-1 locale installed";
 }
 
 }  // namespace

@@ -180,13 +180,22 @@ TEST_F(StringTest, AssignmentTakesTheOtherStringAndRemakesViews) {
 }
 
 TEST_F(StringTest, NativeViewFollowsTheLocaleCodeSet) {
-    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);  // ASCII
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    // The C locale's ASCII reads and writes UTF-8.
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     QOTString wide(u"Gr\u00fc\u00dfe \U0001F600");
-    EXPECT_STREQ(wide.getNative(), "Gr??e ?");
-    // Bytes that ASCII does not have arrive as '?', never as a shorter text.
+    EXPECT_STREQ(wide.getNative(), "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
     QOTString narrow("Gr\xC3\xBC" "n", ENCODING_NATIVE);
-    EXPECT_EQ(narrow.getSize(), 5);
-    EXPECT_STREQ(narrow.getUTF(), "Gr??n");
+    EXPECT_EQ(narrow.getSize(), 4);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(narrow.getUnicode())), u"Gr\u00fcn");
+    // A code set that lacks a character: it arrives as '?', never as a
+    // shorter text.
+    ASSERT_NE(std::setlocale(LC_CTYPE, "de_DE.ISO-8859-1"), nullptr) << "no Latin-1 locale";
+    QOTString latin(u"Gr\u00fc\u00dfe \u20AC \U0001F600");
+    EXPECT_STREQ(latin.getNative(), "Gr\xFC\xDF" "e ? ?");
+    QOTString fromLatin("Gr\xFC" "n", ENCODING_NATIVE);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(fromLatin.getUnicode())), u"Gr\u00fcn");
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 }  // namespace

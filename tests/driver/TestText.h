@@ -40,14 +40,17 @@ struct WideArg {
     std::u16string value;
 };
 
-// LC_CTYPE in UTF-8 while it lives (SQL_C_CHAR text is in the locale's
-// code set); `ok` is false where the system lacks C.UTF-8.
-class Utf8Locale {
+// LC_CTYPE in the named locale while it lives (SQL_C_CHAR text is in the
+// locale's code set); `ok` is false where the system lacks the locale.
+class CtypeLocale {
 public:
-    Utf8Locale() : saved(std::setlocale(LC_CTYPE, nullptr)), ok(std::setlocale(LC_CTYPE, "C.UTF-8")) {}
-    ~Utf8Locale() { std::setlocale(LC_CTYPE, saved.c_str()); }
-    Utf8Locale(const Utf8Locale &) = delete;
-    Utf8Locale &operator=(const Utf8Locale &) = delete;
+    explicit CtypeLocale(const char *name)
+        : saved(std::setlocale(LC_CTYPE, nullptr)), ok(std::setlocale(LC_CTYPE, name))
+    {
+    }
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, saved.c_str()); }
+    CtypeLocale(const CtypeLocale &) = delete;
+    CtypeLocale &operator=(const CtypeLocale &) = delete;
 
 private:
     std::string saved;
@@ -55,3 +58,11 @@ private:
 public:
     const bool ok;
 };
+
+class Utf8Locale : public CtypeLocale {
+public:
+    Utf8Locale() : CtypeLocale("C.UTF-8") {}
+};
+
+// The Latin-1 locale the set-up generates.
+constexpr const char *latin1Locale = "de_DE.ISO-8859-1";

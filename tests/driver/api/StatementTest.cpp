@@ -980,6 +980,101 @@ TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
     EXPECT_EQ("HY010", stateOf(stmt));
 }
 
+// SQL_C_CHAR text is in the locale's code set, and the C locale's ASCII is
+// read and written as UTF-8: a bound parameter, one sent a byte a piece, a
+// bound column and SQLGetData in pieces each keep the text whole where the
+// code set holds it. What the code set lacks is read as '?'.
+TEST_F(StatementTest, NarrowTextFollowsTheLocaleCodeSet)
+{
+    struct Case {
+        const char *name;
+        const char *locale;
+        std::string narrow;     // bound, and read back
+        std::u16string stored;  // what the database holds
+    } cases[] = {
+        {"CLocaleInTheBmp", "C", "h\xc3\xa9llo \xe2\x98\x83", u"h\u00e9llo \u2603"},
+        {"CLocaleBeyondTheBmp", "C", "clef \xf0\x9d\x84\x9e!", u"clef \U0001D11E!"},
+        {"Utf8InTheBmp", "C.UTF-8", "h\xc3\xa9llo \xe2\x98\x83", u"h\u00e9llo \u2603"},
+        {"Utf8BeyondTheBmp", "C.UTF-8", "clef \xf0\x9d\x84\x9e!", u"clef \U0001D11E!"},
+        {"Latin1", latin1Locale, "h\xe9llo \xa4", u"h\u00e9llo \u00a4"},
+        // The same bytes as UTF-8 text are two Latin-1 characters there.
+        {"Latin1ReadsItsOwnCharacters", latin1Locale, "h\xc3\xa9", u"h\u00c3\u00a9"},
+    };
+    exec("drop table if exists stmt_narrow");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_narrow (id integer, t varchar(100))"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CtypeLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok) << c.locale << " is not installed";
+        ASSERT_EQ(SQL_SUCCESS, exec("delete from stmt_narrow"));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_narrow values (?, ?)"));
+        SQLINTEGER id = 1;
+        std::string value = c.narrow;
+        SQLLEN length = SQL_NTS;
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 100, 0, &value[0],
+                         (SQLLEN)value.size() + 1, &length);
+        ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << stateOf(stmt);
+        // A byte a piece: every character of several bytes is split.
+        id = 2;
+        length = SQL_LEN_DATA_AT_EXEC(0);
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        SQLPOINTER asked = nullptr;
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        for (char byte : c.narrow)
+            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &byte, 1)) << stateOf(stmt);
+        ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+        ASSERT_EQ(SQL_SUCCESS, exec("select id, t, t, t from stmt_narrow order by id"));
+        char bound[64];
+        SQLLEN boundLength = 0;
+        SQLBindCol(stmt, 2, SQL_C_CHAR, bound, sizeof bound, &boundLength);
+        for (int row = 1; row <= 2; ++row) {
+            SCOPED_TRACE(row == 1 ? "bound parameter" : "parameter in pieces");
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            EXPECT_EQ(c.narrow, std::string(bound));
+            EXPECT_EQ((SQLLEN)c.narrow.size(), boundLength);
+            EXPECT_EQ(c.stored, wideValue(3));
+            // Three bytes and a terminator a piece.
+            std::string pieces;
+            char piece[4];
+            SQLLEN left = 0;
+            SQLRETURN rc;
+            while ((rc = SQLGetData(stmt, 4, SQL_C_CHAR, piece, sizeof piece, &left)) ==
+                       SQL_SUCCESS_WITH_INFO ||
+                   rc == SQL_SUCCESS)
+                pieces += piece;
+            EXPECT_EQ(SQL_NO_DATA, rc);
+            EXPECT_EQ(c.narrow, pieces);
+        }
+        SQLFreeStmt(stmt, SQL_UNBIND);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+    struct Lacking {
+        const char *locale;
+        std::string read;
+    } lacking[] = {
+        {"C", "\xc3\xa9\xe2\x98\x83"},
+        {"C.UTF-8", "\xc3\xa9\xe2\x98\x83"},
+        {latin1Locale, "\xe9?"},
+    };
+    for (const Lacking &c : lacking) {
+        SCOPED_TRACE(c.locale);
+        CtypeLocale locale(c.locale);
+        ASSERT_TRUE(locale.ok);
+        ASSERT_EQ(SQL_SUCCESS, exec("select char(233) || char(9731)"));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        char read[16] = {0};
+        SQLLEN readLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_CHAR, read, sizeof read, &readLength));
+        EXPECT_EQ(c.read, std::string(read));
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+    exec("drop table stmt_narrow");
+}
+
 // SQL_C_CHAR pieces join into the text of the whole value, also where a
 // character of several bytes is split between them (PHP's PDO sends a
 // stream in pieces of 8192 bytes); terminated pieces are read to their
@@ -1848,7 +1943,8 @@ TEST_F(StatementTest, DescriptionOfColumns)
     EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 0, SQL_DESC_COUNT, nullptr, 0, nullptr, &count));
     EXPECT_EQ(3, count);
     // Octet lengths hold any value: fixed C types by their size, text in the
-    // application's code set (SQL_C_WCHAR where it has one byte per character).
+    // application's code set (SQL_C_WCHAR where it has one byte per character;
+    // the C locale's text is UTF-8).
     const std::string locale = std::setlocale(LC_CTYPE, nullptr);
     struct OctetCase {
         const char *name;
@@ -1857,13 +1953,13 @@ TEST_F(StatementTest, DescriptionOfColumns)
         SQLLEN octets;
     } octetCases[] = {
         {"integer", "C", 1, 4},
-        {"varchar(30) in ASCII", "C", 2, 60},
+        {"varchar(30) in the C locale", "C", 2, 120},
         {"varchar(30) in UTF-8", "C.UTF-8", 2, 120},
+        {"varchar(30) in Latin-1", "de_DE.ISO-8859-1", 2, 60},
         {"timestamp", "C.UTF-8", 3, 16},
     };
     for (const OctetCase &c : octetCases) {
-        if (!std::setlocale(LC_CTYPE, c.locale))
-            continue;
+        ASSERT_TRUE(std::setlocale(LC_CTYPE, c.locale)) << c.locale << " is not installed";
         SQLLEN octets = 0;
         EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, c.column, SQL_DESC_OCTET_LENGTH, nullptr, 0,
                                                 nullptr, &octets)) << c.name;
