@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +186,29 @@ void archiveBesideBridge(std::string &archive, std::string &classPath) {
     archive = path;
 }
 
+// The machine's start sets the whole process locale from the environment
+// (setlocale(LC_ALL, "")), and the application would go on in it: a program
+// in the C locale would print "3,14" under a German LANG, read "2.5" as 2 and
+// narrow its text in another code set. The machine has read what it needs
+// from the locale by the time the start returns, so the application's own is
+// put back, whether the start succeeded or not.
+class ApplicationLocale {
+public:
+    ApplicationLocale() {
+        if (const char *current = std::setlocale(LC_ALL, nullptr))
+            saved = current;  // copied: the next setlocale overwrites it
+    }
+    ~ApplicationLocale() {
+        if (!saved.empty())
+            std::setlocale(LC_ALL, saved.c_str());
+    }
+    ApplicationLocale(const ApplicationLocale &) = delete;
+    ApplicationLocale &operator=(const ApplicationLocale &) = delete;
+
+private:
+    std::string saved;
+};
+
 // Creates the machine with the options from the environment variables;
 // null when it does not start, its reason then remembered.
 JNIEnv *create(JavaVM **vm) {
@@ -224,9 +248,13 @@ JNIEnv *create(JavaVM **vm) {
     };
     qvbridge::JvmStartArgs args(options, hooks);
     void *env = nullptr;
-    starting = true;
-    jint code = JNI_CreateJavaVM(vm, &env, args.get());
-    starting = false;
+    jint code;
+    {
+        ApplicationLocale locale;
+        starting = true;
+        code = JNI_CreateJavaVM(vm, &env, args.get());
+        starting = false;
+    }
     if (code >= 0) {
         detachAtEnd(*vm);  // the creation attached this thread
         return static_cast<JNIEnv *>(env);
