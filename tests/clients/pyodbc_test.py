@@ -8,6 +8,10 @@ Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 import contextlib
 import datetime
 import decimal
+import os
+import subprocess
+import sys
+import textwrap
 import unittest
 
 import pyodbc
@@ -414,6 +418,37 @@ class Errors(unittest.TestCase):
                     self.assertIn(text, caught.exception.args[1])
             # the connection goes on after a failure
             self.assertEqual(connection.execute("select count(*) from wwplm330").fetchval(), 3)
+
+
+class Locale(unittest.TestCase):
+    """Connecting leaves the application's locale as it was: in a process of
+    its own, since the driver's first connection is what could change it."""
+
+    PROGRAM = textwrap.dedent("""
+        import datetime, locale, sys, time
+        import pyodbc
+        def seen():
+            return (locale.setlocale(locale.LC_ALL), locale.localeconv()["decimal_point"],
+                    time.strftime("%A %B", datetime.date(2024, 3, 4).timetuple()))
+        before = seen()
+        connection = pyodbc.connect(sys.argv[1], autocommit=True)
+        text = "h\u00e9llo \u2603 \U0001F600"
+        back = connection.execute("select cast(? as varchar(20))", text).fetchval()
+        print(repr((before, seen(), back == text)))
+        """)
+
+    def test_connecting_keeps_the_locale(self):
+        # Python sets only LC_CTYPE from the environment; a German LANG would
+        # give every other category a decimal comma and German names.
+        environment = dict(os.environ, LANG="de_DE.UTF-8")
+        environment.pop("LC_ALL", None)
+        done = subprocess.run([sys.executable, "-c", self.PROGRAM, CONNECTION],
+                              env=environment, capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        before, after, same_text = eval(done.stdout)
+        self.assertEqual(after, before)
+        self.assertEqual(before[1:], (".", "Monday March"))
+        self.assertTrue(same_text)
 
 
 if __name__ == "__main__":
