@@ -40,9 +40,13 @@ inline void checkRowCountsAgree(SQLHDBC dbc, const std::string &table,
          "insert into " + table + " values (?, 'set')", 20, false, SQL_ERROR},
     };
     SQLHSTMT stmt = nullptr;
-    auto exec = [&](const std::string &sql) {
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    auto renew = [&] {
+        if (stmt)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    };
+    auto exec = [&](const std::string &sql) {
+        renew();
         WideArg text(sql);
         return SQLExecDirectW(stmt, text.get(), SQL_NTS);
     };
@@ -58,8 +62,7 @@ inline void checkRowCountsAgree(SQLHDBC dbc, const std::string &table,
             SQLINTEGER ids[3] = {c.firstId, 1, c.firstId + 1};
             SQLLEN indicators[3] = {0, 0, 0};
             SQLUSMALLINT status[3];
-            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-            SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+            renew();
             WideArg text(c.sql);
             ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, text.get(), SQL_NTS));
             SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
