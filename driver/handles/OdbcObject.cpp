@@ -153,7 +153,6 @@ void OdbcObject::clearErrors()
     dynamicFunctionCode = 0;
     recordCount = 0;
     returnCode = 0;
-    rowCount = 0;
 }
 
 void OdbcObject::appendRecord(ErrorRecord entry)

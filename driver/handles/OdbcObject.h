@@ -197,6 +197,11 @@ private:
     SQLINTEGER dynamicFunctionCode = 0;
     SQLINTEGER recordCount = 0;
     SQLRETURN returnCode = 0;
+
+protected:
+    // What the handle's last run says of the rows it changed: answered by
+    // SQLRowCount and by SQL_DIAG_ROW_COUNT alike, -1 where it is not known.
+    // It belongs to the run, not to its diagnostics: clearing them keeps it.
     SQLLEN rowCount = 0;
 };
 

@@ -150,6 +150,8 @@ OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
     implementationRowDescriptor = connection->allocDescriptor(OdbcDesc::irdKind);
     implementationParamDescriptor = connection->allocDescriptor(OdbcDesc::ipdKind);
     conversionContext.rowsFetched = &rowGeneration;
+    // The database client counts no rows, whatever a statement changed.
+    rowCount = -1;
 }
 
 OdbcStatement::~OdbcStatement()
@@ -913,12 +915,11 @@ SQLRETURN OdbcStatement::sqlBulkOperations(SQLSMALLINT)
     return run([&] { return postError(diag::OptionalFeature); });
 }
 
-SQLRETURN OdbcStatement::sqlRowCount(SQLLEN *rowCount)
+SQLRETURN OdbcStatement::sqlRowCount(SQLLEN *count)
 {
     return run([&]() -> SQLRETURN {
-        // The database client answers no counts.
-        if (rowCount)
-            *rowCount = -1;
+        if (count)
+            *count = rowCount;
         return returnSuccess();
     });
 }

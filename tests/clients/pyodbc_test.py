@@ -256,6 +256,29 @@ class Values(ConnectedCase):
             self.assertEqual([4000, 4000, 10000], [row[0] for row in self.connection.execute(
                 "select char_length(t) from py_long_text order by char_length(t)")])
 
+    def test_not_a_number_and_infinities_round_trip(self):
+        # A floating column stores NaN and the infinities and gives them back
+        # as they were written, one row at a time and as a parameter array; a
+        # decimal column cannot hold them and refuses them, storing nothing.
+        values = [float("nan"), float("inf"), float("-inf")]
+        for fast in (False, True):
+            with self.subTest(fast_executemany=fast), \
+                    self.table("py_specials", "id integer, d double precision, r real, f float,"
+                               " n decimal(10, 2)"):
+                cursor = self.connection.cursor()
+                cursor.fast_executemany = fast
+                cursor.executemany("insert into py_specials (id, d, r, f) values (?, ?, ?, ?)",
+                                   [(i, v, v, v) for i, v in enumerate(values)])
+                read = self.connection.execute("select d, r, f from py_specials order by id").fetchall()
+                self.assertEqual([tuple(repr(x) for x in row) for row in read],
+                                 [(repr(v),) * 3 for v in values])
+                for v in values:
+                    with self.assertRaises(pyodbc.DataError) as refused:
+                        cursor.executemany("insert into py_specials (id, n) values (?, ?)", [(9, v)])
+                    self.assertEqual("22003", refused.exception.args[0])
+                self.assertEqual(0, self.connection.execute(
+                    "select count(*) from py_specials where id = 9").fetchval())
+
     def test_bigint_arrives_as_double(self):
         # A bigint is described as a double; its text keeps every digit.
         row = self.connection.execute(

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OdbcIni.h"
+#include "RowCountCheck.h"
 #include "TestText.h"
 
 namespace {
@@ -608,6 +609,16 @@ TEST_F(DriverManagerTest, ReusedStatementHandle)
     SQLFreeStmt(stmt, SQL_CLOSE);
     exec("drop table dm_reuse");
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// unixODBC hands SQL_DIAG_ROW_COUNT of a statement to the driver, which
+// answers what SQLRowCount answers, as on its own exports (RowCountCheck.h).
+// After a failed SQLExecute unixODBC answers SQLRowCount itself, with HY010.
+TEST_F(DriverManagerTest, DiagnosticRowCountAgreesWithRowCount)
+{
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    checkRowCountsAgree(dbc, "dm_row_counts", SQL_ERROR);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 

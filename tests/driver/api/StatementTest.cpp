@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ConnectedStatement.h"
+#include "RowCountCheck.h"
 
 namespace {
 
@@ -1981,6 +1982,13 @@ TEST_F(StatementTest, ErrorsCarryTheirStates)
     SQLRowCount(stmt, &rows);
     EXPECT_EQ(-1, rows);
     EXPECT_EQ(SQL_NO_DATA, SQLMoreResults(stmt));
+}
+
+// SQL_DIAG_ROW_COUNT answers what SQLRowCount answers after an insert, an
+// update and parameter arrays with a refused set (RowCountCheck.h).
+TEST_F(StatementTest, DiagnosticRowCountAgreesWithRowCount)
+{
+    checkRowCountsAgree(dbc, "stmt_row_counts");
 }
 
 // The database has neither catalogs nor schemas: '%' or an empty name

@@ -8,7 +8,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -560,6 +562,84 @@ TEST_F(WrittenBackTest, EmptyTextWithoutADataPointer)
     EXPECT_EQ(2, count("select count(*) from empty_text where t = '' and t is not null"));
     EXPECT_EQ(2, count("select count(*) from empty_text"));
     exec("drop table empty_text");
+}
+
+// NaN and the infinities, as SQL_C_DOUBLE and SQL_C_FLOAT parameters: a
+// floating column stores them, and they read back the same as SQL_C_DOUBLE
+// and as the text a read gives them; a column of exact numbers cannot hold
+// them and refuses them (22003), storing nothing.
+TEST_F(WrittenBackTest, NotANumberAndInfinitiesAsParameters)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct Value {
+        const char *text;  // as a read gives it
+        double value;
+    } values[] = {{"NaN", std::numeric_limits<double>::quiet_NaN()},
+                  {"Infinity", infinity},
+                  {"-Infinity", -infinity}};
+    const struct Column {
+        const char *declared;
+        const char *refused;  // SQLSTATE, null where the value is stored
+    } columns[] = {{"DOUBLE PRECISION", nullptr},
+                   {"REAL", nullptr},
+                   {"FLOAT", nullptr},
+                   {"DECIMAL(10, 2)", "22003"},
+                   {"INTEGER", "22003"}};
+    SQLINTEGER id = 0;
+    SQLLEN idLength = 0, valueLength = 0;
+    double asDouble = 0;
+    float asFloat = 0;
+    for (const Column &column : columns) {
+        SCOPED_TRACE(column.declared);
+        exec("drop table if exists specials");
+        ASSERT_EQ(SQL_SUCCESS,
+                  exec("create table specials (id integer, v " + std::string(column.declared) + ")"));
+        for (const Value &v : values) {
+            for (SQLSMALLINT cType : {SQL_C_DOUBLE, SQL_C_FLOAT}) {
+                SCOPED_TRACE(std::string(v.text) + (cType == SQL_C_DOUBLE ? " as SQL_C_DOUBLE"
+                                                                          : " as SQL_C_FLOAT"));
+                ++id;
+                asDouble = v.value;
+                asFloat = (float)v.value;
+                WideArg insert("insert into specials values (?, ?)");
+                ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, insert.get(), SQL_NTS));
+                SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0,
+                                 &idLength);
+                SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, cType,
+                                 cType == SQL_C_DOUBLE ? SQL_DOUBLE : SQL_REAL, 0, 0,
+                                 cType == SQL_C_DOUBLE ? (void *)&asDouble : (void *)&asFloat, 0,
+                                 &valueLength);
+                SQLRETURN rc = SQLExecute(stmt);
+                std::string where = "from specials where id = " + std::to_string(id);
+                if (column.refused) {
+                    EXPECT_EQ(SQL_ERROR, rc);
+                    EXPECT_EQ(column.refused, stateOf(stmt));
+                    // the message names the value refused
+                    EXPECT_NE(std::string::npos, firstMessage(SQL_HANDLE_STMT, stmt).find(v.text))
+                        << firstMessage(SQL_HANDLE_STMT, stmt);
+                    EXPECT_EQ(0, count("select count(*) " + where));
+                    continue;
+                }
+                ASSERT_EQ(SQL_SUCCESS, rc) << firstMessage(SQL_HANDLE_STMT, stmt);
+                EXPECT_EQ(v.text, read("select v " + where, SQL_C_CHAR));
+                SQLFreeStmt(stmt, SQL_CLOSE);
+                ASSERT_EQ(SQL_SUCCESS, exec("select v " + where));
+                ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+                double back = 0;
+                SQLLEN length = 0;
+                ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_DOUBLE, &back, 0, &length));
+                if (std::isnan(v.value))
+                    EXPECT_TRUE(std::isnan(back)) << back;
+                else
+                    EXPECT_EQ(v.value, back);
+                SQLFreeStmt(stmt, SQL_CLOSE);
+                // the value stored is the database's own NaN or infinity
+                EXPECT_EQ(1, count("select count(*) " + where + " and v = cast('" + v.text +
+                                   "' as double precision)"));
+            }
+        }
+    }
+    exec("drop table specials");
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ final class SqlText {
             case Types.DOUBLE:
                 if (text.isBlank()) {
                     statement.setNull(parameter, jdbcType);
+                } else if (notFinite(text) != null) {
+                    bindNotFinite(statement, parameter, jdbcType, typeName, text);
                 } else {
                     statement.setBigDecimal(parameter, number(text));
                 }
@@ -270,6 +272,43 @@ final class SqlText {
             }
         } catch (DateTimeParseException e) {
             throw invalidDateTime(text);
+        }
+    }
+
+    /**
+     * NaN, Infinity or -Infinity, the text of a floating value that is no finite number (as
+     * {@link #read} gives it, and the driver sends it); null for any other text.
+     */
+    static Double notFinite(String text) {
+        switch (text.trim()) {
+            case "NaN":
+                return Double.NaN;
+            case "Infinity":
+            case "+Infinity":
+                return Double.POSITIVE_INFINITY;
+            case "-Infinity":
+                return Double.NEGATIVE_INFINITY;
+            default:
+                return null;
+        }
+    }
+
+    /**
+     * A floating type stores NaN and the infinities as they are, so that such a value read
+     * can be written back; an exact number has no such value, and the value is out of its
+     * range, as ODBC has it for any value the target cannot represent.
+     */
+    private static void bindNotFinite(PreparedStatement statement, int parameter, int jdbcType, String typeName,
+            String text) throws SQLException, DatabaseException {
+        switch (jdbcType) {
+            case Types.REAL:
+            case Types.FLOAT:
+            case Types.DOUBLE:
+                statement.setDouble(parameter, notFinite(text));
+                return;
+            default:
+                throw new DatabaseException("Numeric value out of range: a value of type " + typeName
+                        + " cannot be " + text.trim(), "22003", 0);
         }
     }
 

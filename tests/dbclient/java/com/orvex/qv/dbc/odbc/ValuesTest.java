@@ -224,6 +224,27 @@ class ValuesTest {
         Rows.query(connection, "delete from kinds");
     }
 
+    /**
+     * NaN and the infinities in the text a floating value reads as: a floating column stores
+     * them as they are, so that they read back the same; an exact one cannot hold them (22003).
+     */
+    @Test
+    void notFiniteValuesGoIntoFloatingColumnsOnly() throws DatabaseException {
+        Rows.query(connection, "create table specials(id integer, d double precision, r real, f float, n decimal(5, 2))");
+        String[] texts = {"NaN", "Infinity", "-Infinity"};
+        for (int i = 0; i < texts.length; i++) {
+            String text = texts[i];
+            Rows.query(connection, "insert into specials(id, d, r, f) values (?, ?, ?, ?)", String.valueOf(i), text, text, text);
+            assertArrayEquals(new String[] {text, text, text},
+                    Rows.query(connection, "select d, r, f from specials where id = ?", String.valueOf(i)).get(0));
+            IPreparedStatement decimal = connection.prepareStatement("insert into specials(id, n) values (9, ?)");
+            assertEquals("22003", assertThrows(DatabaseException.class, () -> decimal.setParameter(1, text)).getSQLState());
+            decimal.close();
+        }
+        assertEquals(texts.length, Rows.query(connection, "select * from specials").size());
+        Rows.query(connection, "drop table specials");
+    }
+
     @Test
     void statementWithoutRowsAnswersAnEmptyResult() throws DatabaseException {
         IPreparedStatement insert = connection.prepareStatement("insert into notes values (3, 'three', null)");
@@ -240,6 +261,7 @@ class ValuesTest {
     static Stream<Arguments> badParameters() {
         return Stream.of(
             Arguments.of("select * from wwplm310 where strc = ?", "three", "22018"),
+            Arguments.of("select * from wwplm310 where strc = ?", "NaN", "22003"),
             Arguments.of("select * from yyord440 where odat = ?", "{d '2024-13-45'}", "22007"),
             Arguments.of("select * from yyord440 where odat = ?", "yesterday", "22007"),
             Arguments.of("select cast(? as date) from zzent171", "{d '2024-02-30'}", "22007"),
