@@ -166,6 +166,58 @@ TEST_F(OutputParameterTest, ReturnValueLongerThanItsBuffer)
     EXPECT_EQ(20, r.resultLength);
 }
 
+// An output value cut short answers 01004 with its whole length in the
+// indicator, a buffer of 0 included (nothing is written into it); one that
+// fits, exactly or with room to spare, answers SQL_SUCCESS.
+TEST_F(OutputParameterTest, OutputBufferLengths)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;  // bytes
+        SQLRETURN rc;
+        const char *written;  // "ababab" cut to the room, "#" where nothing is
+    };
+    const Case cases[] = {
+        {"narrow, a buffer of 0", SQL_C_CHAR, 0, SQL_SUCCESS_WITH_INFO, "#"},
+        {"narrow, too small", SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "aba"},
+        {"narrow, without room for the terminator", SQL_C_CHAR, 6, SQL_SUCCESS_WITH_INFO, "ababa"},
+        {"narrow, exact", SQL_C_CHAR, 7, SQL_SUCCESS, "ababab"},
+        {"narrow, larger", SQL_C_CHAR, 32, SQL_SUCCESS, "ababab"},
+        {"wide, a buffer of 0", SQL_C_WCHAR, 0, SQL_SUCCESS_WITH_INFO, "#"},
+        {"wide, too small", SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, "aba"},
+        {"wide, exact", SQL_C_WCHAR, 14, SQL_SUCCESS, "ababab"},
+        {"wide, larger", SQL_C_WCHAR, 64, SQL_SUCCESS, "ababab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        SQLCHAR narrowResult[32];
+        SQLWCHAR wideResult[32];
+        std::memset(narrowResult, '#', sizeof narrowResult);
+        for (SQLWCHAR &w : wideResult)
+            w = u'#';
+        bool wide = c.cType == SQL_C_WCHAR;
+        SQLPOINTER result = wide ? (SQLPOINTER)wideResult : (SQLPOINTER)narrowResult;
+        Repeat r;
+        r.times = 3;
+        bindRepeat(r, nullptr, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, c.cType, SQL_VARCHAR, 100,
+                                                0, result, c.bufferLength, &r.resultLength));
+        EXPECT_EQ(c.rc, exec("{? = call qv_repeat(?, ?)}")) << stateOf(stmt);
+        EXPECT_EQ(c.rc == SQL_SUCCESS ? "(none)" : "01004", stateOf(stmt));
+        EXPECT_EQ((wide ? 12 : 6), r.resultLength);
+        std::string written;
+        for (int i = 0; i < 32; ++i) {
+            char ch = wide ? (char)wideResult[i] : (char)narrowResult[i];
+            if (ch == 0 || (ch == '#' && i > 0))
+                break;
+            written += ch;
+        }
+        EXPECT_EQ(c.written, written);
+    }
+}
+
 // The failures outputs can meet: a value its C type cannot hold (22003, the
 // other outputs still filled), an output parameter beyond the row's columns
 // (07002, nothing run), an output parameter of a statement that is no
