@@ -91,7 +91,8 @@ TEST_F(DescriptorTest, CountAndRecordsPastIt)
 }
 
 // Prepared, a statement's IRD counts the columns SQLNumResultCols counts:
-// none for an insert or an update.
+// none for an insert or an update, and none for a call before its markers
+// are bound (the run decides where its row goes).
 TEST_F(DescriptorTest, PreparedStatementCountsItsColumns)
 {
     struct Case {
@@ -101,6 +102,7 @@ TEST_F(DescriptorTest, PreparedStatementCountsItsColumns)
         {"insert into zzent171 values (?, ?, ?)", 0},
         {"update zzent171 set \"desc\" = ? where comp = ?", 0},
         {"select comp, \"desc\", rcd_utc from zzent171 where comp = ?", 3},
+        {"{call qv_describe(?, ?)}", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
