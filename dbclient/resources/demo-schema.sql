@@ -169,3 +169,5 @@ INSERT INTO qv_enum VALUES
 CREATE ALIAS qv_adjust FOR "com.orvex.qv.dbc.odbc.DemoRoutines.adjust";
 CREATE ALIAS qv_describe FOR "com.orvex.qv.dbc.odbc.DemoRoutines.describe";
 CREATE ALIAS qv_repeat FOR "com.orvex.qv.dbc.odbc.DemoRoutines.repeat";
+CREATE ALIAS qv_square FOR "com.orvex.qv.dbc.odbc.DemoRoutines.square";
+CREATE ALIAS qv_answer FOR "com.orvex.qv.dbc.odbc.DemoRoutines.answer";

@@ -186,7 +186,8 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
     SQLLEN bufferLength = target.bufferLength();
     if (bufferLength <= 0) {
         setLength(context, target, remaining * unit);
-        return SQL_SUCCESS;
+        return context.fillingOutputs && remaining > 0 ? truncatedColumn(context, source)
+                                                      : SQL_SUCCESS;
     }
     if (source.transferComplete) {
         // Handed out completely by earlier calls: this call hands out

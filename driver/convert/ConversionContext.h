@@ -51,6 +51,10 @@ public:
     // character routines then leave their transfer position alone, so that
     // bound columns always receive a value from its first character.
     bool inTransfer = false;
+    // Set while a procedure call's row fills its output parameters: a value
+    // cut short warns also where the buffer has no room at all, which for
+    // bound columns and SQLGetData only asks for the length.
+    bool fillingOutputs = false;
     // The statement's count of rows fetched since its result was attached;
     // piecewise retrieval starts again when it changes.
     const SQLULEN *rowsFetched = &zeroCount;

@@ -150,8 +150,10 @@ void OdbcDesc::setMetaData(ResultSetMetaData &resultSet, ParameterMetaData &para
             int columnCount = resultSetMetaData->getColumnCount();
             if (columnCount > 0)
                 getRecord(columnCount, true);
-            recordsValid = columnCount > 0;
         }
+        // A statement without columns (an insert) reads as COUNT 0, as
+        // SQLNumResultCols counts it; only an unprepared one has no count.
+        recordsValid = true;
     } catch (J_java_lang_Throwable &exception) {
         handleException(exception);
     }

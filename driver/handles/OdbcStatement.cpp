@@ -113,6 +113,56 @@ bool isProcedureCall(const char16_t *text, bool &returnsValue)
     return !continues;
 }
 
+// The parameter markers of a statement's text: its question marks outside
+// quoted texts, quoted names and comments.
+int markersIn(const char16_t *text)
+{
+    int markers = 0;
+    for (const char16_t *p = text; *p;) {
+        if (*p == u'\'' || *p == u'"') {
+            // A doubled quotation mark stays inside; an unclosed text runs to the end.
+            char16_t quote = *p++;
+            while (*p && !(*p == quote && p[1] != quote))
+                p += *p == quote ? 2 : 1;
+            if (*p)
+                ++p;
+        } else if (p[0] == u'-' && p[1] == u'-') {
+            while (*p && *p != u'\n')
+                ++p;
+        } else if (p[0] == u'/' && p[1] == u'*') {
+            p += 2;
+            while (*p && !(p[0] == u'*' && p[1] == u'/'))
+                ++p;
+            if (*p)
+                p += 2;
+        } else {
+            markers += *p++ == u'?';
+        }
+    }
+    return markers;
+}
+
+// What SQLDescribeParam tells of a marker.
+struct MarkerDescription {
+    SQLSMALLINT type = SQL_UNKNOWN_TYPE;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+};
+
+// A marker described by parameter or column n of the metadata, whose type
+// is `type`.
+template <class Meta>
+MarkerDescription describedBy(Meta &meta, int n, jint type)
+{
+    MarkerDescription d;
+    d.type = (SQLSMALLINT)type;
+    d.size = (SQLULEN)std::max(0, (int)meta.getPrecision(n));
+    d.digits = (SQLSMALLINT)meta.getScale(n);
+    d.nullable = meta.isNullable(n) ? SQL_NULLABLE : SQL_NO_NULLS;
+    return d;
+}
+
 // Whether a parameter's value comes with SQLPutData, from its indicator in
 // the set that the offsets point at.
 bool atExecution(const DescRecord &record, const RowOffsets &offsets)
@@ -219,9 +269,10 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     dataAtExecParam = 0;
     // An execution left waiting for data (a refused piece) ends here.
     needData = valueAsked = false;
-    parameterCount = 0;
+    parameterCount = markerCount = 0;
     bool returnsValue = false;
     procedureCall = isProcedureCall(text, returnsValue);
+    callReturnsValue = procedureCall && returnsValue;
     traceFlow(u"query=[%s]", text);
     if (!connection->isConnected())
         return postError(diag::ConnectionDoesNotExist);
@@ -234,16 +285,20 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     implementationRowDescriptor->setMetaData(columns, parameters);
     implementationParamDescriptor->setMetaData(columns, parameters);
     callColumns = columns.getColumnCount();
-    // A call's return value goes to its first marker: its run leaves no
-    // result to describe. (Bound as an input, as by applications that bind
-    // no outputs, the marker is the routine's first argument instead, and
-    // the run hands back the call's row.)
-    columnCount = (SQLSMALLINT)(returnsValue ? 0 : callColumns);
-    // Its implementation row descriptor answers as a statement's without a
-    // result, until a run (with the return marker bound as an input) has one.
-    if (returnsValue)
-        implementationRowDescriptor->invalidateRecords();
     parameterCount = parameters.getParameterCount();
+    // The application counts and binds every marker of a call, also those
+    // that only take its values; the client counts the ones it passes.
+    markerCount = procedureCall ? std::max(markersIn(text), parameterCount) : parameterCount;
+    if (markerCount > parameterCount)
+        implementationParamDescriptor->getRecord(markerCount);
+    // A call's row fills its markers bound as outputs, leaving no result to
+    // fetch; with every marker an input it is the call's result. Which one
+    // shows only once the markers are bound, mostly after preparing (POCO
+    // counts the columns before it binds): until then the call describes no
+    // columns, and its run describes what it leaves.
+    columnCount = (SQLSMALLINT)(procedureCall && !callMarkersAreInputs() ? 0 : callColumns);
+    if (columnCount < callColumns)
+        implementationRowDescriptor->freeRecords();
     implementationParamDescriptor->describeAllParameters();
     return returnSuccess();
 }
@@ -589,11 +644,25 @@ int OdbcStatement::applicationParameter(int k) const
     return k >= 1 && k <= (int)callInputs.size() ? callInputs[k - 1] : 0;
 }
 
+bool OdbcStatement::callMarkersAreInputs() const
+{
+    for (int k = 1; k <= markerCount; ++k) {
+        const DescRecord *application = applicationParamDescriptor->findRecord(k);
+        const DescRecord *implementation = implementationParamDescriptor->findRecord(k);
+        if (!application || !application->ready ||
+            (implementation && implementation->parameterType != SQL_PARAM_INPUT))
+            return false;
+    }
+    return true;
+}
+
 // Pairs a procedure call's parameters, bound without gaps from number 1, in
 // their order. An input/output parameter beyond the row's columns stays an
 // input (ODBC 2's SQLSetParam binds every parameter so); an output one has
 // nothing to receive, and the execution answers 07002, as it does for a
-// gap.
+// gap. The return value's marker passes nothing to the routine: bound as an
+// input it holds a place (pyodbc binds every marker so), and the row is the
+// call's result.
 void OdbcStatement::bindCallParameters()
 {
     OdbcDesc &apd = *applicationParamDescriptor;
@@ -608,6 +677,11 @@ void OdbcStatement::bindCallParameters()
     int last = apd.count;
     while (last > 0 && !bound(last))
         --last;
+    // An application that binds no more markers than the routine takes
+    // arguments numbers them from 1, the return value's marker the first
+    // argument: that is how the call's markers were counted before the
+    // return value's was.
+    bool returnMarker = callReturnsValue && last > parameterCount;
     for (int i = 1; i <= last; ++i) {
         // A marker bound to nothing before a bound one: the parameters
         // after it would take the wrong places, their outputs unwritten.
@@ -624,6 +698,8 @@ void OdbcStatement::bindCallParameters()
             else if (direction == SQL_PARAM_OUTPUT)
                 callParameterMissing = true;
         }
+        if (i == 1 && returnMarker)
+            continue;
         if (direction != SQL_PARAM_OUTPUT && (int)callInputs.size() < parameterCount) {
             callInputs.push_back(i);
             bindParameterRecord(i, *application, (int)callInputs.size());
@@ -813,7 +889,7 @@ SQLRETURN OdbcStatement::sqlNumParams(SQLSMALLINT *count)
 {
     return run([&]() -> SQLRETURN {
         if (count)
-            *count = (SQLSMALLINT)(preparedStatement ? parameterCount : 0);
+            *count = (SQLSMALLINT)(preparedStatement ? markerCount : 0);
         return returnSuccess();
     });
 }
@@ -826,16 +902,31 @@ SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT *d
         ParameterMetaData *parameters = implementationParamDescriptor->parameterMeta();
         if (!preparedStatement || !parameters)
             return postError(diag::FunctionSequence);
-        if (parameter < 1 || parameter > parameters->getParameterCount())
+        if (parameter < 1 || parameter > markerCount)
             return postError(diag::InvalidDescriptorIndex);
+        // A call's markers: the return value's, the client's parameters, and
+        // the outputs after them, which take the row's columns in their
+        // order after the return value. A column the row lacks is unknown.
+        int returnMarkers = callReturnsValue ? 1 : 0;
+        int argument = parameter - returnMarkers;
+        int column = parameter <= returnMarkers      ? 1
+                     : argument > parameterCount ? returnMarkers + argument - parameterCount
+                                                   : 0;
+        MarkerDescription d;
+        if (column == 0) {
+            d = describedBy(*parameters, argument, parameters->getParameterType(argument));
+        } else if (ResultSetMetaData *row = implementationParamDescriptor->resultMetaData();
+                   row && column <= callColumns) {
+            d = describedBy(*row, column, row->getColumnType(column));
+        }
         if (dataType)
-            *dataType = applicationType((SQLSMALLINT)parameters->getParameterType(parameter));
+            *dataType = applicationType(d.type);
         if (parameterSize)
-            *parameterSize = (SQLULEN)std::max(0, (int)parameters->getPrecision(parameter));
+            *parameterSize = d.size;
         if (decimalDigits)
-            *decimalDigits = (SQLSMALLINT)parameters->getScale(parameter);
+            *decimalDigits = d.digits;
         if (nullable)
-            *nullable = parameters->isNullable(parameter) ? SQL_NULLABLE : SQL_NO_NULLS;
+            *nullable = d.nullable;
         return returnSuccess();
     });
 }
@@ -847,17 +938,21 @@ void OdbcStatement::setResultSet(ResultSet &result, bool fromCatalog)
     resultSet = new ResultSet(result);
     rawDataMethod = nullptr;
     ResultSetMetaData columns = resultSet->getMetaData();
+    int resultColumns = columns.getColumnCount();
     if (fromCatalog || !preparedStatement) {
         columnBindings.clear();
         ParameterMetaData noParameters(static_cast<_jobject *>(nullptr));
         implementationRowDescriptor->setMetaData(columns, noParameters);
     } else {
+        // A call prepared without columns has them where its row is its result.
+        if (implementationRowDescriptor->count < resultColumns)
+            implementationRowDescriptor->getRecord(resultColumns);
         implementationRowDescriptor->describeAllColumns();
     }
     if (bookmarksOn())
         describeBookmark(*implementationRowDescriptor->bookmarkRecord());
     conversionContext.setSourceOffsets(nullptr, nullptr);
-    columnCount = (SQLSMALLINT)columns.getColumnCount();
+    columnCount = (SQLSMALLINT)resultColumns;
     enFetch = 0;
     endOfResult = false;
     rowsFetched = 0;

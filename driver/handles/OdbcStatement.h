@@ -184,6 +184,9 @@ private:
     int applicationParameter(int k) const;
     // A call whose row goes to its bound outputs (known once paired).
     bool receivesOutputs() const { return procedureCall && !callOutputs.empty(); }
+    // Before a call runs: every marker bound, each as an input, so that its
+    // row will be its result.
+    bool callMarkersAreInputs() const;
     void bindCallParameters();
     // Fills the outputs of parameter set `set` from the call's row.
     SQLRETURN receiveOutputs(SQLULEN set);
@@ -255,7 +258,8 @@ private:
     bool applicationPrepared = false;
     ResultSet *resultSet = nullptr;
     SQLSMALLINT columnCount = 0;
-    int parameterCount = 0;
+    int parameterCount = 0;  // the client's
+    int markerCount = 0;     // the application's: a call's every marker
 
     // Descriptors: the current ARD and APD may be the application's own.
     OdbcDesc *applicationRowDescriptor;
@@ -275,8 +279,10 @@ private:
     // hands back its output values as one row. The application's input and
     // input/output parameters are the client's parameters in their order;
     // its output and input/output parameters take the row's columns in their
-    // order.
+    // order. The client counts only the markers it passes to the routine:
+    // not the return value's, nor the outputs' after its arguments.
     bool procedureCall = false;
+    bool callReturnsValue = false;  // "{? = call ...}": marker 1 takes the return value
     int callColumns = 0;            // columns of the call's row, as prepared
     std::vector<int> callInputs;    // [k - 1]: application number of client parameter k
     std::vector<int> callOutputs;   // [c - 1]: application number that takes column c

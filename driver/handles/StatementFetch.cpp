@@ -474,7 +474,7 @@ SQLRETURN OdbcStatement::receiveOutputs(SQLULEN set)
     SQLRETURN worst = SQL_SUCCESS;
     context.rowNumber = (SQLLEN)set + 1;
     auto finish = [&] {
-        context.inTransfer = false;
+        context.inTransfer = context.fillingOutputs = false;
         context.setTargetOffsets(nullptr, nullptr);
         closeCursor();
         columnCount = 0;
@@ -482,7 +482,7 @@ SQLRETURN OdbcStatement::receiveOutputs(SQLULEN set)
     try {
         JNIEnv *env = javaRows();
         bool row = resultSet->next();
-        context.inTransfer = true;
+        context.inTransfer = context.fillingOutputs = true;
         for (std::size_t c = 0; c < callOutputs.size(); ++c) {
             int column = (int)c + 1;
             DescRecord *bound = apd.findRecord(callOutputs[c]);

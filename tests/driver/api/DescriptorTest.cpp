@@ -90,6 +90,43 @@ TEST_F(DescriptorTest, CountAndRecordsPastIt)
     EXPECT_EQ("07009", states(ard));
 }
 
+// Prepared, a statement's IRD counts the columns SQLNumResultCols counts:
+// none for an insert or an update, and none for a call before its markers
+// are bound (the run decides where its row goes).
+TEST_F(DescriptorTest, PreparedStatementCountsItsColumns)
+{
+    struct Case {
+        const char *sql;
+        SQLSMALLINT columns;
+    } cases[] = {
+        {"insert into zzent171 values (?, ?, ?)", 0},
+        {"update zzent171 set \"desc\" = ? where comp = ?", 0},
+        {"select comp, \"desc\", rcd_utc from zzent171 where comp = ?", 3},
+        {"{call qv_describe(?, ?)}", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        WideArg text(c.sql);
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, text.get(), SQL_NTS));
+        SQLSMALLINT columns = -1, count = -1;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+        EXPECT_EQ(c.columns, columns);
+        EXPECT_EQ(SQL_SUCCESS,
+                  SQLGetDescFieldW(statement->ird(), 0, SQL_DESC_COUNT, &count, 0, nullptr))
+            << states(statement->ird());
+        EXPECT_EQ(c.columns, count);
+        // Its records are the columns: past them there are none.
+        SQLSMALLINT type = 0;
+        EXPECT_EQ(SQL_NO_DATA, SQLGetDescFieldW(statement->ird(), c.columns + 1, SQL_DESC_TYPE,
+                                                &type, 0, nullptr));
+        if (c.columns > 0) {
+            EXPECT_EQ(SQL_SUCCESS,
+                      SQLGetDescFieldW(statement->ird(), 1, SQL_DESC_TYPE, &type, 0, nullptr));
+            EXPECT_EQ(SQL_INTEGER, type);
+        }
+    }
+}
+
 TEST_F(DescriptorTest, FieldsHaveTheirOdbcWidths)
 {
     SQLHDESC ard = statement->ard();

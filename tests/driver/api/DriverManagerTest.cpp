@@ -694,6 +694,102 @@ TEST_F(DriverManagerTest, ProcedureCallOutputs)
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 
+// Procedure calls in the order POCO makes them: prepare, count the result
+// columns, describe every marker, bind, execute, and fetch only where a
+// column is described. Before its markers are bound a call describes no
+// columns: the run decides whether its row fills the outputs (no column is
+// left) or is its result (described once it ran). Every marker counts, an
+// output described as the routine's value, an input as the client describes
+// it. Each marker is bound as an integer.
+TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
+{
+    struct Case {
+        const char *name;
+        const char *sql;
+        std::vector<SQLSMALLINT> described;   // each marker's type; 0: an input
+        std::vector<SQLSMALLINT> directions;  // of the markers bound, from 1
+        std::vector<SQLINTEGER> values;       // sent; -1 where nothing is
+        std::vector<SQLINTEGER> after;        // the bound markers after the run
+        SQLSMALLINT columnsAfterRun;          // 0: the outputs took the row
+        SQLINTEGER fetched;                   // else the row's first value
+    };
+    const SQLSMALLINT in = SQL_PARAM_INPUT, out = SQL_PARAM_OUTPUT, inOut = SQL_PARAM_INPUT_OUTPUT;
+    const Case cases[] = {
+        {"an output only", "{call qv_answer(?)}", {SQL_INTEGER}, {out}, {-1}, {42}, 0, 0},
+        {"an input, then an output", "{call qv_describe(?, ?)}", {0, SQL_INTEGER}, {in, out},
+         {3, -1}, {3, 30}, 0, 0},
+        {"an input/output marker", "{call qv_square(?)}", {0}, {inOut}, {7}, {49}, 0, 0},
+        {"the return value", "{? = call qv_square(?)}", {SQL_INTEGER, 0}, {out, in}, {-1, 7},
+         {49, 7}, 0, 0},
+        {"inputs only: the row is the result", "{call qv_describe(?)}", {0}, {in}, {3}, {3}, 4, 30},
+        {"the return marker bound as an input", "{? = call qv_square(?)}", {SQL_INTEGER, 0},
+         {in, in}, {-1, 7}, {-1, 7}, 1, 49},
+        {"the arguments alone, numbered from 1", "{? = call qv_square(?)}", {SQL_INTEGER, 0}, {in},
+         {7}, {7}, 1, 49},
+    };
+    SQLHSTMT stmt = nullptr;
+    openStatement(stmt);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, (SQLCHAR *)c.sql, SQL_NTS))
+            << firstRecord(SQL_HANDLE_STMT, stmt).message;
+        // What the statement tells, prepared and then run.
+        auto expectDescribed = [&](const char *when, SQLSMALLINT columns) {
+            SCOPED_TRACE(when);
+            SQLSMALLINT count = -1;
+            EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &count));
+            EXPECT_EQ(columns, count);
+            SQLSMALLINT type = 0;
+            EXPECT_EQ(columns ? SQL_SUCCESS : SQL_ERROR,
+                      SQLDescribeCol(stmt, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr));
+            EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &count));
+            EXPECT_EQ((SQLSMALLINT)c.described.size(), count);
+            for (SQLUSMALLINT k = 1; k <= c.described.size(); ++k) {
+                SQLULEN size = 0;
+                SQLSMALLINT digits = -1, nullable = -1;
+                type = 0;
+                EXPECT_EQ(SQL_SUCCESS, SQLDescribeParam(stmt, k, &type, &size, &digits, &nullable))
+                    << "marker " << k << ": " << firstRecord(SQL_HANDLE_STMT, stmt).state;
+                if (c.described[k - 1]) {
+                    EXPECT_EQ(c.described[k - 1], type) << "marker " << k;
+                    EXPECT_EQ(10u, size) << "marker " << k;
+                }
+            }
+            EXPECT_EQ(SQL_ERROR, SQLDescribeParam(stmt, (SQLUSMALLINT)(c.described.size() + 1),
+                                                  &type, nullptr, nullptr, nullptr));
+            EXPECT_EQ("07009", firstRecord(SQL_HANDLE_STMT, stmt).state);
+        };
+        expectDescribed("prepared", 0);
+
+        SQLINTEGER values[2] = {-1, -1};
+        SQLLEN indicators[2] = {0, 0};
+        for (std::size_t i = 0; i < c.directions.size(); ++i) {
+            values[i] = c.values[i];
+            ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, (SQLUSMALLINT)(i + 1), c.directions[i],
+                                                    SQL_C_SLONG, SQL_INTEGER, 10, 0, &values[i], 0,
+                                                    &indicators[i]));
+        }
+        ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+        expectDescribed("run", c.columnsAfterRun);
+        EXPECT_EQ(c.after, std::vector<SQLINTEGER>(values, values + c.directions.size()));
+        if (c.columnsAfterRun > 0) {
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            SQLINTEGER first = 0;
+            SQLLEN indicator = 0;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &first, 0, &indicator));
+            EXPECT_EQ(c.fetched, first);
+            EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+        } else {
+            EXPECT_EQ(SQL_ERROR, SQLFetch(stmt));
+            EXPECT_EQ("24000", firstRecord(SQL_HANDLE_STMT, stmt).state);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
 // Descriptors set field by field, as a C application sets them through
 // unixODBC: the IRD copied into the ARD and only some columns given a
 // buffer (an 8-byte one on the heap, its OCTET_LENGTH 8, for a longer text;

@@ -128,8 +128,9 @@ TEST_F(OutputParameterTest, InputOutputParametersOfEachType)
     EXPECT_STREQ("abc!!", v.text);
 }
 
-// Output parameters after an input take the row's columns in their order;
-// a NULL value sets the indicator alone; a second execution reads anew.
+// Output parameters after an input take the row's columns in their order,
+// and are described as those columns; a NULL value sets the indicator
+// alone; a second execution reads anew.
 TEST_F(OutputParameterTest, OutputParametersAndNulls)
 {
     SQLINTEGER n = 3;
@@ -140,7 +141,13 @@ TEST_F(OutputParameterTest, OutputParametersAndNulls)
     ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, call.get(), SQL_NTS));
     SQLSMALLINT parameters = -1;
     EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &parameters));
-    EXPECT_EQ(1, parameters) << "the client counts the call's inputs";
+    EXPECT_EQ(5, parameters) << "every marker, the outputs' too";
+    const SQLSMALLINT outputTypes[] = {SQL_INTEGER, SQL_DOUBLE, SQL_VARCHAR, SQL_TYPE_TIMESTAMP};
+    for (SQLUSMALLINT k = 2; k <= 5; ++k) {
+        SQLSMALLINT type = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLDescribeParam(stmt, k, &type, nullptr, nullptr, nullptr));
+        EXPECT_EQ(outputTypes[k - 2], type) << "marker " << k;
+    }
     ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << stateOf(stmt);
     expectReceived(v, 30, 0.75, "item 3", {2024, 3, 3, 13, 45, 30, 125000000});
 
@@ -164,6 +171,58 @@ TEST_F(OutputParameterTest, ReturnValueLongerThanItsBuffer)
     EXPECT_EQ("01004", stateOf(stmt));
     EXPECT_STREQ("abababa", result);
     EXPECT_EQ(20, r.resultLength);
+}
+
+// An output value cut short answers 01004 with its whole length in the
+// indicator, a buffer of 0 included (nothing is written into it); one that
+// fits, exactly or with room to spare, answers SQL_SUCCESS.
+TEST_F(OutputParameterTest, OutputBufferLengths)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;  // bytes
+        SQLRETURN rc;
+        const char *written;  // "ababab" cut to the room, "#" where nothing is
+    };
+    const Case cases[] = {
+        {"narrow, a buffer of 0", SQL_C_CHAR, 0, SQL_SUCCESS_WITH_INFO, "#"},
+        {"narrow, too small", SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "aba"},
+        {"narrow, without room for the terminator", SQL_C_CHAR, 6, SQL_SUCCESS_WITH_INFO, "ababa"},
+        {"narrow, exact", SQL_C_CHAR, 7, SQL_SUCCESS, "ababab"},
+        {"narrow, larger", SQL_C_CHAR, 32, SQL_SUCCESS, "ababab"},
+        {"wide, a buffer of 0", SQL_C_WCHAR, 0, SQL_SUCCESS_WITH_INFO, "#"},
+        {"wide, too small", SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, "aba"},
+        {"wide, exact", SQL_C_WCHAR, 14, SQL_SUCCESS, "ababab"},
+        {"wide, larger", SQL_C_WCHAR, 64, SQL_SUCCESS, "ababab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        SQLCHAR narrowResult[32];
+        SQLWCHAR wideResult[32];
+        std::memset(narrowResult, '#', sizeof narrowResult);
+        for (SQLWCHAR &w : wideResult)
+            w = u'#';
+        bool wide = c.cType == SQL_C_WCHAR;
+        SQLPOINTER result = wide ? (SQLPOINTER)wideResult : (SQLPOINTER)narrowResult;
+        Repeat r;
+        r.times = 3;
+        bindRepeat(r, nullptr, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, c.cType, SQL_VARCHAR, 100,
+                                                0, result, c.bufferLength, &r.resultLength));
+        EXPECT_EQ(c.rc, exec("{? = call qv_repeat(?, ?)}")) << stateOf(stmt);
+        EXPECT_EQ(c.rc == SQL_SUCCESS ? "(none)" : "01004", stateOf(stmt));
+        EXPECT_EQ((wide ? 12 : 6), r.resultLength);
+        std::string written;
+        for (int i = 0; i < 32; ++i) {
+            char ch = wide ? (char)wideResult[i] : (char)narrowResult[i];
+            if (ch == 0 || (ch == '#' && i > 0))
+                break;
+            written += ch;
+        }
+        EXPECT_EQ(c.written, written);
+    }
 }
 
 // The failures outputs can meet: a value its C type cannot hold (22003, the
@@ -342,22 +401,37 @@ TEST_F(OutputParameterTest, CallWithOutputsAndAParameterArray)
     }
 }
 
-// A call's return value goes to its first marker, so the prepared call
-// describes no result, as its run leaves none; other calls and queries
-// describe the row they were prepared with.
-TEST_F(OutputParameterTest, PreparedCallOfAFunctionDescribesNoColumns)
+// A prepared call describes its row only where the run will leave it as
+// its result: every marker already bound, each as an input (bindings made
+// before preparing stay). Otherwise its values go to its markers, or may,
+// and it describes no columns; the implementation row descriptor agrees.
+// Queries describe the row they were prepared with.
+TEST_F(OutputParameterTest, PreparedCallDescribesItsRowOnlyAsItsResult)
 {
     struct Case {
+        const char *name;
         const char *sql;
+        std::vector<SQLSMALLINT> bound;  // directions of markers 1, 2, ... bound before
         SQLSMALLINT columns;
     } cases[] = {
-        {"{? = call qv_repeat(?, ?)}", 0},
-        {"{ ?=call qv_repeat(?, ?)}", 0},
-        {"{call qv_describe(?)}", 4},
-        {"select comp from zzent171 where comp = ?", 1},
+        {"a return value", "{? = call qv_repeat(?, ?)}", {}, 0},
+        {"a return value, written tightly", "{ ?=call qv_repeat(?, ?)}", {}, 0},
+        {"an unbound marker", "{call qv_describe(?)}", {}, 0},
+        {"an input bound before", "{call qv_describe(?)}", {SQL_PARAM_INPUT}, 4},
+        {"an input/output bound before", "{call qv_describe(?)}", {SQL_PARAM_INPUT_OUTPUT}, 0},
+        {"an output bound before", "{call qv_describe(?, ?)}", {SQL_PARAM_INPUT, SQL_PARAM_OUTPUT}, 0},
+        {"no markers", "{call qv_answer}", {}, 1},
+        {"a query", "select comp from zzent171 where comp = ?", {}, 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.sql);
+        SCOPED_TRACE(c.name);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        SQLINTEGER values[2] = {2, 2};
+        SQLLEN indicators[2] = {0, 0};
+        for (std::size_t i = 0; i < c.bound.size(); ++i)
+            ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, (SQLUSMALLINT)(i + 1), c.bound[i],
+                                                    SQL_C_SLONG, SQL_INTEGER, 0, 0, &values[i], 0,
+                                                    &indicators[i]));
         WideArg text(c.sql);
         ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, text.get(), SQL_NTS));
         SQLSMALLINT columns = -1;
@@ -369,13 +443,13 @@ TEST_F(OutputParameterTest, PreparedCallOfAFunctionDescribesNoColumns)
         SQLSMALLINT type = 0;
         EXPECT_EQ(c.columns ? SQL_SUCCESS : SQL_ERROR,
                   SQLDescribeColW(stmt, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr));
-        // The implementation row descriptor holds no row either.
         SQLHDESC ird = nullptr;
         ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
         SQLSMALLINT records = -1;
-        SQLRETURN rc = SQLGetDescFieldW(ird, 0, SQL_DESC_COUNT, &records, 0, nullptr);
-        EXPECT_EQ(c.columns, rc == SQL_SUCCESS ? records : 0);
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ird, 0, SQL_DESC_COUNT, &records, 0, nullptr));
+        EXPECT_EQ(c.columns, records);
     }
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
 
     // Prepared, bound, run: the value is in the first marker and no cursor
     // is open, as the description said.

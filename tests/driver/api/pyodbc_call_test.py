@@ -1,6 +1,7 @@
 """Procedure calls from Python's pyodbc through unixODBC, on the demo
 database's routines. pyodbc binds every parameter as an input, so a call's
-output values come back as the one row the call answers.
+output values come back as the one row the call answers. pyodbc wants a
+value for every marker the driver counts: the return value's takes None.
 
 Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 """
@@ -44,7 +45,7 @@ class ProcedureCalls(unittest.TestCase):
                 self.assertEqual(self.call("{call qv_describe(?)}", n), expected)
 
     def test_return_value_longer_than_any_buffer(self):
-        self.assertEqual(self.call("{? = call qv_repeat(?, ?)}", "ab", 5000), ("ab" * 5000,))
+        self.assertEqual(self.call("{? = call qv_repeat(?, ?)}", None, "ab", 5000), ("ab" * 5000,))
 
     def test_unknown_routine_names_the_database_error(self):
         with self.assertRaises(pyodbc.Error) as caught:

@@ -46,6 +46,16 @@ public final class DemoRoutines {
         return text == null || times == null ? null : text.repeat(Math.max(0, times));
     }
 
+    /** qv_square: the number squared, as the return value (its one parameter in and out). */
+    public static Integer square(Integer n) {
+        return n == null ? null : n * n;
+    }
+
+    /** qv_answer: no inputs, one value handed back. */
+    public static Integer answer() {
+        return 42;
+    }
+
     private static SimpleResultSet columns() {
         SimpleResultSet row = new SimpleResultSet();
         row.addColumn("number", Types.INTEGER, 10, 0);
