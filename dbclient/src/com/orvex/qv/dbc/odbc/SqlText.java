@@ -115,10 +115,11 @@ final class SqlText {
             case Types.REAL:
             case Types.FLOAT:
             case Types.DOUBLE:
+                Double notFinite = notFinite(text);
                 if (text.isBlank()) {
                     statement.setNull(parameter, jdbcType);
-                } else if (notFinite(text) != null) {
-                    bindNotFinite(statement, parameter, jdbcType, typeName, text);
+                } else if (notFinite != null) {
+                    bindNotFinite(statement, parameter, jdbcType, typeName, text, notFinite);
                 } else {
                     statement.setBigDecimal(parameter, number(text));
                 }
@@ -299,12 +300,12 @@ final class SqlText {
      * range, as ODBC has it for any value the target cannot represent.
      */
     private static void bindNotFinite(PreparedStatement statement, int parameter, int jdbcType, String typeName,
-            String text) throws SQLException, DatabaseException {
+            String text, double value) throws SQLException, DatabaseException {
         switch (jdbcType) {
             case Types.REAL:
             case Types.FLOAT:
             case Types.DOUBLE:
-                statement.setDouble(parameter, notFinite(text));
+                statement.setDouble(parameter, value);
                 return;
             default:
                 throw new DatabaseException("Numeric value out of range: a value of type " + typeName
