@@ -143,12 +143,13 @@ TEST_F(DescriptorTest, ImplementationRowDescriptorAnswersAsLongAsTheColumnsAreCo
         SQLSMALLINT columns;  // -1: none counted, the IRD answers HY091
     } steps[] = {
         {"prepared", [&] { return SQLPrepareW(stmt, query.get(), SQL_NTS); }, SQL_SUCCESS, 3},
+        {"unprepared by a failing text", [&] { return SQLPrepareW(stmt, missing.get(), SQL_NTS); },
+         SQL_ERROR, -1},
+        {"prepared again", [&] { return SQLPrepareW(stmt, query.get(), SQL_NTS); }, SQL_SUCCESS, 3},
         {"run", [&] { return SQLExecute(stmt); }, SQL_SUCCESS, 3},
         {"closed", [&] { return SQLFreeStmt(stmt, SQL_CLOSE); }, SQL_SUCCESS, 3},
         {"run directly", [&] { return SQLExecDirectW(stmt, query.get(), SQL_NTS); }, SQL_SUCCESS, 3},
         {"closed after running directly", [&] { return SQLFreeStmt(stmt, SQL_CLOSE); }, SQL_SUCCESS, 3},
-        {"unprepared by a failing text", [&] { return SQLPrepareW(stmt, missing.get(), SQL_NTS); },
-         SQL_ERROR, -1},
     };
     SQLHDESC ird = statement->ird();
     for (const Step &step : steps) {
