@@ -779,6 +779,9 @@ TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
             SQLSMALLINT type = 0;
             EXPECT_EQ(columns ? SQL_SUCCESS : SQL_ERROR,
                       SQLDescribeCol(stmt, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr));
+            SQLLEN counted = -1;
+            EXPECT_EQ(SQL_SUCCESS, SQLColAttribute(stmt, 1, SQL_DESC_COUNT, nullptr, 0, nullptr, &counted));
+            EXPECT_EQ(columns, counted);
             SQLSMALLINT records = -1;
             EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(ird, 0, SQL_DESC_COUNT, &records, 0, nullptr))
                 << firstRecord(SQL_HANDLE_DESC, ird).state;
