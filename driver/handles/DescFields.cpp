@@ -151,6 +151,7 @@ SQLRETURN OdbcDesc::sqlGetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
                                     SQLINTEGER bufferLength, SQLINTEGER *stringLength)
 {
     return run([&]() -> SQLRETURN {
+        settleColumns();
         if (!recordsValid)
             return postError(diag::InvalidDescriptorField);
         if (recNumber > count)
@@ -281,6 +282,7 @@ SQLRETURN OdbcDesc::sqlGetDescRec(SQLSMALLINT recNumber, SQLWCHAR *name, SQLSMAL
                                   SQLSMALLINT *scale, SQLSMALLINT *nullable)
 {
     return run([&]() -> SQLRETURN {
+        settleColumns();
         if (!recordsValid)
             return postError(diag::InvalidDescriptorField);
         if (recNumber > count)
@@ -375,6 +377,7 @@ SQLRETURN OdbcDesc::sqlCopyDesc(OdbcDesc *source)
     return run([&]() -> SQLRETURN {
         if (kind == irdKind)
             return postError(diag::CannotModifyIrd);
+        source->settleColumns();
         if (source->kind == irdKind && !source->recordsValid)
             return postError(diag::StatementNotPrepared);
         if (source == this)

@@ -240,7 +240,8 @@ SQLRETURN OdbcConnection::sqlGetFunctions(SQLUSMALLINT functionId, SQLUSMALLINT 
 // --- statements of the connection -------------------------------------------
 
 // The driver sends a statement's text to the client as the application
-// wrote it, so the text the database receives is the text given. Its length
+// wrote it (a call's escape only without its comments and a closing ';',
+// which change nothing), so the text given is the native text. Its length
 // is the whole text's, also when the buffer holds only the beginning.
 SQLRETURN OdbcConnection::sqlNativeSql(SQLWCHAR *inText, SQLINTEGER inLength, SQLWCHAR *outText,
                                        SQLINTEGER bufferLength, SQLINTEGER *outLength)

@@ -6,6 +6,7 @@
 #include "convert/CTypes.h"
 #include "diag/JavaErrors.h"
 #include "handles/OdbcConnection.h"
+#include "handles/OdbcStatement.h"
 #include "QOTString.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IParameterMetaData.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSetMetaData.h"
@@ -44,6 +45,12 @@ OdbcDesc::OdbcDesc(OdbcConnection *connection, int kind)
 void OdbcDesc::changed()
 {
     revisionNumber = nextRevision();
+}
+
+void OdbcDesc::settleColumns()
+{
+    if (statement)
+        statement->settleColumns();
 }
 
 OdbcDesc::~OdbcDesc()

@@ -15,6 +15,7 @@
 #include "handles/OdbcObject.h"
 
 class OdbcConnection;
+class OdbcStatement;
 class J_com_orvex_qv_dbc_base_database_IParameterMetaData;
 class J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
 
@@ -106,6 +107,9 @@ public:
 
     OdbcConnection *const connection;
     const int kind;
+    // An IRD's statement, which settles its columns before they are read.
+    OdbcStatement *statement = nullptr;
+    void settleColumns();
 
     // --- header fields ---------------------------------------------------------
     SQLSMALLINT allocType = SQL_DESC_ALLOC_AUTO;

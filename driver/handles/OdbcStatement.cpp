@@ -12,6 +12,7 @@
 #include "handles/OdbcConnection.h"
 #include "handles/OdbcDesc.h"
 #include "handles/RowsetReader.h"
+#include "handles/StatementText.h"
 #include "platform/CodePage.h"
 #include "support/Restore.h"
 #include "support/Trace.h"
@@ -80,68 +81,6 @@ SQLSMALLINT defaultParameterCType(SQLSMALLINT sqlType)
 
 QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
 
-// Whether a statement calls a procedure: "{call ...}", "{? = call ...}" (the
-// escape clause) or "call ...". `returnsValue` tells the second form.
-bool isProcedureCall(const char16_t *text, bool &returnsValue)
-{
-    returnsValue = false;
-    auto skipBlanks = [&] {
-        while (*text == u' ' || (*text >= u'\t' && *text <= u'\r'))
-            ++text;
-    };
-    skipBlanks();
-    if (*text == u'{') {
-        ++text;
-        skipBlanks();
-        if (*text == u'?') {
-            ++text;
-            skipBlanks();
-            if (*text != u'=')
-                return false;
-            ++text;
-            skipBlanks();
-            returnsValue = true;
-        }
-    }
-    static const char16_t keyword[] = u"call";
-    for (const char16_t *k = keyword; *k; ++k, ++text)
-        if (*text != *k && *text != *k - (u'a' - u'A'))
-            return false;
-    bool continues = (*text >= u'a' && *text <= u'z') || (*text >= u'A' && *text <= u'Z') ||
-                     (*text >= u'0' && *text <= u'9') || *text == u'_';
-    returnsValue = returnsValue && !continues;
-    return !continues;
-}
-
-// The parameter markers of a statement's text: its question marks outside
-// quoted texts, quoted names and comments.
-int markersIn(const char16_t *text)
-{
-    int markers = 0;
-    for (const char16_t *p = text; *p;) {
-        if (*p == u'\'' || *p == u'"') {
-            // A doubled quotation mark stays inside; an unclosed text runs to the end.
-            char16_t quote = *p++;
-            while (*p && !(*p == quote && p[1] != quote))
-                p += *p == quote ? 2 : 1;
-            if (*p)
-                ++p;
-        } else if (p[0] == u'-' && p[1] == u'-') {
-            while (*p && *p != u'\n')
-                ++p;
-        } else if (p[0] == u'/' && p[1] == u'*') {
-            p += 2;
-            while (*p && !(p[0] == u'*' && p[1] == u'/'))
-                ++p;
-            if (*p)
-                p += 2;
-        } else {
-            markers += *p++ == u'?';
-        }
-    }
-    return markers;
-}
-
 // What SQLDescribeParam tells of a marker.
 struct MarkerDescription {
     SQLSMALLINT type = SQL_UNKNOWN_TYPE;
@@ -198,6 +137,7 @@ OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
     implicitParamDescriptor = applicationParamDescriptor =
         connection->allocDescriptor(OdbcDesc::apdKind);
     implementationRowDescriptor = connection->allocDescriptor(OdbcDesc::irdKind);
+    implementationRowDescriptor->statement = this;
     implementationParamDescriptor = connection->allocDescriptor(OdbcDesc::ipdKind);
     conversionContext.rowsFetched = &rowGeneration;
     // The database client counts no rows, whatever a statement changed.
@@ -251,7 +191,7 @@ SQLRETURN OdbcStatement::sqlPrepare(SQLWCHAR *text, SQLINTEGER textLength)
 {
     return run([&]() -> SQLRETURN {
         std::u16string sql = statementText(text, textLength);
-        SQLRETURN code = prepare(sql.c_str());
+        SQLRETURN code = prepare(sql);
         applicationPrepared = SQL_SUCCEEDED(code);
         return code;
     });
@@ -259,7 +199,7 @@ SQLRETURN OdbcStatement::sqlPrepare(SQLWCHAR *text, SQLINTEGER textLength)
 
 // Bindings made before preparing stay: they are paired with the new
 // statement's columns and parameters when it runs.
-SQLRETURN OdbcStatement::prepare(const char16_t *text)
+SQLRETURN OdbcStatement::prepare(const std::u16string &text)
 {
     closeStatement();
     dropGetData();
@@ -270,15 +210,15 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     // An execution left waiting for data (a refused piece) ends here.
     needData = valueAsked = false;
     parameterCount = markerCount = 0;
-    bool returnsValue = false;
-    procedureCall = isProcedureCall(text, returnsValue);
-    callReturnsValue = procedureCall && returnsValue;
-    traceFlow(u"query=[%s]", text);
+    StatementText statement = readStatementText(text);
+    procedureCall = statement.procedureCall;
+    callReturnsValue = statement.returnsValue;
+    traceFlow(u"query=[%s]", text.c_str());
     if (!connection->isConnected())
         return postError(diag::ConnectionDoesNotExist);
 
-    preparedStatement =
-        new PreparedStatement(connection->getJavaConnection()->prepareStatement(QOTString(text)));
+    preparedStatement = new PreparedStatement(
+        connection->getJavaConnection()->prepareStatement(QOTString(statement.text.c_str())));
     preparedStatement->setQueryTimeout((jint)queryTimeout);
     ResultSetMetaData columns = preparedStatement->getMetaData();
     ParameterMetaData parameters = preparedStatement->getParameterMetaData();
@@ -288,26 +228,46 @@ SQLRETURN OdbcStatement::prepare(const char16_t *text)
     parameterCount = parameters.getParameterCount();
     // The application counts and binds every marker of a call, also those
     // that only take its values; the client counts the ones it passes.
-    markerCount = procedureCall ? std::max(markersIn(text), parameterCount) : parameterCount;
+    markerCount = procedureCall ? std::max(statement.markers, parameterCount) : parameterCount;
     if (markerCount > parameterCount)
         implementationParamDescriptor->getRecord(markerCount);
-    // A call's row fills its markers bound as outputs, leaving no result to
-    // fetch; with every marker an input it is the call's result. Which one
-    // shows only once the markers are bound, mostly after preparing (POCO
-    // counts the columns before it binds): until then the call describes no
-    // columns, and its run describes what it leaves.
-    columnCount = (SQLSMALLINT)(procedureCall && !callMarkersAreInputs() ? 0 : callColumns);
-    if (columnCount < callColumns)
-        implementationRowDescriptor->freeRecords();
+    columnCount = (SQLSMALLINT)callColumns;
+    settleColumns();
     implementationParamDescriptor->describeAllParameters();
     return returnSuccess();
+}
+
+// A call's row fills its markers bound as outputs, leaving no result to
+// fetch; with every marker an input it is the call's result. Which one
+// shows only once the markers are bound, mostly after preparing (POCO
+// counts the columns before it binds), and the application may bind again
+// at any time: until the call runs, the bindings in force decide. Its run
+// describes what it leaves, until its cursor closes.
+void OdbcStatement::settleColumns()
+{
+    OdbcDesc &ird = *implementationRowDescriptor;
+    // The IRD describes what SQLNumResultCols counts: nothing before a
+    // statement is prepared, its columns from then on, also once its
+    // cursor closed.
+    bool described = preparedStatement || resultSet;
+    ird.recordsValid = described;
+    if (!described || resultSet)
+        return;
+    if (procedureCall)
+        columnCount = (SQLSMALLINT)(callMarkersAreInputs() ? callColumns : 0);
+    if (ird.count == columnCount)
+        return;
+    if (columnCount == 0)
+        ird.freeRecords();
+    else
+        ird.getRecord(columnCount);
 }
 
 SQLRETURN OdbcStatement::sqlExecDirect(SQLWCHAR *text, SQLINTEGER textLength)
 {
     return run([&]() -> SQLRETURN {
         std::u16string sql = statementText(text, textLength);
-        SQLRETURN code = prepare(sql.c_str());
+        SQLRETURN code = prepare(sql);
         if (!SQL_SUCCEEDED(code))
             return code;
         code = execute();

@@ -148,6 +148,9 @@ public:
     // An application-allocated descriptor is being freed: where it is the
     // current ARD or APD, the statement goes back to its own.
     void releaseDescriptor(OdbcDesc *descriptor);
+    // Brings the column count and the IRD up to date before either is read:
+    // a call's columns follow the bindings of its markers until it runs.
+    void settleColumns();
 
     // Handed to every conversion routine of this statement.
     ConversionContext conversionContext{this};
@@ -162,7 +165,7 @@ private:
     using DatabaseMetaData = J_com_orvex_qv_dbc_base_database_IDatabaseMetaData;
 
     // --- preparing and executing (OdbcStatement.cpp) ---------------------------
-    SQLRETURN prepare(const char16_t *text);
+    SQLRETURN prepare(const std::u16string &text);
     // Sends the parameters and runs the query: SQL_SUCCESS, SQL_NEED_DATA or
     // SQL_ERROR; parameter arrays run every set.
     SQLRETURN execute();

@@ -330,6 +330,7 @@ SQLSMALLINT OdbcStatement::applicationType(SQLSMALLINT sqlType) const
 SQLRETURN OdbcStatement::sqlNumResultCols(SQLSMALLINT *count)
 {
     return run([&]() -> SQLRETURN {
+        settleColumns();
         if (count)
             *count = preparedStatement || resultSet ? columnCount : 0;
         return returnSuccess();
@@ -344,6 +345,7 @@ SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT column, SQLWCHAR *name,
     return run([&]() -> SQLRETURN {
         if (!preparedStatement && !resultSet)
             return postError(diag::DescribeColSequence);
+        settleColumns();
         if (column == 0) {
             if (!bookmarksOn())
                 return postError(diag::InvalidDescriptorIndex);
@@ -396,6 +398,7 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
     return run([&]() -> SQLRETURN {
         if (!preparedStatement && !resultSet)
             return postError(diag::ColAttributeSequence);
+        settleColumns();
         ResultSetMetaData columns =
             resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
         int count = columnCount;

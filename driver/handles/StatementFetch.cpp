@@ -72,6 +72,7 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
                                     SQLLEN *indicator)
 {
     return run([&]() -> SQLRETURN {
+        settleColumns();
         OdbcDesc &ard = *applicationRowDescriptor;
         OdbcDesc &ird = *implementationRowDescriptor;
         // A list paired with the descriptor as it stood stays paired after

@@ -8,7 +8,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "handles/OdbcDesc.h"
@@ -124,6 +126,48 @@ TEST_F(DescriptorTest, PreparedStatementCountsItsColumns)
                       SQLGetDescFieldW(statement->ird(), 1, SQL_DESC_TYPE, &type, 0, nullptr));
             EXPECT_EQ(SQL_INTEGER, type);
         }
+    }
+}
+
+// The IRD answers its COUNT and records whenever SQLNumResultCols counts the
+// columns: prepared, run, and with the cursor closed (a statement run
+// directly too); a text that fails to prepare leaves nothing to describe.
+TEST_F(DescriptorTest, ImplementationRowDescriptorAnswersAsLongAsTheColumnsAreCounted)
+{
+    WideArg query("select comp, \"desc\", rcd_utc from zzent171 where comp = 600");
+    WideArg missing("select comp from no_such_table");
+    struct Step {
+        const char *name;
+        std::function<SQLRETURN()> action;
+        SQLRETURN answer;
+        SQLSMALLINT columns;  // -1: none counted, the IRD answers HY091
+    } steps[] = {
+        {"prepared", [&] { return SQLPrepareW(stmt, query.get(), SQL_NTS); }, SQL_SUCCESS, 3},
+        {"unprepared by a failing text", [&] { return SQLPrepareW(stmt, missing.get(), SQL_NTS); },
+         SQL_ERROR, -1},
+        {"prepared again", [&] { return SQLPrepareW(stmt, query.get(), SQL_NTS); }, SQL_SUCCESS, 3},
+        {"run", [&] { return SQLExecute(stmt); }, SQL_SUCCESS, 3},
+        {"closed", [&] { return SQLFreeStmt(stmt, SQL_CLOSE); }, SQL_SUCCESS, 3},
+        {"run directly", [&] { return SQLExecDirectW(stmt, query.get(), SQL_NTS); }, SQL_SUCCESS, 3},
+        {"closed after running directly", [&] { return SQLFreeStmt(stmt, SQL_CLOSE); }, SQL_SUCCESS, 3},
+    };
+    SQLHDESC ird = statement->ird();
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(step.answer, step.action());
+        SQLSMALLINT columns = -1, count = -1, type = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+        EXPECT_EQ(std::max<SQLSMALLINT>(step.columns, 0), columns);
+        SQLRETURN answer = SQLGetDescFieldW(ird, 0, SQL_DESC_COUNT, &count, 0, nullptr);
+        if (step.columns < 0) {
+            EXPECT_EQ(SQL_ERROR, answer);
+            EXPECT_EQ("HY091", states(ird));
+            continue;
+        }
+        EXPECT_EQ(SQL_SUCCESS, answer) << states(ird);
+        EXPECT_EQ(step.columns, count);
+        EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ird, 1, SQL_DESC_TYPE, &type, 0, nullptr));
+        EXPECT_EQ(SQL_INTEGER, type);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <string>
@@ -696,11 +697,14 @@ TEST_F(DriverManagerTest, ProcedureCallOutputs)
 
 // Procedure calls in the order POCO makes them: prepare, count the result
 // columns, describe every marker, bind, execute, and fetch only where a
-// column is described. Before its markers are bound a call describes no
-// columns: the run decides whether its row fills the outputs (no column is
-// left) or is its result (described once it ran). Every marker counts, an
-// output described as the routine's value, an input as the client describes
-// it. Each marker is bound as an integer.
+// column is described; and with the markers bound before preparing. Until
+// it runs a call describes its row as its result only while every marker
+// is bound as an input; otherwise the run decides whether its row fills the
+// outputs (no column is left) or is its result. The IRD counts what
+// SQLNumResultCols counts. Every marker counts, an output described as the
+// routine's value, an input as the client describes it; a '?' in a quote or
+// a comment is none, and what follows the closing brace changes nothing.
+// Each marker is bound as an integer.
 TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
 {
     struct Case {
@@ -712,30 +716,61 @@ TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
         std::vector<SQLINTEGER> after;        // the bound markers after the run
         SQLSMALLINT columnsAfterRun;          // 0: the outputs took the row
         SQLINTEGER fetched;                   // else the row's first value
+        bool bindFirst;                       // the markers bound before SQLPrepare
     };
     const SQLSMALLINT in = SQL_PARAM_INPUT, out = SQL_PARAM_OUTPUT, inOut = SQL_PARAM_INPUT_OUTPUT;
     const Case cases[] = {
-        {"an output only", "{call qv_answer(?)}", {SQL_INTEGER}, {out}, {-1}, {42}, 0, 0},
+        {"an output only", "{call qv_answer(?)}", {SQL_INTEGER}, {out}, {-1}, {42}, 0, 0, false},
         {"an input, then an output", "{call qv_describe(?, ?)}", {0, SQL_INTEGER}, {in, out},
-         {3, -1}, {3, 30}, 0, 0},
-        {"an input/output marker", "{call qv_square(?)}", {0}, {inOut}, {7}, {49}, 0, 0},
+         {3, -1}, {3, 30}, 0, 0, false},
+        {"an input/output marker", "{call qv_square(?)}", {0}, {inOut}, {7}, {49}, 0, 0, false},
         {"the return value", "{? = call qv_square(?)}", {SQL_INTEGER, 0}, {out, in}, {-1, 7},
-         {49, 7}, 0, 0},
-        {"inputs only: the row is the result", "{call qv_describe(?)}", {0}, {in}, {3}, {3}, 4, 30},
+         {49, 7}, 0, 0, false},
+        {"inputs only: the row is the result", "{call qv_describe(?)}", {0}, {in}, {3}, {3}, 4, 30,
+         false},
         {"the return marker bound as an input", "{? = call qv_square(?)}", {SQL_INTEGER, 0},
-         {in, in}, {-1, 7}, {-1, 7}, 1, 49},
+         {in, in}, {-1, 7}, {-1, 7}, 1, 49, false},
         {"the arguments alone, numbered from 1", "{? = call qv_square(?)}", {SQL_INTEGER, 0}, {in},
-         {7}, {7}, 1, 49},
+         {7}, {7}, 1, 49, false},
+        {"no markers", "{call qv_answer}", {}, {}, {}, {}, 1, 42, false},
+        {"inputs bound before preparing", "{call qv_describe(?)}", {0}, {in}, {2}, {2}, 4, 20, true},
+        {"an output bound before preparing", "{? = call qv_square(?)}", {SQL_INTEGER, 0},
+         {out, in}, {-1, 3}, {9, 3}, 0, 0, true},
+        {"a closing semicolon", "{? = call qv_square(?)};", {SQL_INTEGER, 0}, {out, in}, {-1, 6},
+         {36, 6}, 0, 0, false},
+        {"a marker in a // comment after the brace", "{? = call qv_square(?)} // ?",
+         {SQL_INTEGER, 0}, {in, in}, {-1, 6}, {-1, 6}, 1, 36, false},
+        {"a marker in nested comments", "{? = call qv_square(/* a /* ? */ ? */ ?)}",
+         {SQL_INTEGER, 0}, {out, in}, {-1, 5}, {25, 5}, 0, 0, false},
+        {"markers in -- comments", "{call qv_square(? -- ?\n)} -- ?", {0}, {inOut}, {4}, {16},
+         0, 0, true},
+        {"a marker and a comma in a $$ text",
+         "{? = call qv_square(cast(? as int) + length($$a,?$$))}", {SQL_INTEGER, 0}, {out, in},
+         {-1, 4}, {49, 4}, 0, 0, false},
+        {"a marker in quotes", "{? = call qv_square(cast(? as int) + length('?'))}",
+         {SQL_INTEGER, 0}, {in, in}, {-1, 2}, {-1, 2}, 1, 9, true},
+        {"a call without the escape's braces", "call qv_square(?)", {0}, {in}, {8}, {8}, 1, 64,
+         false},
     };
     SQLHSTMT stmt = nullptr;
     openStatement(stmt);
+    SQLHDESC ird = nullptr;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(stmt, SQL_ATTR_IMP_ROW_DESC, &ird, 0, nullptr));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SQLFreeStmt(stmt, SQL_CLOSE);
         SQLFreeStmt(stmt, SQL_RESET_PARAMS);
-        ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, (SQLCHAR *)c.sql, SQL_NTS))
-            << firstRecord(SQL_HANDLE_STMT, stmt).message;
-        // What the statement tells, prepared and then run.
+        SQLINTEGER values[2] = {-1, -1};
+        SQLLEN indicators[2] = {0, 0};
+        auto bind = [&] {
+            for (std::size_t i = 0; i < c.directions.size(); ++i) {
+                values[i] = c.values[i];
+                ASSERT_EQ(SQL_SUCCESS,
+                          SQLBindParameter(stmt, (SQLUSMALLINT)(i + 1), c.directions[i], SQL_C_SLONG,
+                                           SQL_INTEGER, 10, 0, &values[i], 0, &indicators[i]));
+            }
+        };
+        // What the statement tells, prepared, bound and then run.
         auto expectDescribed = [&](const char *when, SQLSMALLINT columns) {
             SCOPED_TRACE(when);
             SQLSMALLINT count = -1;
@@ -744,6 +779,13 @@ TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
             SQLSMALLINT type = 0;
             EXPECT_EQ(columns ? SQL_SUCCESS : SQL_ERROR,
                       SQLDescribeCol(stmt, 1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr));
+            SQLLEN counted = -1;
+            EXPECT_EQ(SQL_SUCCESS, SQLColAttribute(stmt, 1, SQL_DESC_COUNT, nullptr, 0, nullptr, &counted));
+            EXPECT_EQ(columns, counted);
+            SQLSMALLINT records = -1;
+            EXPECT_EQ(SQL_SUCCESS, SQLGetDescField(ird, 0, SQL_DESC_COUNT, &records, 0, nullptr))
+                << firstRecord(SQL_HANDLE_DESC, ird).state;
+            EXPECT_EQ(columns, records);
             EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &count));
             EXPECT_EQ((SQLSMALLINT)c.described.size(), count);
             for (SQLUSMALLINT k = 1; k <= c.described.size(); ++k) {
@@ -761,15 +803,19 @@ TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
                                                   &type, nullptr, nullptr, nullptr));
             EXPECT_EQ("07009", firstRecord(SQL_HANDLE_STMT, stmt).state);
         };
-        expectDescribed("prepared", 0);
+        bool everyMarkerAnInput =
+            c.directions.size() == c.described.size() &&
+            std::all_of(c.directions.begin(), c.directions.end(), [&](SQLSMALLINT d) { return d == in; });
+        SQLSMALLINT columnsBeforeRun = everyMarkerAnInput ? c.columnsAfterRun : 0;
 
-        SQLINTEGER values[2] = {-1, -1};
-        SQLLEN indicators[2] = {0, 0};
-        for (std::size_t i = 0; i < c.directions.size(); ++i) {
-            values[i] = c.values[i];
-            ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, (SQLUSMALLINT)(i + 1), c.directions[i],
-                                                    SQL_C_SLONG, SQL_INTEGER, 10, 0, &values[i], 0,
-                                                    &indicators[i]));
+        if (c.bindFirst)
+            ASSERT_NO_FATAL_FAILURE(bind());
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepare(stmt, (SQLCHAR *)c.sql, SQL_NTS))
+            << firstRecord(SQL_HANDLE_STMT, stmt).message;
+        expectDescribed("prepared", c.bindFirst || c.described.empty() ? columnsBeforeRun : 0);
+        if (!c.bindFirst) {
+            ASSERT_NO_FATAL_FAILURE(bind());
+            expectDescribed("bound", columnsBeforeRun);
         }
         ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
         expectDescribed("run", c.columnsAfterRun);

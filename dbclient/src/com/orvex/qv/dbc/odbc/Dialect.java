@@ -152,7 +152,11 @@ final class Dialect {
         throw new DatabaseException("Missing closing parenthesis", "42000", 0);
     }
 
-    /** Splits into words, numbers, blanks, comments, quoted texts and single characters. */
+    /**
+     * Splits into words, numbers, blanks, comments, quoted texts and single characters, as the
+     * database reads them: line comments start with -- or //, block comments nest, and $$ quotes
+     * a text as ' does.
+     */
     static List<String> tokenize(String sql) {
         List<String> tokens = new ArrayList<>();
         int i = 0;
@@ -162,12 +166,16 @@ final class Dialect {
             int end;
             if (c == '\'' || c == '"') {
                 end = quotedEnd(sql, i, c);
-            } else if (sql.startsWith("--", i)) {
-                end = sql.indexOf('\n', i);
-                end = end < 0 ? n : end;
-            } else if (sql.startsWith("/*", i)) {
-                end = sql.indexOf("*/", i + 2);
+            } else if (sql.startsWith("$$", i)) {
+                end = sql.indexOf("$$", i + 2);
                 end = end < 0 ? n : end + 2;
+            } else if (sql.startsWith("--", i) || sql.startsWith("//", i)) {
+                end = i;
+                while (end < n && sql.charAt(end) != '\n' && sql.charAt(end) != '\r') {
+                    end++;
+                }
+            } else if (sql.startsWith("/*", i)) {
+                end = blockCommentEnd(sql, i);
             } else if (Character.isWhitespace(c)) {
                 end = i + 1;
                 while (end < n && Character.isWhitespace(sql.charAt(end))) {
@@ -187,6 +195,26 @@ final class Dialect {
         return tokens;
     }
 
+    /** End of a block comment, the comments nested in it included; an unclosed one runs to the end. */
+    private static int blockCommentEnd(String sql, int start) {
+        int depth = 0;
+        int i = start;
+        while (i < sql.length()) {
+            if (sql.startsWith("/*", i)) {
+                depth++;
+                i += 2;
+            } else if (sql.startsWith("*/", i)) {
+                i += 2;
+                if (--depth == 0) {
+                    return i;
+                }
+            } else {
+                i++;
+            }
+        }
+        return sql.length();
+    }
+
     /** End of a quoted text; a doubled quote stays inside it; an unclosed one runs to the end. */
     private static int quotedEnd(String sql, int start, char quote) {
         int i = start + 1;
@@ -203,8 +231,10 @@ final class Dialect {
         return sql.length();
     }
 
-    private static boolean isBlank(String token) {
-        return Character.isWhitespace(token.charAt(0)) || token.startsWith("--") || token.startsWith("/*");
+    /** Whether a token is blanks or a comment. */
+    static boolean isBlank(String token) {
+        return Character.isWhitespace(token.charAt(0)) || token.startsWith("--") || token.startsWith("//")
+                || token.startsWith("/*");
     }
 
     private static boolean isNumber(String token) {

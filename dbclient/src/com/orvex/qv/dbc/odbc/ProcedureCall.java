@@ -108,8 +108,7 @@ final class ProcedureCall {
     }
 
     private static int next(List<String> tokens, int i) {
-        while (i < tokens.size() && (Character.isWhitespace(tokens.get(i).charAt(0))
-                || tokens.get(i).startsWith("--") || tokens.get(i).startsWith("/*"))) {
+        while (i < tokens.size() && Dialect.isBlank(tokens.get(i))) {
             i++;
         }
         return i;

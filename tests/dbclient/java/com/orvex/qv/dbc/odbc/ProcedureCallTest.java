@@ -28,7 +28,13 @@ class ProcedureCallTest extends OnDemoDatabase {
             Arguments.of("the return value", "{? = call qv_repeat(?, ?)}", new String[] {"ab", "3"}, new String[] {"ababab"}),
             Arguments.of("blanks around the return value", "{ ?=call qv_repeat(?, ?)}", new String[] {"x", "2"}, new String[] {"xx"}),
             Arguments.of("a literal argument holding a comma", "{call qv_repeat('x,y', ?)}", new String[] {"2"},
-                    new String[] {"x,yx,y"}));
+                    new String[] {"x,yx,y"}),
+            Arguments.of("a $$ text holding a comma", "{call qv_repeat($$x,y$$, ?)}", new String[] {"2"},
+                    new String[] {"x,yx,y"}),
+            Arguments.of("nested comments holding commas", "{call qv_repeat(/* a /* , */ , */ 'x', ?)}",
+                    new String[] {"3"}, new String[] {"xxx"}),
+            Arguments.of("a // comment after the brace", "{? = call qv_repeat(?, ?)} // ?", new String[] {"ab", "2"},
+                    new String[] {"abab"}));
     }
 
     @ParameterizedTest(name = "{0}")
