@@ -1147,6 +1147,49 @@ TEST_F(StatementTest, NarrowTextFollowsTheLocaleCodeSet)
     exec("drop table stmt_narrow");
 }
 
+// SQL_C_CHAR text for a number or a date goes through the same narrowing:
+// bytes that are no text are refused as such (22021), before the database
+// could take the text for a bad number (22018) or, worse, a '?' for a value.
+TEST_F(StatementTest, NarrowBytesThatAreNoTextAreRefusedForEveryType)
+{
+    Utf8Locale utf8;
+    ASSERT_TRUE(utf8.ok);
+    struct Case {
+        const char *name;
+        std::string values[3];  // integer, date, double
+        int refused;            // the parameter, or 0
+    } cases[] = {
+        {"AllText", {"42", "2024-01-02", "1.5"}, 0},
+        {"Integer", {"4\x80" "2", "2024-01-02", "1.5"}, 1},
+        {"Date", {"42", "2024-01-0\xff", "1.5"}, 2},
+        {"Double", {"42", "2024-01-02", "1.5\xc3"}, 3},
+    };
+    exec("drop table if exists stmt_typed");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_typed (n integer, d date, x double)"));
+    const SQLSMALLINT types[3] = {SQL_INTEGER, SQL_TYPE_DATE, SQL_DOUBLE};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec("delete from stmt_typed"));
+        ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_typed values (?, ?, ?)"));
+        std::string values[3] = {c.values[0], c.values[1], c.values[2]};
+        SQLLEN lengths[3];
+        for (int i = 0; i < 3; ++i) {
+            lengths[i] = (SQLLEN)values[i].size();
+            SQLBindParameter(stmt, i + 1, SQL_PARAM_INPUT, SQL_C_CHAR, types[i], 20, 0,
+                             &values[i][0], 0, &lengths[i]);
+        }
+        SQLRETURN rc = SQLExecute(stmt);
+        std::string message = firstMessage(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(c.refused ? SQL_ERROR : SQL_SUCCESS, rc) << message;
+        if (c.refused)
+            EXPECT_EQ(0u, message.find("22021 Character not in repertoire: parameter " +
+                                       std::to_string(c.refused) + " "))
+                << message;
+        EXPECT_EQ(c.refused ? 0 : 1, count("select count(*) from stmt_typed"));
+    }
+    exec("drop table stmt_typed");
+}
+
 // SQL_C_CHAR pieces join into the text of the whole value, also where a
 // character of several bytes is split between them (PHP's PDO sends a
 // stream in pieces of 8192 bytes); terminated pieces are read to their
