@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
         CodePageCase{"CLocaleOutsideTheBmp", "C", "\xF0\x9F\x98\x80", u"\U0001F600",
                      "\xF0\x9F\x98\x80"},
+        // The lossy form (the bridge's native strings); parameters take the
+        // strict one below.
         CodePageCase{"CLocaleInvalidUtf8", "C", "Gr\xFC\xDF" "e", u"Gr??e", "Gr??e"},
         CodePageCase{"InvalidUtf8", "C.UTF-8", "a\xFF" "b", u"a?b", "a?b"},
         CodePageCase{"TruncatedUtf8", "C.UTF-8", "ab\xE2\x82", u"ab?", "ab?"},
