@@ -25,17 +25,21 @@ bool startsSurrogatePair(const char *bytes) {
 }
 
 // Converts `inputBytes` bytes of `input`, `inputUnit` bytes per code unit.
-// Where iconv refuses a character, writes `replacement` and goes on after it.
-// An incomplete character at the end is replaced too, unless `unfinished` is
-// given: its bytes are then left unconverted and counted there.
+// Where iconv refuses a character, writes `replacement` and goes on after it;
+// with `invalidAt`, stops there instead and stores the refused character's
+// byte offset (kept at narrowTextValid when all converts). An incomplete
+// character at the end is refused too, unless `unfinished` is given: its
+// bytes are then left unconverted and counted there.
 // Should iconv not know the code set (its conversion modules are missing),
-// only ASCII passes and everything else is replaced.
+// only ASCII passes.
 template <typename Out>
 Out convert(const char *to, const char *from, const char *input, std::size_t inputBytes,
             std::size_t inputUnit, typename Out::value_type replacement,
-            std::size_t *unfinished = nullptr) {
+            std::size_t *unfinished = nullptr, std::size_t *invalidAt = nullptr) {
     if (unfinished)
         *unfinished = 0;
+    if (invalidAt)
+        *invalidAt = narrowTextValid;
     using Unit = typename Out::value_type;
     Out result;
     iconv_t cd = iconv_open(to, from);
@@ -48,6 +52,10 @@ Out convert(const char *to, const char *from, const char *input, std::size_t inp
                 char16_t wide;
                 std::memcpy(&wide, input + i, sizeof wide);
                 unit = wide;
+            }
+            if (unit >= 0x80 && invalidAt) {
+                *invalidAt = i;
+                break;
             }
             result.push_back(unit < 0x80 ? unit : replacement);
         }
@@ -67,6 +75,10 @@ Out convert(const char *to, const char *from, const char *input, std::size_t inp
             continue;
         if (error == EINVAL && unfinished) {
             *unfinished = inLeft;
+            break;
+        }
+        if (invalidAt) {
+            *invalidAt = inputBytes - inLeft;
             break;
         }
         result.push_back(replacement);
@@ -110,13 +122,21 @@ std::size_t narrowCharacterBytes() {
     return most < 1 ? 1 : most > 4 ? 4 : most;
 }
 
-std::u16string narrowToUtf16(const char *text, std::size_t length, std::size_t *unfinished) {
+std::u16string narrowToUtf16(const char *text, std::size_t length) {
+    if (!text || length == 0)
+        return std::u16string();
+    return convert<std::u16string>(kUtf16, narrowCodeSet(), text, length, 1, u'?');
+}
+
+std::u16string narrowToUtf16Strict(const char *text, std::size_t length, std::size_t &invalidAt,
+                                   std::size_t *unfinished) {
+    invalidAt = narrowTextValid;
     if (unfinished)
         *unfinished = 0;
     if (!text || length == 0)
         return std::u16string();
-    return convert<std::u16string>(kUtf16, narrowCodeSet(), text, length, 1, u'?',
-                                   unfinished);
+    return convert<std::u16string>(kUtf16, narrowCodeSet(), text, length, 1, u'?', unfinished,
+                                   &invalidAt);
 }
 
 std::string utf16ToNarrow(const char16_t *text, std::size_t length) {

@@ -12,11 +12,20 @@
 #include <string>
 
 // Narrow text of `length` bytes to UTF-16. A byte sequence that is not valid
-// in the code set becomes '?'. With `unfinished`, the bytes of a character
-// that the text ends in the middle of are left out and counted there (text
-// that comes in pieces); without, that character becomes '?' as well.
-std::u16string narrowToUtf16(const char *text, std::size_t length,
-                             std::size_t *unfinished = nullptr);
+// in the code set, or a character that the text ends in the middle of,
+// becomes '?'.
+std::u16string narrowToUtf16(const char *text, std::size_t length);
+
+// The same for text that must arrive as it was meant: the conversion stops at
+// the first byte that begins no valid character of the code set (a character
+// that the text ends in the middle of included) and `invalidAt` receives its
+// offset; the result holds the characters before it. All text converted,
+// `invalidAt` is narrowTextValid. With `unfinished`, a character that the text
+// ends in the middle of is no fault: its bytes are left out and counted there
+// (text that comes in pieces).
+constexpr std::size_t narrowTextValid = static_cast<std::size_t>(-1);
+std::u16string narrowToUtf16Strict(const char *text, std::size_t length, std::size_t &invalidAt,
+                                   std::size_t *unfinished = nullptr);
 
 // UTF-16 text of `length` units to narrow text. A character that the code
 // set cannot hold, and a lone surrogate, becomes '?'.

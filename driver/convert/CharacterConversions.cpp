@@ -52,33 +52,58 @@ std::string toNarrow(const char16_t *text, SQLLEN length)
     return utf16ToNarrow(text, static_cast<std::size_t>(length));
 }
 
-std::u16string toWide(const char *text, SQLLEN length, std::size_t *unfinished = nullptr)
+bool isAscii(const char *text, SQLLEN length)
 {
+    return std::all_of(text, text + length, [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// The application's narrow text in UTF-16, refused where a byte begins no
+// character of the code set (a '?' in its place would be stored as if the
+// application had sent it). `invalidAt` receives that byte's offset, or -1;
+// with `unfinished`, see narrowToUtf16Strict. ASCII needs no converter.
+std::u16string toWide(const char *text, SQLLEN length, SQLLEN &invalidAt,
+                      std::size_t *unfinished = nullptr)
+{
+    invalidAt = -1;
     if (unfinished)
         *unfinished = 0;
     if (length <= 0)
         return std::u16string();
-    bool ascii = std::all_of(text, text + length, [](char c) { return (unsigned char)c < 0x80; });
-    if (ascii)
+    if (isAscii(text, length))
         return std::u16string(text, text + length);
-    return narrowToUtf16(text, static_cast<std::size_t>(length), unfinished);
+    std::size_t invalid = narrowTextValid;
+    std::u16string wide =
+        narrowToUtf16Strict(text, static_cast<std::size_t>(length), invalid, unfinished);
+    if (invalid != narrowTextValid)
+        invalidAt = static_cast<SQLLEN>(invalid);
+    return wide;
 }
 
 // A piece of narrow data at execution in UTF-16: the bytes that the piece
 // before left of an unfinished character come first, and those that this
-// piece leaves of one wait in `unfinished` for the next.
-std::u16string pieceToWide(std::string &unfinished, const char *data, SQLLEN bytes)
+// piece leaves of one wait for the next. After bytes that are no text the
+// value is refused when whole: later pieces only count.
+std::u16string pieceToWide(ConversionContext::NarrowValue &value, const char *data, SQLLEN bytes)
 {
+    bytes = std::max<SQLLEN>(bytes, 0);
+    SQLLEN start = value.bytes - static_cast<SQLLEN>(value.unfinished.size());
+    value.bytes += bytes;
+    if (value.invalidAt >= 0)
+        return std::u16string();
     std::string joined;
-    if (!unfinished.empty()) {
-        joined.swap(unfinished);
-        joined.append(data, static_cast<std::size_t>(std::max<SQLLEN>(bytes, 0)));
+    if (!value.unfinished.empty()) {
+        joined.swap(value.unfinished);
+        joined.append(data, static_cast<std::size_t>(bytes));
         data = joined.data();
         bytes = static_cast<SQLLEN>(joined.size());
     }
     std::size_t left = 0;
-    std::u16string text = toWide(data, bytes, &left);
-    unfinished.assign(data + bytes - left, left);
+    SQLLEN invalidAt = -1;
+    std::u16string text = toWide(data, bytes, invalidAt, &left);
+    if (invalidAt >= 0)
+        value.invalidAt = start + invalidAt;
+    else
+        value.unfinished.assign(data + bytes - left, left);
     return text;
 }
 
@@ -392,9 +417,15 @@ SQLRETURN convAStringToString(ConversionContext &context, DescRecord &source, De
         return SQL_SUCCESS;
     }
     ParameterBytes value = parameterBytes(context, source, 1);
-    std::u16string text = context.unfinishedCharacter
-                              ? pieceToWide(*context.unfinishedCharacter, value.data, value.bytes)
-                              : toWide(value.data, value.bytes);
+    std::u16string text;
+    if (context.narrowValue) {
+        text = pieceToWide(*context.narrowValue, value.data, value.bytes);
+    } else {
+        SQLLEN invalidAt = -1;
+        text = toWide(value.data, value.bytes, invalidAt);
+        if (invalidAt >= 0)
+            return context.failNotText(invalidAt);
+    }
     SQLLEN length = static_cast<SQLLEN>(text.size());
     // The fit of narrow text has always been judged with its terminator
     // counted, one character sooner than for wide text; applications see
@@ -475,7 +506,10 @@ SQLRETURN convCountedToString(ConversionContext &context, DescRecord &source, De
         if (k > 0)
             std::memcpy(&text[0], data + countedHeader, static_cast<size_t>(k * 2));
     } else {
-        text = toWide(data + countedHeader, k);
+        SQLLEN invalidAt = -1;
+        text = toWide(data + countedHeader, k, invalidAt);
+        if (invalidAt >= 0)
+            return context.failNotText(invalidAt);
     }
     SQLLEN length = static_cast<SQLLEN>(text.size());
     SQLLEN room = parameterRoom(target);

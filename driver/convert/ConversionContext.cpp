@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "handles/DescRecord.h"
 #include "handles/OdbcObject.h"
+#include "platform/CodePage.h"
 
 ConversionContext::ConversionContext(OdbcObject *statement) : statement(statement) {}
 
@@ -71,6 +73,17 @@ void ConversionContext::warn(const SqlStateText &text, const char16_t *argument)
 SQLRETURN ConversionContext::fail(const SqlStateText &text)
 {
     warn(text);
+    return SQL_ERROR;
+}
+
+SQLRETURN ConversionContext::failNotText(SQLLEN offset)
+{
+    const char *name = narrowCodeSet();  // an iconv name: ASCII
+    std::u16string codeSet(name, name + std::strlen(name));
+    JString message;
+    message.Format(diag::CharacterNotInRepertoire.message, (int)columnNumber, codeSet.c_str(),
+                   (long)offset);
+    statement->addWarning(diag::CharacterNotInRepertoire.state, message, rowNumber, columnNumber);
     return SQL_ERROR;
 }
 

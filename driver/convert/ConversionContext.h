@@ -45,6 +45,9 @@ public:
     void warn(const SqlStateText &text);
     void warn(const SqlStateText &text, const char16_t *argument);
     SQLRETURN fail(const SqlStateText &text);
+    // Refuses the current parameter's narrow text, whose byte `offset` (from
+    // 0) begins no character of the code set it is read in (22021).
+    SQLRETURN failNotText(SQLLEN offset);
 
     OdbcObject *const statement;
     // Set by the statement while it delivers a row's bound columns: the
@@ -58,11 +61,25 @@ public:
     // The statement's count of rows fetched since its result was attached;
     // piecewise retrieval starts again when it changes.
     const SQLULEN *rowsFetched = &zeroCount;
-    // Set by SQLPutData while it converts a piece of SQL_C_CHAR data: the
+    // A value of SQL_C_CHAR data at execution while its pieces come. The
     // bytes of a character that a piece ends in the middle of wait here for
     // the next piece, which begins with them (a value sent in pieces is the
-    // same text as sent whole).
-    std::string *unfinishedCharacter = nullptr;
+    // same text as sent whole). Bytes that are no text are refused once the
+    // value is whole: a piece may yet finish a character.
+    struct NarrowValue {
+        std::string unfinished;
+        SQLLEN bytes = 0;       // of all pieces so far, `unfinished` included
+        SQLLEN invalidAt = -1;  // offset of the first byte that is no text
+        // Where the whole value stops being text, or -1.
+        SQLLEN firstInvalidByte() const
+        {
+            if (invalidAt >= 0 || unfinished.empty())
+                return invalidAt;
+            return bytes - static_cast<SQLLEN>(unfinished.size());
+        }
+    };
+    // Set by SQLPutData while it converts a piece of SQL_C_CHAR data.
+    NarrowValue *narrowValue = nullptr;
     // Row (in the rowset or parameter set, from 1) and column or parameter
     // number that diagnostics carry; 0 when unknown.
     SQLLEN rowNumber = 0;

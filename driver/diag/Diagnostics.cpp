@@ -58,6 +58,9 @@ const SqlStateText FractionalTruncation{u"01S07", u"Fractional truncation"};
 const SqlStateText IndicatorRequired{u"22002", u"Indicator variable required but not supplied"};
 const SqlStateText NumericOutOfRange{u"22003", u"Numeric value out of range"};
 const SqlStateText InvalidCharacterValue{u"22018", u"Invalid character value for conversion"};
+const SqlStateText CharacterNotInRepertoire{
+    u"22021",
+    u"Character not in repertoire: parameter %d is not %s text (byte offset %ld begins no character)"};
 const SqlStateText ValueTooLong{
     u"08001", u"Client unable to establish connection: the value of %s is longer than %d characters"};
 const SqlStateText InvalidDriverCompletion{u"HY110", u"Invalid driver completion"};

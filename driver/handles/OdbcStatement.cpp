@@ -13,7 +13,6 @@
 #include "handles/OdbcDesc.h"
 #include "handles/RowsetReader.h"
 #include "handles/StatementText.h"
-#include "platform/CodePage.h"
 #include "support/Restore.h"
 #include "support/Trace.h"
 #include "QOTString.h"
@@ -451,10 +450,15 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             }
             record.dataSupplied = false;
             PutDataValue &value = putDataValues[i];
-            // A value that ends in the middle of a character ends with '?',
-            // as such bytes read from a bound buffer do.
-            if (!value.unfinished.empty())
-                value.text += narrowToUtf16(value.unfinished.data(), value.unfinished.size());
+            // Whole now: bytes that are no text (a value that ends in the
+            // middle of a character among them) are refused, as from a bound
+            // buffer.
+            SQLLEN invalidAt = value.narrow.firstInvalidByte();
+            if (!value.isNull && invalidAt >= 0) {
+                conversionContext.rowNumber = (SQLLEN)set + 1;
+                conversionContext.columnNumber = binding.number;
+                return conversionContext.failNotText(invalidAt);
+            }
             if (value.isNull)
                 preparedStatement->setParameter(i, nullText());
             else
@@ -826,13 +830,14 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
         conversionContext.columnNumber = dataAtExecParam;
         // A narrow character split between two pieces is converted whole,
         // with the next piece.
-        Restore<std::string *> keptUnfinished(conversionContext.unfinishedCharacter);
+        Restore<ConversionContext::NarrowValue *> keptNarrow(conversionContext.narrowValue);
         if (piece.conciseType == SQL_C_CHAR)
-            conversionContext.unfinishedCharacter = &value.unfinished;
+            conversionContext.narrowValue = &value.narrow;
         SQLLEN written = 0;
         SQLRETURN code = convertParameter(
             piece, *binding->implementation,
-            parameterCharacters(conversionContext, piece) + (SQLLEN)value.unfinished.size(), written);
+            parameterCharacters(conversionContext, piece) + (SQLLEN)value.narrow.unfinished.size(),
+            written);
         if (code == SQL_ERROR)
             return traceReturn(code);
         if (written == SQL_NULL_DATA)

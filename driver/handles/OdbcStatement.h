@@ -301,9 +301,9 @@ private:
     struct PutDataValue {
         std::u16string text;
         bool isNull = false;
-        // SQL_C_CHAR: the first bytes of a character that the last piece
-        // ended in the middle of, for the next piece to complete.
-        std::string unfinished;
+        // SQL_C_CHAR: what the pieces left of a character to complete, and
+        // where their bytes stopped being text.
+        ConversionContext::NarrowValue narrow;
     };
     std::vector<PutDataValue> putDataValues;  // indexed by parameter number
     std::vector<char16_t> parameterBuffer;

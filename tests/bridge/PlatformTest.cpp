@@ -91,12 +91,65 @@ INSTANTIATE_TEST_SUITE_P(
                      "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
         CodePageCase{"CLocaleOutsideTheBmp", "C", "\xF0\x9F\x98\x80", u"\U0001F600",
                      "\xF0\x9F\x98\x80"},
+        // The lossy form (the bridge's native strings); parameters take the
+        // strict one below.
         CodePageCase{"CLocaleInvalidUtf8", "C", "Gr\xFC\xDF" "e", u"Gr??e", "Gr??e"},
         CodePageCase{"InvalidUtf8", "C.UTF-8", "a\xFF" "b", u"a?b", "a?b"},
         CodePageCase{"TruncatedUtf8", "C.UTF-8", "ab\xE2\x82", u"ab?", "ab?"},
         // A single-byte code set: the upper half both ways.
         CodePageCase{"Latin1", kLatin1, "Gr\xFC\xDF" "e \xA4", u"Grüße ¤", "Gr\xFC\xDF" "e \xA4"}),
     [](const ::testing::TestParamInfo<CodePageCase> &info) { return std::string(info.param.name); });
+
+// The strict form stops at the first byte that begins no character of the
+// code set and says where it is; in Latin-1 every byte is a character. With
+// `unfinished`, a character cut at the end waits for more.
+TEST(CodePageStrict, FindsTheFirstByteThatIsNoText) {
+    // More than one conversion buffer before the fault.
+    std::string longText;
+    std::u16string longWide;
+    for (int i = 0; i < 300; ++i) {
+        longText += "\xC3\xA9";
+        longWide += u'\u00e9';
+    }
+    const struct {
+        const char *name;
+        std::string narrow;
+        std::u16string utf8;     // the text, or the part before the fault
+        std::size_t invalidAt;   // in UTF-8
+    } cases[] = {
+        {"Text", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"a\u00e9\u20ac\U0001F600",
+         narrowTextValid},
+        {"LoneContinuation", "ab\x80z", u"ab", 2},
+        {"FF", "\xFFz", u"", 0},
+        {"Overlong", "a\xC0\xAFz", u"a", 1},
+        {"EncodedSurrogate", "a\xED\xA0\x80z", u"a", 1},
+        {"CutAtTheEnd", "x\xE2\x82", u"x", 1},
+        {"FaultAfterALongText", longText + "\x80", longWide, 600},
+    };
+    for (const char *locale : {"C", "C.UTF-8", kLatin1}) {
+        LocaleScope scope(locale);
+        ASSERT_TRUE(scope.ok) << locale;
+        bool latin1 = locale == kLatin1;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(locale) + " " + c.name);
+            std::u16string expected = c.utf8;
+            if (latin1)
+                expected = std::u16string(reinterpret_cast<const unsigned char *>(c.narrow.data()),
+                                          reinterpret_cast<const unsigned char *>(c.narrow.data()) +
+                                              c.narrow.size());
+            std::size_t invalidAt = 0;
+            EXPECT_EQ(narrowToUtf16Strict(c.narrow.data(), c.narrow.size(), invalidAt), expected);
+            EXPECT_EQ(invalidAt, latin1 ? narrowTextValid : c.invalidAt);
+        }
+    }
+    LocaleScope scope("C.UTF-8");
+    std::size_t invalidAt = 0, unfinished = 0;
+    EXPECT_EQ(narrowToUtf16Strict("x\xE2\x82", 3, invalidAt, &unfinished), u"x");
+    EXPECT_EQ(invalidAt, narrowTextValid);
+    EXPECT_EQ(unfinished, 2u);
+    EXPECT_EQ(narrowToUtf16Strict("x\x82\xE2", 3, invalidAt, &unfinished), u"x");
+    EXPECT_EQ(invalidAt, 1u);
+}
 
 // What the code set lacks becomes '?', one per character, a surrogate pair
 // included.

@@ -2,7 +2,8 @@
 // PHP's odbc extension in the locale of a container or service (LC_ALL=C) and
 // under a German LANG: connecting leaves PHP's locale and its number
 // formatting as they were, and text with characters beyond ASCII is stored
-// and read back as written, in a statement's text and as a parameter.
+// and read back as written, in a statement's text and as a parameter; bytes
+// that are no text in the locale's code set are refused.
 // Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 
 require __DIR__ . '/php_checks.php';
@@ -35,6 +36,23 @@ part('text beyond ASCII', function () use ($c) {
         }
     } finally {
         odbc_exec($c, 'drop table php_locale');
+    }
+});
+
+part('text in another code set', function () use ($c) {
+    // A script saved in Latin-1 hands over Latin-1 bytes, which are no UTF-8:
+    // refused, and nothing stored, rather than stored with a '?' each.
+    odbc_exec($c, 'create table php_latin1 (id integer, t varchar(40))');
+    try {
+        $insert = odbc_prepare($c, 'insert into php_latin1 values (1, ?)');
+        check(@odbc_execute($insert, ["Gr\xFC\xDFe"]) === false, 'refused');
+        check(odbc_error($c) === '22021', 'state', odbc_error($c));
+        check(str_contains(odbc_errormsg($c), 'byte offset 2'), 'message names the byte',
+              odbc_errormsg($c));
+        $row = odbc_fetch_array(odbc_exec($c, 'select count(*) as n from php_latin1'));
+        check(($row['N'] ?? $row['n'] ?? null) === '0', 'nothing stored', $row);
+    } finally {
+        odbc_exec($c, 'drop table php_latin1');
     }
 });
 

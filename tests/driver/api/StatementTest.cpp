@@ -982,76 +982,147 @@ TEST_F(StatementTest, DataAtExecutionJoinsThePieces)
 }
 
 // SQL_C_CHAR text is in the locale's code set, and the C locale's ASCII is
-// read and written as UTF-8: a bound parameter, one sent a byte a piece, a
-// bound column and SQLGetData in pieces each keep the text whole where the
-// code set holds it. What the code set lacks is read as '?'.
+// read and written as UTF-8: a bound parameter, one sent a byte a piece
+// (every character of several bytes split), the middle set of a parameter
+// array, a bound column and SQLGetData in pieces each keep the text whole
+// where the code set holds it. Bytes that are no text there are refused with
+// 22021, and nothing of their set is stored, where a '?' once stood for each;
+// Latin-1 has a character for every byte. What the code set lacks is read as
+// '?'.
 TEST_F(StatementTest, NarrowTextFollowsTheLocaleCodeSet)
 {
-    struct Case {
+    struct Bytes {
         const char *name;
-        const char *locale;
-        std::string narrow;     // bound, and read back
-        std::u16string stored;  // what the database holds
-    } cases[] = {
-        {"CLocaleInTheBmp", "C", "h\xc3\xa9llo \xe2\x98\x83", u"h\u00e9llo \u2603"},
-        {"CLocaleBeyondTheBmp", "C", "clef \xf0\x9d\x84\x9e!", u"clef \U0001D11E!"},
-        {"Utf8InTheBmp", "C.UTF-8", "h\xc3\xa9llo \xe2\x98\x83", u"h\u00e9llo \u2603"},
-        {"Utf8BeyondTheBmp", "C.UTF-8", "clef \xf0\x9d\x84\x9e!", u"clef \U0001D11E!"},
-        {"Latin1", latin1Locale, "h\xe9llo \xa4", u"h\u00e9llo \u00a4"},
-        // The same bytes as UTF-8 text are two Latin-1 characters there.
-        {"Latin1ReadsItsOwnCharacters", latin1Locale, "h\xc3\xa9", u"h\u00c3\u00a9"},
+        std::string narrow;
+        std::u16string utf8;  // the text as UTF-8 ...
+        SQLLEN refusedAt;     // ... or the first byte that begins no character
+    } const kinds[] = {
+        {"Ascii", "plain", u"plain", -1},
+        {"TwoBytes", "h\xc3\xa9llo", u"h\u00e9llo", -1},
+        {"ThreeBytes", "5 \xe2\x82\xac \xe2\x98\x83", u"5 \u20ac \u2603", -1},
+        {"FourBytes", "clef \xf0\x9d\x84\x9e \xf0\x9f\x98\x80!", u"clef \U0001D11E \U0001F600!", -1},
+        {"Latin1Text", "Gr\xfc\xdf" "e", u"", 2},
+        {"LoneContinuation", "a\x80z", u"", 1},
+        {"FF", "a\xffz", u"", 1},
+        {"Overlong", "a\xc0\xafz", u"", 1},
+        {"EncodedSurrogate", "a\xed\xa0\x80z", u"", 1},
+        {"CutAtTheEnd", "x\xe2\x82", u"", 1},
     };
     exec("drop table if exists stmt_narrow");
     ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_narrow (id integer, t varchar(100))"));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        CtypeLocale locale(c.locale);
-        ASSERT_TRUE(locale.ok) << c.locale << " is not installed";
-        ASSERT_EQ(SQL_SUCCESS, exec("delete from stmt_narrow"));
-        SQLFreeStmt(stmt, SQL_CLOSE);
-        ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_narrow values (?, ?)"));
-        SQLINTEGER id = 1;
-        std::string value = c.narrow;
-        SQLLEN length = SQL_NTS;
-        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
-        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 100, 0, &value[0],
-                         (SQLLEN)value.size() + 1, &length);
-        ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << stateOf(stmt);
-        // A byte a piece: every character of several bytes is split.
-        id = 2;
-        length = SQL_LEN_DATA_AT_EXEC(0);
-        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
-        SQLPOINTER asked = nullptr;
-        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
-        for (char byte : c.narrow)
-            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &byte, 1)) << stateOf(stmt);
-        ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
-        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    for (const std::string localeName : {"C", "C.UTF-8", latin1Locale}) {
+        CtypeLocale locale(localeName.c_str());
+        ASSERT_TRUE(locale.ok) << localeName << " is not installed";
+        bool latin1 = localeName == latin1Locale;
+        for (const Bytes &kind : kinds) {
+            SCOPED_TRACE(localeName + " " + kind.name);
+            std::u16string stored = kind.utf8;
+            SQLLEN refusedAt = kind.refusedAt;
+            if (latin1) {
+                stored.clear();
+                for (unsigned char byte : kind.narrow)
+                    stored += (char16_t)byte;
+                refusedAt = -1;
+            }
+            // The answer, and for a refused value its diagnostic.
+            auto expectAnswer = [&](SQLRETURN answer, SQLRETURN whenRefused) {
+                std::string message = firstMessage(SQL_HANDLE_STMT, stmt);
+                if (refusedAt < 0) {
+                    EXPECT_EQ(SQL_SUCCESS, answer) << message;
+                    return;
+                }
+                EXPECT_EQ(whenRefused, answer);
+                EXPECT_EQ(0u, message.find("22021 Character not in repertoire: parameter 2 "))
+                    << message;
+                EXPECT_NE(std::string::npos,
+                          message.find("byte offset " + std::to_string(refusedAt) + " "))
+                    << message;
+            };
+            ASSERT_EQ(SQL_SUCCESS, exec("delete from stmt_narrow"));
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_narrow values (?, ?)"));
+            SQLINTEGER id = 1;
+            std::string value = kind.narrow;
+            SQLLEN length = SQL_NTS;
+            SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+            SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 100, 0, &value[0],
+                             (SQLLEN)value.size() + 1, &length);
+            expectAnswer(SQLExecute(stmt), SQL_ERROR);
 
-        ASSERT_EQ(SQL_SUCCESS, exec("select id, t, t, t from stmt_narrow order by id"));
-        char bound[64];
-        SQLLEN boundLength = 0;
-        SQLBindCol(stmt, 2, SQL_C_CHAR, bound, sizeof bound, &boundLength);
-        for (int row = 1; row <= 2; ++row) {
-            SCOPED_TRACE(row == 1 ? "bound parameter" : "parameter in pieces");
-            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
-            EXPECT_EQ(c.narrow, std::string(bound));
-            EXPECT_EQ((SQLLEN)c.narrow.size(), boundLength);
-            EXPECT_EQ(c.stored, wideValue(3));
-            // Three bytes and a terminator a piece.
-            std::string pieces;
-            char piece[4];
-            SQLLEN left = 0;
-            SQLRETURN rc;
-            while ((rc = SQLGetData(stmt, 4, SQL_C_CHAR, piece, sizeof piece, &left)) ==
-                       SQL_SUCCESS_WITH_INFO ||
-                   rc == SQL_SUCCESS)
-                pieces += piece;
-            EXPECT_EQ(SQL_NO_DATA, rc);
-            EXPECT_EQ(c.narrow, pieces);
+            id = 2;
+            length = SQL_LEN_DATA_AT_EXEC(0);
+            ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+            SQLPOINTER asked = nullptr;
+            ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+            for (char byte : kind.narrow)
+                ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &byte, 1)) << stateOf(stmt);
+            // Refused once whole, by the call that would send it.
+            expectAnswer(SQLParamData(stmt, &asked), SQL_ERROR);
+            SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+            SQLINTEGER ids[3] = {3, 4, 5};
+            char texts[3][32] = {"before", "", "after"};
+            std::memcpy(texts[1], kind.narrow.data(), kind.narrow.size());
+            SQLLEN lengths[3] = {SQL_NTS, (SQLLEN)kind.narrow.size(), SQL_NTS};
+            SQLUSMALLINT status[3] = {99, 99, 99};
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+            SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids, 0, nullptr);
+            SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 100, 0, texts,
+                             sizeof texts[0], lengths);
+            // Only the middle set is refused; the others run.
+            expectAnswer(SQLExecute(stmt), SQL_SUCCESS_WITH_INFO);
+            SQLUSMALLINT middle = refusedAt < 0 ? SQL_PARAM_SUCCESS : SQL_PARAM_ERROR;
+            EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_PARAM_SUCCESS, middle, SQL_PARAM_SUCCESS}),
+                      std::vector<SQLUSMALLINT>(status, status + 3));
+            if (refusedAt >= 0) {
+                SQLLEN row = 0;
+                SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+                EXPECT_EQ(2, row);
+            }
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+            SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+            struct Row {
+                SQLINTEGER id;
+                std::string narrow;
+                std::u16string stored;
+            };
+            std::vector<Row> rows;
+            if (refusedAt < 0)
+                rows = {{1, kind.narrow, stored}, {2, kind.narrow, stored}, {3, "before", u"before"},
+                        {4, kind.narrow, stored}, {5, "after", u"after"}};
+            else
+                rows = {{3, "before", u"before"}, {5, "after", u"after"}};
+            ASSERT_EQ(SQL_SUCCESS, exec("select id, t, t, t from stmt_narrow order by id"));
+            SQLINTEGER readId = 0;
+            char bound[64];
+            SQLLEN boundLength = 0;
+            SQLBindCol(stmt, 1, SQL_C_SLONG, &readId, 0, nullptr);
+            SQLBindCol(stmt, 2, SQL_C_CHAR, bound, sizeof bound, &boundLength);
+            for (const Row &row : rows) {
+                ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+                EXPECT_EQ(row.id, readId);
+                EXPECT_EQ(row.narrow, std::string(bound));
+                EXPECT_EQ((SQLLEN)row.narrow.size(), boundLength);
+                EXPECT_EQ(row.stored, wideValue(3));
+                // Three bytes and a terminator a piece.
+                std::string pieces;
+                char piece[4];
+                SQLLEN left = 0;
+                SQLRETURN rc;
+                while ((rc = SQLGetData(stmt, 4, SQL_C_CHAR, piece, sizeof piece, &left)) ==
+                           SQL_SUCCESS_WITH_INFO ||
+                       rc == SQL_SUCCESS)
+                    pieces += piece;
+                EXPECT_EQ(SQL_NO_DATA, rc);
+                EXPECT_EQ(row.narrow, pieces);
+            }
+            EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
+            SQLFreeStmt(stmt, SQL_UNBIND);
+            SQLFreeStmt(stmt, SQL_CLOSE);
         }
-        SQLFreeStmt(stmt, SQL_UNBIND);
-        SQLFreeStmt(stmt, SQL_CLOSE);
     }
     struct Lacking {
         const char *locale;
@@ -1076,11 +1147,55 @@ TEST_F(StatementTest, NarrowTextFollowsTheLocaleCodeSet)
     exec("drop table stmt_narrow");
 }
 
+// SQL_C_CHAR text for a number or a date goes through the same narrowing:
+// bytes that are no text are refused as such (22021), before the database
+// could take the text for a bad number (22018) or, worse, a '?' for a value.
+TEST_F(StatementTest, NarrowBytesThatAreNoTextAreRefusedForEveryType)
+{
+    Utf8Locale utf8;
+    ASSERT_TRUE(utf8.ok);
+    struct Case {
+        const char *name;
+        std::string values[3];  // integer, date, double
+        int refused;            // the parameter, or 0
+    } cases[] = {
+        {"AllText", {"42", "2024-01-02", "1.5"}, 0},
+        {"Integer", {"4\x80" "2", "2024-01-02", "1.5"}, 1},
+        {"Date", {"42", "2024-01-0\xff", "1.5"}, 2},
+        {"Double", {"42", "2024-01-02", "1.5\xc3"}, 3},
+    };
+    exec("drop table if exists stmt_typed");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table stmt_typed (n integer, d date, x double)"));
+    const SQLSMALLINT types[3] = {SQL_INTEGER, SQL_TYPE_DATE, SQL_DOUBLE};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, exec("delete from stmt_typed"));
+        ASSERT_EQ(SQL_SUCCESS, prepare("insert into stmt_typed values (?, ?, ?)"));
+        std::string values[3] = {c.values[0], c.values[1], c.values[2]};
+        SQLLEN lengths[3];
+        for (int i = 0; i < 3; ++i) {
+            lengths[i] = (SQLLEN)values[i].size();
+            SQLBindParameter(stmt, i + 1, SQL_PARAM_INPUT, SQL_C_CHAR, types[i], 20, 0,
+                             &values[i][0], 0, &lengths[i]);
+        }
+        SQLRETURN rc = SQLExecute(stmt);
+        std::string message = firstMessage(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(c.refused ? SQL_ERROR : SQL_SUCCESS, rc) << message;
+        if (c.refused)
+            EXPECT_EQ(0u, message.find("22021 Character not in repertoire: parameter " +
+                                       std::to_string(c.refused) + " "))
+                << message;
+        EXPECT_EQ(c.refused ? 0 : 1, count("select count(*) from stmt_typed"));
+    }
+    exec("drop table stmt_typed");
+}
+
 // SQL_C_CHAR pieces join into the text of the whole value, also where a
 // character of several bytes is split between them (PHP's PDO sends a
 // stream in pieces of 8192 bytes); terminated pieces are read to their
 // terminator whatever the bound buffer's length. A value that ends in the
-// middle of a character ends with '?', as the same bytes bound whole do.
+// middle of a character is refused when it is whole, as the same bytes bound
+// whole are.
 TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
 {
     Utf8Locale utf8;
@@ -1091,6 +1206,7 @@ TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
         std::vector<std::string> pieces;
         std::u16string expected;
         bool terminated;
+        SQLLEN refusedAt = -1;  // the byte where the value stops being text
     };
     std::vector<Case> cases = {
         {"TwoBytes", {"a\xc3", "\xa9" "b"}, u"a\u00e9b", false},
@@ -1098,8 +1214,8 @@ TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
         {"ThreeBytesAfterTheSecond", {"a\xe2\x82", "\xac" "b"}, u"a\u20acb", false},
         {"FourBytesAcrossThreePieces", {"a\xf0\x9d", "\x84", "\x9e" "b"}, u"a\U0001D11Eb", false},
         {"TerminatedPieces", {"a\xc3", "\xa9" "bcd"}, u"a\u00e9bcd", true},
-        {"EndsMidCharacter", {"ab\xe2\x82"}, u"ab?", false},
-        {"EndsMidCharacterOfASplit", {"a\xf0", "\x9d\x84"}, u"a?", false},
+        {"EndsMidCharacter", {"ab\xe2\x82"}, u"", false, 2},
+        {"EndsMidCharacterOfASplit", {"a\xf0", "\x9d\x84"}, u"", false, 1},
     };
     // A long accented text in the pieces PDO sends: most boundaries fall
     // inside a character.
@@ -1134,10 +1250,20 @@ TEST_F(StatementTest, DataAtExecutionJoinsCharactersSplitBetweenPieces)
             ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &piece[0],
                                               cases[i].terminated ? SQL_NTS : (SQLLEN)piece.size()))
                 << stateOf(stmt);
-        ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
+        if (cases[i].refusedAt < 0) {
+            ASSERT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stateOf(stmt);
+            continue;
+        }
+        EXPECT_EQ(SQL_ERROR, SQLParamData(stmt, &asked));
+        std::string message = firstMessage(SQL_HANDLE_STMT, stmt);
+        EXPECT_NE(std::string::npos,
+                  message.find("byte offset " + std::to_string(cases[i].refusedAt) + " "))
+            << message;
     }
     ASSERT_EQ(SQL_SUCCESS, exec("select id, t from stmt_pieces order by id"));
     for (const Case &c : cases) {
+        if (c.refusedAt >= 0)
+            continue;  // nothing stored
         SCOPED_TRACE(c.name);
         ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
         std::u16string value = wideValue(2);

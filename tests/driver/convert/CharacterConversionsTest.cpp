@@ -554,9 +554,9 @@ const ParameterCase characterParameterCases[] = {
     {"NarrowTwoBelowRoom", SQL_C_CHAR, "abcde", 5, 0, 7, "abcde", 5, SQL_SUCCESS, ""},
     {"NarrowCutToRoom", SQL_C_CHAR, "abcdefg", 7, 0, 5, "abcde", 5, SQL_SUCCESS_WITH_INFO,
      "01004"},
-    // A bound value that ends in the middle of a character (or in a byte
-    // the locale's code set lacks) sends '?' for it.
-    {"NarrowEndsMidCharacter", SQL_C_CHAR, "ab\xc3", 3, 0, 3092, "ab?", 3, SQL_SUCCESS, ""},
+    // A bound value that ends in the middle of a character (or holds a
+    // byte the locale's code set lacks) is refused, nothing written.
+    {"NarrowEndsMidCharacter", SQL_C_CHAR, "ab\xc3", 3, 0, 3092, "", -12345, SQL_ERROR, "22021"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CharacterParameter, ::testing::ValuesIn(characterParameterCases),
@@ -570,6 +570,7 @@ struct NarrowPutCase {
     std::vector<std::string> pieces;
     std::u16string text;      // the pieces' text, joined
     std::string unfinished;   // the bytes still waiting for the next piece
+    SQLLEN invalidAt = -1;    // where the whole value stops being text
 };
 
 std::ostream &operator<<(std::ostream &out, const NarrowPutCase &c) { return out << c.name; }
@@ -599,12 +600,13 @@ std::vector<NarrowPutCase> narrowPutCases()
         }
     }
     cases.push_back({"OneBytePerPiece", {"\xf0", "\x9d", "", "\x84", "\x9e"}, u"\U0001D11E", ""});
-    // What the last piece leaves unfinished waits: the statement sends '?'
-    // for it when the value ends there.
-    cases.push_back({"EndsMidCharacter", {"ab\xe2", "\x82"}, u"ab", "\xe2\x82"});
-    // Bytes that cannot begin or continue a character are '?' as ever.
-    cases.push_back({"ContinuationByteFirst", {"a", "\xa9" "b"}, u"a?b", ""});
-    cases.push_back({"UnfinishedThenNoContinuation", {"a\xc3", "b"}, u"a?b", ""});
+    // What the last piece leaves unfinished waits: the statement refuses the
+    // value when it ends there.
+    cases.push_back({"EndsMidCharacter", {"ab\xe2", "\x82"}, u"ab", "\xe2\x82", 2});
+    // Bytes that cannot begin or continue a character are found where they
+    // are, and what follows them is only counted.
+    cases.push_back({"ContinuationByteFirst", {"a", "\xa9" "b", "c"}, u"a", "", 1});
+    cases.push_back({"UnfinishedThenNoContinuation", {"a\xc3", "b"}, u"a", "", 1});
     return cases;
 }
 
@@ -617,8 +619,8 @@ TEST_P(NarrowPutPieces, JoinSplitCharacters)
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         GTEST_SKIP() << "no C.UTF-8 locale";
     Bench bench;
-    std::string unfinished;
-    bench.context.unfinishedCharacter = &unfinished;
+    ConversionContext::NarrowValue value;
+    bench.context.narrowValue = &value;
     std::u16string joined;
     for (const std::string &piece : c.pieces) {
         // The piece's bytes with canaries behind: nothing past its length is read.
@@ -643,7 +645,8 @@ TEST_P(NarrowPutPieces, JoinSplitCharacters)
         EXPECT_TRUE(bytes.intact());
     }
     EXPECT_EQ(c.text, joined);
-    EXPECT_EQ(c.unfinished, unfinished);
+    EXPECT_EQ(c.unfinished, value.unfinished);
+    EXPECT_EQ(c.invalidAt, value.firstInvalidByte());
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
