@@ -209,10 +209,13 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
     SQLLEN position = currentPosition(context, source, total);
     SQLLEN remaining = total - position;
     SQLLEN bufferLength = target.bufferLength();
+    // An output parameter's buffer is its value's whole room: one without
+    // room for the terminator cuts even an empty value short. A bound
+    // column or SQLGetData with no buffer only asks for the length.
+    bool cutShort = context.fillingOutputs && bufferLength < unit;
     if (bufferLength <= 0) {
         setLength(context, target, remaining * unit);
-        return context.fillingOutputs && remaining > 0 ? truncatedColumn(context, source)
-                                                      : SQL_SUCCESS;
+        return cutShort ? truncatedColumn(context, source) : SQL_SUCCESS;
     }
     if (source.transferComplete) {
         // Handed out completely by earlier calls: this call hands out
@@ -246,7 +249,7 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
         source.transferComplete = n == remaining;
     }
     setLength(context, target, remaining * unit);
-    return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
+    return n < remaining || cutShort ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
 
 // A result text into an SQL_C_WCHAR buffer, piece by piece for SQLGetData.

@@ -1,5 +1,8 @@
 #include "handles/DescRecord.h"
 
+#include <algorithm>
+#include <climits>
+
 SQLSMALLINT conciseTypeOf(SQLSMALLINT type, SQLSMALLINT code)
 {
     if (type == SQL_DATETIME && code >= SQL_CODE_DATE && code <= SQL_CODE_TIMESTAMP)
@@ -61,6 +64,37 @@ void DescRecord::setIntervalCode(SQLSMALLINT code)
     if (type == SQL_DATETIME || type == SQL_INTERVAL) {
         conciseType = conciseTypeOf(type, code);
         typeChanged();
+    }
+}
+
+void DescRecord::setColumnSize(SQLULEN columnSize, SQLSMALLINT decimalDigits)
+{
+    // A text column's size can be far larger than PRECISION holds.
+    SQLSMALLINT sizeAsPrecision = (SQLSMALLINT)std::min<SQLULEN>(columnSize, SHRT_MAX);
+    switch (conciseType) {
+    case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR: case SQL_LONGVARBINARY:
+    case SQL_VARBINARY: case SQL_BINARY: case SQL_LONGVARCHAR: case SQL_CHAR: case SQL_DATETIME:
+    case SQL_VARCHAR: case SQL_TYPE_DATE:
+        length = columnSize;
+        break;
+    case SQL_NUMERIC: case SQL_DECIMAL:
+        scale = decimalDigits;
+        precision = sizeAsPrecision;
+        break;
+    case SQL_FLOAT: case SQL_REAL: case SQL_DOUBLE:
+        precision = sizeAsPrecision;
+        break;
+    case SQL_TIME: case SQL_TIMESTAMP: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP:
+        precision = decimalDigits;
+        length = columnSize;
+        break;
+    default:
+        if (type == SQL_INTERVAL) {
+            length = columnSize;
+            if (hasSeconds(conciseType))
+                precision = decimalDigits;
+        }
+        break;
     }
 }
 

@@ -58,9 +58,8 @@ struct DescRecord {
     SQLLEN displaySize = 0;
     SQLSMALLINT fixedPrecScale = 0;
     JString label;
-    // Descriptive for an application record (a character type's length in
-    // characters); for an implementation parameter record the room, in
-    // characters, of the text its value is converted to.
+    // Descriptive: a character type's length in characters, also of an
+    // implementation parameter record (its value's text may be longer).
     SQLULEN length = 0;
     JString literalPrefix;
     JString literalSuffix;
@@ -106,6 +105,11 @@ struct DescRecord {
     void setConciseType(SQLSMALLINT concise);
     void setVerboseType(SQLSMALLINT verbose);
     void setIntervalCode(SQLSMALLINT code);
+    // Keeps a column size and decimal digits where ODBC keeps them for the
+    // record's SQL type (CONCISE_TYPE): LENGTH for text, binary and date
+    // types, PRECISION and SCALE for decimals, PRECISION for floating types
+    // and for the fraction digits of times and timestamps.
+    void setColumnSize(SQLULEN columnSize, SQLSMALLINT decimalDigits);
 
     // Copies the description and the application's pointers of another
     // record (not its texts, PARAMETER_TYPE, flags, position or converter).

@@ -1,5 +1,6 @@
 #include "handles/OdbcDesc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 
@@ -206,44 +207,89 @@ void OdbcDesc::describeColumn(int n, DescRecord &record)
     }
 }
 
+namespace {
+
+// A marker described by parameter or column n of the metadata.
+template <class Meta>
+MarkerDescription describedBy(Meta &meta, int n, jint type, QOTString typeName)
+{
+    MarkerDescription d;
+    d.type = small(type);
+    d.size = static_cast<SQLULEN>(std::max<jint>(meta.getPrecision(n), 0));
+    d.digits = small(meta.getScale(n));
+    d.nullable = meta.isNullable(n) ? SQL_NULLABLE : SQL_NO_NULLS;
+    d.typeName = text(typeName);
+    return d;
+}
+
+}  // namespace
+
+MarkerDescription OdbcDesc::parameterDescription(int n)
+{
+    ParameterMetaData &meta = *parameterMetaData;
+    return describedBy(meta, n, meta.getParameterType(n), meta.getParameterTypeName(n));
+}
+
+MarkerDescription OdbcDesc::columnMarkerDescription(int n)
+{
+    ResultSetMetaData &meta = *resultSetMetaData;
+    return describedBy(meta, n, meta.getColumnType(n), meta.getColumnTypeName(n));
+}
+
+void OdbcDesc::describeMarker(DescRecord &record, const MarkerDescription &d)
+{
+    record.autoUniqueValue = 0;
+    record.caseSensitive = 0;
+    record.displaySize = 0;
+    record.fixedPrecScale = 0;
+    record.catalogName = u"";
+    record.label = u"";
+    record.name = u"";
+    record.baseColumnName = u"";
+    record.schemaName = u"";
+    record.tableName = u"";
+    record.baseTableName = u"";
+    record.literalPrefix = quotationMark;
+    record.literalSuffix = quotationMark;
+    record.localTypeName = d.typeName;
+    record.typeName = d.typeName;
+    record.setConciseType(d.type);
+    // The size and digits stand where ODBC keeps them for the type; the
+    // other fields hold them too, as the metadata gives them.
+    record.length = d.size;
+    record.octetLength = 2 * static_cast<SQLLEN>(d.size);
+    record.precision = (SQLSMALLINT)std::min<SQLULEN>(d.size, SHRT_MAX);
+    record.scale = d.digits;
+    record.setColumnSize(d.size, d.digits);
+    record.nullable = d.nullable;
+    record.searchable = 0;
+    record.isUnsigned = 0;
+    record.updatable = 1;
+    record.unnamed = 1;
+    record.ready = true;
+}
+
 void OdbcDesc::describeParameter(int n, DescRecord &record)
 {
     if (!parameterMetaData)
         return;
     try {
-        ParameterMetaData &meta = *parameterMetaData;
-        record.autoUniqueValue = 0;
-        record.caseSensitive = 0;
-        record.datetimeIntervalCode = 0;
-        record.displaySize = 0;
-        record.fixedPrecScale = 0;
-        record.catalogName = u"";
-        record.label = u"";
-        record.name = u"";
-        record.baseColumnName = u"";
-        record.schemaName = u"";
-        record.tableName = u"";
-        record.baseTableName = u"";
-        // Room, in characters, of the text a parameter value is converted to.
-        record.length = 3092;
-        record.literalPrefix = quotationMark;
-        record.literalSuffix = quotationMark;
-        record.localTypeName = text(meta.getParameterTypeName(n));
-        record.nullable = small(meta.isNullable(n));
-        jint precision = meta.getPrecision(n);
-        record.octetLength = 2 * static_cast<SQLLEN>(precision);
-        record.precision = small(precision);
-        record.scale = small(meta.getScale(n));
-        record.searchable = 0;
-        record.type = small(meta.getParameterType(n));
-        record.conciseType = conciseCType(record.type);
-        record.typeName = text(meta.getParameterTypeName(n));
-        record.isUnsigned = 0;
-        record.updatable = 1;
-        record.ready = true;
-        record.unnamed = 1;
+        describeMarker(record, parameterDescription(n));
     } catch (J_java_lang_Throwable &exception) {
         handleException(exception);
+    }
+}
+
+void OdbcDesc::describeMarkers(int markers,
+                               const std::function<MarkerDescription(int)> &describe)
+{
+    for (int k = 1; k <= markers; ++k) {
+        DescRecord &record = *getRecord(k);
+        try {
+            describeMarker(record, describe(k));
+        } catch (J_java_lang_Throwable &exception) {
+            handleException(exception);
+        }
     }
 }
 
@@ -275,18 +321,5 @@ void OdbcDesc::describeEveryColumn()
 {
     for (int n = 1; n <= count; ++n)
         readRecord(n);
-}
-
-void OdbcDesc::describeAllParameters()
-{
-    try {
-        if (parameterMetaData && static_cast<_jobject *>(*parameterMetaData) && !recordSlots.empty()) {
-            for (int n = 1; n <= parameterMetaData->getParameterCount(); ++n)
-                if (DescRecord *record = findRecord(n))
-                    describeParameter(n, *record);
-        }
-    } catch (J_java_lang_Throwable &exception) {
-        handleException(exception);
-    }
 }
 

@@ -8,6 +8,7 @@
 #include <sql.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,16 @@ class OdbcConnection;
 class OdbcStatement;
 class J_com_orvex_qv_dbc_base_database_IParameterMetaData;
 class J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
+
+// What SQLDescribeParam answers for a parameter marker, and what the IPD
+// record of the marker holds.
+struct MarkerDescription {
+    SQLSMALLINT type = SQL_UNKNOWN_TYPE;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+    JString typeName;
+};
 
 class OdbcDesc final : public OdbcObject {
 public:
@@ -86,12 +97,19 @@ public:
     void describeColumn(int n, DescRecord &record);
     void describeParameter(int n, DescRecord &record);
     void describeAllColumns();
+    // A marker described by parameter n, or by column n of the result (a
+    // procedure call's value); a Java failure is thrown.
+    MarkerDescription parameterDescription(int n);
+    MarkerDescription columnMarkerDescription(int n);
+    // Makes and describes records 1 to `markers` as `describe` tells of
+    // each marker; a Java failure is recorded on this descriptor and leaves
+    // the record not ready.
+    void describeMarkers(int markers, const std::function<MarkerDescription(int)> &describe);
     // Record n as the application reads it: an IRD describes a column when
     // it is first asked for.
     DescRecord *readRecord(int n);
     // Makes and describes every column's record that is not described yet.
     void describeEveryColumn();
-    void describeAllParameters();
     bool hasResultMetaData() const { return resultSetMetaData != nullptr; }
     bool hasParameterMetaData() const { return parameterMetaData != nullptr; }
     J_com_orvex_qv_dbc_base_database_IResultSetMetaData *resultMetaData() const
@@ -129,6 +147,8 @@ private:
         void operator()(J_com_orvex_qv_dbc_base_database_IParameterMetaData *proxy) const;
         void operator()(J_com_orvex_qv_dbc_base_database_IResultSetMetaData *proxy) const;
     };
+
+    void describeMarker(DescRecord &record, const MarkerDescription &description);
 
     std::unique_ptr<J_com_orvex_qv_dbc_base_database_IParameterMetaData, ProxyDeleter>
         parameterMetaData;

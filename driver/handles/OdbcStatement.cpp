@@ -80,27 +80,6 @@ SQLSMALLINT defaultParameterCType(SQLSMALLINT sqlType)
 
 QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
 
-// What SQLDescribeParam tells of a marker.
-struct MarkerDescription {
-    SQLSMALLINT type = SQL_UNKNOWN_TYPE;
-    SQLULEN size = 0;
-    SQLSMALLINT digits = 0;
-    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
-};
-
-// A marker described by parameter or column n of the metadata, whose type
-// is `type`.
-template <class Meta>
-MarkerDescription describedBy(Meta &meta, int n, jint type)
-{
-    MarkerDescription d;
-    d.type = (SQLSMALLINT)type;
-    d.size = (SQLULEN)std::max(0, (int)meta.getPrecision(n));
-    d.digits = (SQLSMALLINT)meta.getScale(n);
-    d.nullable = meta.isNullable(n) ? SQL_NULLABLE : SQL_NO_NULLS;
-    return d;
-}
-
 // Whether a parameter's value comes with SQLPutData, from its indicator in
 // the set that the offsets point at.
 bool atExecution(const DescRecord &record, const RowOffsets &offsets)
@@ -232,7 +211,10 @@ SQLRETURN OdbcStatement::prepare(const std::u16string &text)
         implementationParamDescriptor->getRecord(markerCount);
     columnCount = (SQLSMALLINT)callColumns;
     settleColumns();
-    implementationParamDescriptor->describeAllParameters();
+    // The driver fills the IPD (SQL_ATTR_AUTO_IPD): each marker's record
+    // holds what SQLDescribeParam answers for it.
+    implementationParamDescriptor->describeMarkers(
+        markerCount, [this](int k) { return markerDescription(k); });
     return returnSuccess();
 }
 
@@ -539,8 +521,11 @@ SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &i
     // not warn of a cut. A text too long for its column is the database's
     // to refuse (22001).
     constexpr SQLLEN judgedBeyondText = 2;
-    SQLULEN capacity = std::max<SQLULEN>(
-        implementation.length, (SQLULEN)(std::max<SQLLEN>(sourceChars, 0) + judgedBeyondText));
+    // The text of a number, a date or an interval is short, whatever the
+    // size of the column it goes to.
+    constexpr SQLULEN convertedTextRoom = 3092;
+    SQLULEN capacity = std::max({convertedTextRoom, implementation.length,
+                                 (SQLULEN)(std::max<SQLLEN>(sourceChars, 0) + judgedBeyondText)});
     if (parameterBuffer.size() < capacity + 1)
         parameterBuffer.resize(capacity + 1);
     SQLRETURN code;
@@ -590,7 +575,9 @@ void OdbcStatement::bindParameterRecord(int number, DescRecord &application, int
     // Output parameters are not sent: only a procedure call fills them.
     if (implementation.parameterType == SQL_PARAM_OUTPUT)
         return;
-    if (!implementation.ready)
+    // Preparing described the record as its marker; an application that
+    // numbers a call's arguments from 1 passes another parameter there.
+    if (!implementation.ready || markerSource(number).argument != described)
         ipd.describeParameter(described, implementation);
     if (application.conciseType == SQL_C_DEFAULT)
         adoptDescription(implementation, application, 0);
@@ -711,26 +698,7 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         implementation.parameterType = inputOutputType;
         implementation.ready = false;
         implementationParamDescriptor->changed();
-        switch (parameterType) {
-        case SQL_WCHAR: case SQL_LONGVARBINARY: case SQL_VARBINARY: case SQL_BINARY:
-        case SQL_LONGVARCHAR: case SQL_CHAR: case SQL_DATETIME: case SQL_VARCHAR:
-        case SQL_TYPE_DATE:
-            implementation.length = columnSize;
-            break;
-        case SQL_NUMERIC: case SQL_DECIMAL:
-            implementation.scale = decimalDigits;
-            implementation.precision = (SQLSMALLINT)columnSize;
-            break;
-        case SQL_FLOAT: case SQL_REAL: case SQL_DOUBLE:
-            implementation.precision = (SQLSMALLINT)columnSize;
-            break;
-        case SQL_TIME: case SQL_TIMESTAMP: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP:
-            implementation.precision = decimalDigits;
-            implementation.length = columnSize;
-            break;
-        default:
-            break;
-        }
+        implementation.setColumnSize(columnSize, decimalDigits);
         return returnSuccess();
     });
 }
@@ -869,21 +837,7 @@ SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT *d
             return postError(diag::FunctionSequence);
         if (parameter < 1 || parameter > markerCount)
             return postError(diag::InvalidDescriptorIndex);
-        // A call's markers: the return value's, the client's parameters, and
-        // the outputs after them, which take the row's columns in their
-        // order after the return value. A column the row lacks is unknown.
-        int returnMarkers = callReturnsValue ? 1 : 0;
-        int argument = parameter - returnMarkers;
-        int column = parameter <= returnMarkers      ? 1
-                     : argument > parameterCount ? returnMarkers + argument - parameterCount
-                                                   : 0;
-        MarkerDescription d;
-        if (column == 0) {
-            d = describedBy(*parameters, argument, parameters->getParameterType(argument));
-        } else if (ResultSetMetaData *row = implementationParamDescriptor->resultMetaData();
-                   row && column <= callColumns) {
-            d = describedBy(*row, column, row->getColumnType(column));
-        }
+        MarkerDescription d = markerDescription(parameter);
         if (dataType)
             *dataType = applicationType(d.type);
         if (parameterSize)
@@ -894,6 +848,32 @@ SQLRETURN OdbcStatement::sqlDescribeParam(SQLUSMALLINT parameter, SQLSMALLINT *d
             *nullable = d.nullable;
         return returnSuccess();
     });
+}
+
+OdbcStatement::MarkerSource OdbcStatement::markerSource(int parameter) const
+{
+    // A call's markers: the return value's, the client's parameters, and
+    // the outputs after them, which take the row's columns in their
+    // order after the return value.
+    int returnMarkers = callReturnsValue ? 1 : 0;
+    int argument = parameter - returnMarkers;
+    if (parameter <= returnMarkers)
+        return {0, 1};
+    if (argument > parameterCount)
+        return {0, returnMarkers + argument - parameterCount};
+    return {argument, 0};
+}
+
+MarkerDescription OdbcStatement::markerDescription(int parameter)
+{
+    OdbcDesc &ipd = *implementationParamDescriptor;
+    MarkerSource source = markerSource(parameter);
+    if (source.argument)
+        return ipd.parameterDescription(source.argument);
+    // A column the row lacks is unknown.
+    if (ipd.resultMetaData() && source.column <= callColumns)
+        return ipd.columnMarkerDescription(source.column);
+    return {};
 }
 
 // --- the result set -----------------------------------------------------------------

@@ -22,6 +22,7 @@ class OdbcConnection;
 class OdbcDesc;
 class RowsetReader;
 struct DescRecord;
+struct MarkerDescription;
 struct JNIEnv_;
 struct _jmethodID;
 class _jobject;
@@ -234,6 +235,17 @@ private:
     // A column's or parameter's SQL type as the application knows it: ODBC 2
     // names dates, times and timestamps with codes of its own.
     SQLSMALLINT applicationType(SQLSMALLINT sqlType) const;
+    // Where marker `parameter` of the prepared statement is described from:
+    // the client's parameter `argument`, else column `column` of a call's
+    // row.
+    struct MarkerSource {
+        int argument;
+        int column;
+    };
+    MarkerSource markerSource(int parameter) const;
+    // What SQLDescribeParam answers for the marker (ODBC 3 types); a Java
+    // failure is thrown.
+    MarkerDescription markerDescription(int parameter);
 
     // --- catalogs (catalog/CatalogFunctions.cpp) -------------------------------
     // The frame of every catalog function: clears, closes what the statement

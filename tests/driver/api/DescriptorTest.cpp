@@ -560,3 +560,84 @@ TEST_F(DescriptorTest, TypeFieldsStayTogether)
 }
 
 }  // namespace
+
+namespace {
+
+// ODBC's verbose TYPE of a concise SQL type.
+SQLSMALLINT verboseType(SQLSMALLINT concise)
+{
+    if (concise >= SQL_TYPE_DATE && concise <= SQL_TYPE_TIMESTAMP)
+        return SQL_DATETIME;
+    if (concise >= SQL_INTERVAL_YEAR && concise <= SQL_INTERVAL_MINUTE_TO_SECOND)
+        return SQL_INTERVAL;
+    return concise;
+}
+
+bool isNumber(SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_NUMERIC: case SQL_DECIMAL: case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT:
+    case SQL_BIGINT: case SQL_FLOAT: case SQL_REAL: case SQL_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// The driver fills the IPD at SQLPrepare (SQL_ATTR_AUTO_IPD): every marker's
+// record holds what SQLDescribeParam answers for it, the size in LENGTH (or
+// PRECISION for numbers) and the digits in SCALE (or PRECISION for a time's
+// fraction), also for the markers before the last and for a call's.
+TEST_F(DescriptorTest, ImplementationParametersAfterPrepare)
+{
+    struct Case {
+        const char *name;
+        const char *sql;
+    };
+    const Case cases[] = {
+        {"query", "select cnam from kkorg610 where comp in (?, ?, ?) and cnam <> ? and comp > ?"},
+        {"insert", "insert into zzent171 values (?, ?, ?)"},
+        {"insert of a double and a date", "insert into vvacc112 (vamt, dcdt) values (?, ?)"},
+        {"call with a return value", "{? = call qv_square(?)}"},
+        {"call", "{call qv_repeat(?, ?)}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WideArg sql(c.sql);
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, sql.get(), SQL_NTS)) << states(SQL_HANDLE_STMT, stmt);
+        SQLHDESC ipd = statement->ipd();
+        SQLSMALLINT markers = 0, count = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &markers));
+        ASSERT_GT(markers, 0);
+        ASSERT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ipd, 0, SQL_DESC_COUNT, &count, 0, nullptr));
+        EXPECT_EQ(markers, count);
+        for (SQLSMALLINT k = 1; k <= markers; ++k) {
+            SCOPED_TRACE("marker " + std::to_string(k));
+            SQLSMALLINT described = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            ASSERT_EQ(SQL_SUCCESS, SQLDescribeParam(stmt, k, &described, &size, &digits, &nullable));
+            SQLSMALLINT type = 0, subType = 0, precision = 0, scale = 0, recordNullable = 0;
+            SQLSMALLINT concise = 0;
+            SQLLEN octets = 0;
+            SQLULEN length = 0;
+            ASSERT_EQ(SQL_SUCCESS, SQLGetDescRecW(ipd, k, nullptr, 0, nullptr, &type, &subType,
+                                                  &octets, &precision, &scale, &recordNullable));
+            ASSERT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ipd, k, SQL_DESC_CONCISE_TYPE, &concise, 0, nullptr));
+            ASSERT_EQ(SQL_SUCCESS, SQLGetDescFieldW(ipd, k, SQL_DESC_LENGTH, &length, 0, nullptr));
+            EXPECT_EQ(described, concise);
+            EXPECT_EQ(verboseType(described), type);
+            EXPECT_EQ(recordNullable, nullable);
+            if (isNumber(described)) {
+                EXPECT_EQ((SQLSMALLINT)size, precision);
+                EXPECT_EQ(digits, scale);
+            } else {
+                EXPECT_EQ(size, length);
+                if (described == SQL_TYPE_TIME || described == SQL_TYPE_TIMESTAMP)
+                    EXPECT_EQ(digits, precision);
+            }
+        }
+        SQLFreeStmt(stmt, SQL_CLOSE);
+    }
+}

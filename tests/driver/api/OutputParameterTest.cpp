@@ -175,26 +175,33 @@ TEST_F(OutputParameterTest, ReturnValueLongerThanItsBuffer)
 
 // An output value cut short answers 01004 with its whole length in the
 // indicator, a buffer of 0 included (nothing is written into it); one that
-// fits, exactly or with room to spare, answers SQL_SUCCESS.
+// fits, exactly or with room to spare, answers SQL_SUCCESS. An empty value
+// needs room for its terminator too.
 TEST_F(OutputParameterTest, OutputBufferLengths)
 {
     struct Case {
         const char *name;
         SQLSMALLINT cType;
         SQLLEN bufferLength;  // bytes
+        SQLINTEGER times;     // of "ab"
         SQLRETURN rc;
         const char *written;  // "ababab" cut to the room, "#" where nothing is
     };
     const Case cases[] = {
-        {"narrow, a buffer of 0", SQL_C_CHAR, 0, SQL_SUCCESS_WITH_INFO, "#"},
-        {"narrow, too small", SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "aba"},
-        {"narrow, without room for the terminator", SQL_C_CHAR, 6, SQL_SUCCESS_WITH_INFO, "ababa"},
-        {"narrow, exact", SQL_C_CHAR, 7, SQL_SUCCESS, "ababab"},
-        {"narrow, larger", SQL_C_CHAR, 32, SQL_SUCCESS, "ababab"},
-        {"wide, a buffer of 0", SQL_C_WCHAR, 0, SQL_SUCCESS_WITH_INFO, "#"},
-        {"wide, too small", SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, "aba"},
-        {"wide, exact", SQL_C_WCHAR, 14, SQL_SUCCESS, "ababab"},
-        {"wide, larger", SQL_C_WCHAR, 64, SQL_SUCCESS, "ababab"},
+        {"narrow, a buffer of 0", SQL_C_CHAR, 0, 3, SQL_SUCCESS_WITH_INFO, "#"},
+        {"narrow, too small", SQL_C_CHAR, 4, 3, SQL_SUCCESS_WITH_INFO, "aba"},
+        {"narrow, without room for the terminator", SQL_C_CHAR, 6, 3, SQL_SUCCESS_WITH_INFO, "ababa"},
+        {"narrow, exact", SQL_C_CHAR, 7, 3, SQL_SUCCESS, "ababab"},
+        {"narrow, larger", SQL_C_CHAR, 32, 3, SQL_SUCCESS, "ababab"},
+        {"narrow, empty into a buffer of 0", SQL_C_CHAR, 0, 0, SQL_SUCCESS_WITH_INFO, "#"},
+        {"narrow, empty, exact", SQL_C_CHAR, 1, 0, SQL_SUCCESS, ""},
+        {"wide, a buffer of 0", SQL_C_WCHAR, 0, 3, SQL_SUCCESS_WITH_INFO, "#"},
+        {"wide, too small", SQL_C_WCHAR, 8, 3, SQL_SUCCESS_WITH_INFO, "aba"},
+        {"wide, exact", SQL_C_WCHAR, 14, 3, SQL_SUCCESS, "ababab"},
+        {"wide, larger", SQL_C_WCHAR, 64, 3, SQL_SUCCESS, "ababab"},
+        {"wide, empty into a buffer of 0", SQL_C_WCHAR, 0, 0, SQL_SUCCESS_WITH_INFO, "#"},
+        {"wide, empty into half a character", SQL_C_WCHAR, 1, 0, SQL_SUCCESS_WITH_INFO, "#"},
+        {"wide, empty, exact", SQL_C_WCHAR, 2, 0, SQL_SUCCESS, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,13 +214,13 @@ TEST_F(OutputParameterTest, OutputBufferLengths)
         bool wide = c.cType == SQL_C_WCHAR;
         SQLPOINTER result = wide ? (SQLPOINTER)wideResult : (SQLPOINTER)narrowResult;
         Repeat r;
-        r.times = 3;
+        r.times = c.times;
         bindRepeat(r, nullptr, 0);
         ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, c.cType, SQL_VARCHAR, 100,
                                                 0, result, c.bufferLength, &r.resultLength));
         EXPECT_EQ(c.rc, exec("{? = call qv_repeat(?, ?)}")) << stateOf(stmt);
         EXPECT_EQ(c.rc == SQL_SUCCESS ? "(none)" : "01004", stateOf(stmt));
-        EXPECT_EQ((wide ? 12 : 6), r.resultLength);
+        EXPECT_EQ(2 * c.times * (wide ? 2 : 1), r.resultLength);
         std::string written;
         for (int i = 0; i < 32; ++i) {
             char ch = wide ? (char)wideResult[i] : (char)narrowResult[i];

@@ -566,8 +566,8 @@ TEST_F(WrittenBackTest, EmptyTextWithoutADataPointer)
 
 // NaN and the infinities, as SQL_C_DOUBLE and SQL_C_FLOAT parameters: a
 // floating column stores them, and they read back the same as SQL_C_DOUBLE
-// and as the text a read gives them; a column of exact numbers cannot hold
-// them and refuses them (22003), storing nothing.
+// and as the text a read gives them; a column of exact numbers or of truth
+// values cannot hold them and refuses them (22003), storing nothing.
 TEST_F(WrittenBackTest, NotANumberAndInfinitiesAsParameters)
 {
     const double infinity = std::numeric_limits<double>::infinity();
@@ -584,7 +584,8 @@ TEST_F(WrittenBackTest, NotANumberAndInfinitiesAsParameters)
                    {"REAL", nullptr},
                    {"FLOAT", nullptr},
                    {"DECIMAL(10, 2)", "22003"},
-                   {"INTEGER", "22003"}};
+                   {"INTEGER", "22003"},
+                   {"BOOLEAN", "22003"}};
     SQLINTEGER id = 0;
     SQLLEN idLength = 0, valueLength = 0;
     double asDouble = 0;

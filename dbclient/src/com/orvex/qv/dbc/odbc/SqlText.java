@@ -187,6 +187,10 @@ final class SqlText {
         if ("0".equals(value) || "false".equalsIgnoreCase(value)) {
             return false;
         }
+        // NaN and the infinities are numbers too, none of them 0 or 1.
+        if (notFinite(value) != null) {
+            throw truthOutOfRange(text);
+        }
         BigDecimal number;
         try {
             number = new BigDecimal(value);
@@ -199,7 +203,11 @@ final class SqlText {
         if (number.compareTo(BigDecimal.ONE) == 0) {
             return true;
         }
-        throw new DatabaseException("Numeric value out of range for a truth value: " + text, "22003", 0);
+        throw truthOutOfRange(text);
+    }
+
+    private static DatabaseException truthOutOfRange(String text) {
+        return new DatabaseException("Numeric value out of range for a truth value: " + text, "22003", 0);
     }
 
     /** Two hexadecimal digits a byte, in either case, and nothing else. */

@@ -271,6 +271,7 @@ class ValuesTest {
             Arguments.of("select * from kinds where b = ?", "0x00", "22018"),
             Arguments.of("select * from kinds where b = ?", "\u0661\u0662", "22018"),
             Arguments.of("select * from kinds where t = ?", "2", "22003"),
+            Arguments.of("select * from kinds where t = ?", "-Infinity", "22003"),
             Arguments.of("select * from kinds where t = ?", "maybe", "22018"),
             // the database would take array text for an array of one element
             Arguments.of("select * from kinds where a = ?", "[a, b]", "07006"),
