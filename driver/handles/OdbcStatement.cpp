@@ -219,7 +219,7 @@ SQLRETURN OdbcStatement::prepare(const std::u16string &text)
 }
 
 // A call's row fills its markers bound as outputs, leaving no result to
-// fetch; with every marker an input it is the call's result. Which one
+// fetch; with the markers bound all inputs it is the call's result. Which one
 // shows only once the markers are bound, mostly after preparing (POCO
 // counts the columns before it binds), and the application may bind again
 // at any time: until the call runs, the bindings in force decide. Its run
@@ -235,7 +235,7 @@ void OdbcStatement::settleColumns()
     if (!described || resultSet)
         return;
     if (procedureCall)
-        columnCount = (SQLSMALLINT)(callMarkersAreInputs() ? callColumns : 0);
+        columnCount = (SQLSMALLINT)(callRowIsResult() ? callColumns : 0);
     if (ird.count == columnCount)
         return;
     if (columnCount == 0)
@@ -595,18 +595,6 @@ int OdbcStatement::applicationParameter(int k) const
     return k >= 1 && k <= (int)callInputs.size() ? callInputs[k - 1] : 0;
 }
 
-bool OdbcStatement::callMarkersAreInputs() const
-{
-    for (int k = 1; k <= markerCount; ++k) {
-        const DescRecord *application = applicationParamDescriptor->findRecord(k);
-        const DescRecord *implementation = implementationParamDescriptor->findRecord(k);
-        if (!application || !application->ready ||
-            (implementation && implementation->parameterType != SQL_PARAM_INPUT))
-            return false;
-    }
-    return true;
-}
-
 // Pairs a procedure call's parameters, bound without gaps from number 1, in
 // their order. An input/output parameter beyond the row's columns stays an
 // input (ODBC 2's SQLSetParam binds every parameter so); an output one has
@@ -614,13 +602,11 @@ bool OdbcStatement::callMarkersAreInputs() const
 // gap. The return value's marker passes nothing to the routine: bound as an
 // input it holds a place (pyodbc binds every marker so), and the row is the
 // call's result.
-void OdbcStatement::bindCallParameters()
+OdbcStatement::CallPairing OdbcStatement::pairCallMarkers() const
 {
-    OdbcDesc &apd = *applicationParamDescriptor;
-    OdbcDesc &ipd = *implementationParamDescriptor;
-    callInputs.clear();
-    callOutputs.clear();
-    callParameterMissing = false;
+    const OdbcDesc &apd = *applicationParamDescriptor;
+    const OdbcDesc &ipd = *implementationParamDescriptor;
+    CallPairing pairing;
     auto bound = [&](int i) {
         const DescRecord *application = apd.findRecord(i);
         return application && application->ready;
@@ -628,6 +614,7 @@ void OdbcStatement::bindCallParameters()
     int last = apd.count;
     while (last > 0 && !bound(last))
         --last;
+    pairing.lastBound = last;
     // An application that binds no more markers than the routine takes
     // arguments numbers them from 1, the return value's marker the first
     // argument: that is how the call's markers were counted before the
@@ -637,25 +624,44 @@ void OdbcStatement::bindCallParameters()
         // A marker bound to nothing before a bound one: the parameters
         // after it would take the wrong places, their outputs unwritten.
         if (!bound(i)) {
-            callParameterMissing = true;
-            return;
+            pairing.missing = true;
+            return pairing;
         }
-        DescRecord *application = apd.findRecord(i);
         const DescRecord *implementation = ipd.findRecord(i);
         SQLSMALLINT direction = implementation ? implementation->parameterType : SQL_PARAM_INPUT;
         if (direction == SQL_PARAM_OUTPUT || direction == SQL_PARAM_INPUT_OUTPUT) {
-            if ((int)callOutputs.size() < callColumns)
-                callOutputs.push_back(i);
+            if ((int)pairing.outputs.size() < callColumns)
+                pairing.outputs.push_back(i);
             else if (direction == SQL_PARAM_OUTPUT)
-                callParameterMissing = true;
+                pairing.missing = true;
         }
         if (i == 1 && returnMarker)
             continue;
-        if (direction != SQL_PARAM_OUTPUT && (int)callInputs.size() < parameterCount) {
-            callInputs.push_back(i);
-            bindParameterRecord(i, *application, (int)callInputs.size());
-        }
+        if (direction != SQL_PARAM_OUTPUT && (int)pairing.inputs.size() < parameterCount)
+            pairing.inputs.push_back(i);
     }
+    return pairing;
+}
+
+// The row is the result where no bound marker takes it. Before anything is
+// bound a call with markers describes no columns: POCO counts them then,
+// and binds its outputs after.
+bool OdbcStatement::callRowIsResult() const
+{
+    CallPairing pairing = pairCallMarkers();
+    return !pairing.missing && pairing.outputs.empty() &&
+           (pairing.lastBound > 0 || markerCount == 0);
+}
+
+void OdbcStatement::bindCallParameters()
+{
+    CallPairing pairing = pairCallMarkers();
+    callParameterMissing = pairing.missing;
+    callInputs = std::move(pairing.inputs);
+    callOutputs = std::move(pairing.outputs);
+    for (std::size_t k = 0; k < callInputs.size(); ++k)
+        bindParameterRecord(callInputs[k], *applicationParamDescriptor->findRecord(callInputs[k]),
+                            (int)k + 1);
 }
 
 SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT inputOutputType,

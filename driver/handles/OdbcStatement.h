@@ -188,9 +188,19 @@ private:
     int applicationParameter(int k) const;
     // A call whose row goes to its bound outputs (known once paired).
     bool receivesOutputs() const { return procedureCall && !callOutputs.empty(); }
-    // Before a call runs: every marker bound, each as an input, so that its
-    // row will be its result.
-    bool callMarkersAreInputs() const;
+    // How a call's bound markers pair with the client's parameters and the
+    // row's columns; its run and its description before the run both read
+    // it, so that they agree.
+    struct CallPairing {
+        std::vector<int> inputs;   // [k - 1]: application number of client parameter k
+        std::vector<int> outputs;  // [c - 1]: application number that takes column c
+        bool missing = false;      // see callParameterMissing
+        int lastBound = 0;
+    };
+    CallPairing pairCallMarkers() const;
+    // Before a call runs: whether, bound as they are now, its row will be
+    // its result.
+    bool callRowIsResult() const;
     void bindCallParameters();
     // Fills the outputs of parameter set `set` from the call's row.
     SQLRETURN receiveOutputs(SQLULEN set);

@@ -697,10 +697,10 @@ TEST_F(DriverManagerTest, ProcedureCallOutputs)
 
 // Procedure calls in the order POCO makes them: prepare, count the result
 // columns, describe every marker, bind, execute, and fetch only where a
-// column is described; and with the markers bound before preparing. Until
-// it runs a call describes its row as its result only while every marker
-// is bound as an input; otherwise the run decides whether its row fills the
-// outputs (no column is left) or is its result. The IRD counts what
+// column is described; and with the markers bound before preparing. Before
+// and after its run alike, a call describes its row as its result where the
+// markers bound (one at least, unless it has none) are all inputs, and no
+// column where its row fills outputs. The IRD counts what
 // SQLNumResultCols counts. Every marker counts, an output described as the
 // routine's value, an input as the client describes it; a '?' in a quote or
 // a comment is none, and what follows the closing brace changes nothing.
@@ -803,10 +803,12 @@ TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
                                                   &type, nullptr, nullptr, nullptr));
             EXPECT_EQ("07009", firstRecord(SQL_HANDLE_STMT, stmt).state);
         };
-        bool everyMarkerAnInput =
-            c.directions.size() == c.described.size() &&
+        // As its run will pair them: the arguments alone, numbered from 1,
+        // are inputs too.
+        bool boundMarkersAreInputs =
+            (!c.directions.empty() || c.described.empty()) &&
             std::all_of(c.directions.begin(), c.directions.end(), [&](SQLSMALLINT d) { return d == in; });
-        SQLSMALLINT columnsBeforeRun = everyMarkerAnInput ? c.columnsAfterRun : 0;
+        SQLSMALLINT columnsBeforeRun = boundMarkersAreInputs ? c.columnsAfterRun : 0;
 
         if (c.bindFirst)
             ASSERT_NO_FATAL_FAILURE(bind());

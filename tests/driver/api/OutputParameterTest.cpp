@@ -409,7 +409,7 @@ TEST_F(OutputParameterTest, CallWithOutputsAndAParameterArray)
 }
 
 // A prepared call describes its row only where the run will leave it as
-// its result: every marker already bound, each as an input (bindings made
+// its result: the markers already bound all inputs (bindings made
 // before preparing stay). Otherwise its values go to its markers, or may,
 // and it describes no columns; the implementation row descriptor agrees.
 // Queries describe the row they were prepared with.
