@@ -131,8 +131,11 @@ SQLRETURN truncatedColumn(ConversionContext &context, const DescRecord &source)
 
 // Where a parameter's character data is and how many bytes it has: the
 // length word (OCTET_LENGTH_PTR, else INDICATOR_PTR) when it gives a length,
-// otherwise up to the terminator, and never beyond a buffer length that the
-// application gave.
+// otherwise up to the terminator. A value is as long as its length word
+// says, whatever the buffer length: an input's buffer length steps from one
+// element of an array to the next, and applications bind a short buffer
+// length with the value's whole length. Only the search for a terminator
+// stops at the end of a buffer whose length the application gave.
 struct ParameterBytes {
     const char *data;
     SQLLEN bytes;
@@ -145,16 +148,14 @@ ParameterBytes parameterBytes(ConversionContext &context, const DescRecord &sour
     SQLLEN *word = context.sourceOctetLength(source);
     if (!word)
         word = context.sourceIndicator(source);
-    SQLLEN limit = source.bufferLength() > 0 ? source.bufferLength() : -1;
     if (word && readLength(word) >= 0) {
         SQLLEN bytes = readLength(word);
-        if (limit >= 0 && bytes > limit)
-            bytes = limit;
         return {data, bytes - bytes % (SQLLEN)unit};
     }
     // Terminated text (SQL_NTS or no length word).
+    SQLLEN limit = source.bufferLength() > 0 ? source.bufferLength() : -1;
     SQLLEN bytes = 0;
-    while ((limit < 0 || bytes + (SQLLEN)unit <= limit)) {
+    while (limit < 0 || bytes + (SQLLEN)unit <= limit) {
         bool terminator = true;
         for (std::size_t i = 0; i < unit; ++i)
             terminator = terminator && data[bytes + i] == 0;
@@ -394,6 +395,27 @@ SQLLEN parameterCharacters(ConversionContext &context, const DescRecord &source)
     return parameterBytes(context, source, unit).bytes / static_cast<SQLLEN>(unit);
 }
 
+SQLLEN unpairedSurrogate(const void *text, SQLLEN length)
+{
+    auto unitAt = [text](SQLLEN i) {
+        char16_t unit;
+        std::memcpy(&unit, static_cast<const char *>(text) + i * 2, sizeof unit);
+        return unit;
+    };
+    for (SQLLEN i = 0; i < length; ++i) {
+        char16_t unit = unitAt(i);
+        if (unit < 0xD800 || unit > 0xDFFF)
+            continue;
+        if (!isHighSurrogate(unit) || i + 1 == length)
+            return i;
+        char16_t next = unitAt(i + 1);
+        if (next < 0xDC00 || next > 0xDFFF)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
 SQLRETURN convWStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
     SQLRETURN answer;
@@ -405,6 +427,13 @@ SQLRETURN convWStringToString(ConversionContext &context, DescRecord &source, De
     }
     ParameterBytes value = parameterBytes(context, source, sizeof(char16_t));
     SQLLEN length = value.bytes / 2;
+    // A surrogate without its pair is no character: stored, it would read
+    // as '?' ever after. Pieces of data at execution are checked joined.
+    if (!context.inPieces) {
+        SQLLEN unpairedAt = unpairedSurrogate(value.data, length);
+        if (unpairedAt >= 0)
+            return context.failNotUtf16(unpairedAt);
+    }
     std::u16string text(length, u'\0');
     std::memcpy(&text[0], value.data, static_cast<size_t>(value.bytes));
     return writeCharacterParameter(context, target, text.c_str(), length, length);

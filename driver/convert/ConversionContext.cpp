@@ -87,6 +87,14 @@ SQLRETURN ConversionContext::failNotText(SQLLEN offset)
     return SQL_ERROR;
 }
 
+SQLRETURN ConversionContext::failNotUtf16(SQLLEN offset)
+{
+    JString message;
+    message.Format(diag::UnpairedSurrogate.message, (int)columnNumber, (long)offset);
+    statement->addWarning(diag::UnpairedSurrogate.state, message, rowNumber, columnNumber);
+    return SQL_ERROR;
+}
+
 RowOffsets rowOffsets(const SQLLEN *bindOffsetPtr, SQLINTEGER bindType, SQLLEN elementSize,
                       SQLULEN row)
 {

@@ -48,6 +48,9 @@ public:
     // Refuses the current parameter's narrow text, whose byte `offset` (from
     // 0) begins no character of the code set it is read in (22021).
     SQLRETURN failNotText(SQLLEN offset);
+    // Refuses the current parameter's wide text, whose UTF-16 unit `offset`
+    // (from 0) is a surrogate without its pair (22021).
+    SQLRETURN failNotUtf16(SQLLEN offset);
 
     OdbcObject *const statement;
     // Set by the statement while it delivers a row's bound columns: the
@@ -80,6 +83,10 @@ public:
     };
     // Set by SQLPutData while it converts a piece of SQL_C_CHAR data.
     NarrowValue *narrowValue = nullptr;
+    // Set by SQLPutData while it converts a piece of any data: a surrogate
+    // pair may be split between two pieces, so the statement checks the
+    // value once it is whole.
+    bool inPieces = false;
     // Row (in the rowset or parameter set, from 1) and column or parameter
     // number that diagnostics carry; 0 when unknown.
     SQLLEN rowNumber = 0;

@@ -17,10 +17,12 @@
 //     set context.inTransfer while delivering bound columns (not for
 //     SQLGetData), keep *context.rowsFetched counting fetched rows, then call
 //     ird.converter(context, ird, ard).
-//  3. Parameter direction (execute, SQLPutData): point the IPD record's
-//     DATA_PTR at a work buffer of ipd.length + 1 UTF-16 units and its
+//  3. Parameter direction (execute, SQLPutData): the target is the
+//     statement's description of the parameter (an implementation record, not
+//     the application's IPD record). Point its DATA_PTR at a work buffer of
+//     LENGTH + 1 UTF-16 units, LENGTH sized by the value, and its
 //     INDICATOR_PTR at a length word; aim the source offsets at the APD's bind
-//     offset, then call apd.converter(context, apd, ipd). The text to send is
+//     offset, then call its converter(context, apd, target). The text to send is
 //     the buffer's first *indicator characters; SQL_NULL_DATA in the word means
 //     SQL NULL (nothing written).
 //  4. Answers: SQL_SUCCESS, SQL_SUCCESS_WITH_INFO (a warning such as 01004 or
@@ -36,7 +38,8 @@
 #include "handles/DescRecord.h"
 
 // The routine for a pair of records. When target is an implementation record
-// the pair is a parameter (source: APD record, target: IPD record); otherwise
+// the pair is a parameter (source: APD record, target: the parameter's
+// description); otherwise
 // a result column (source: IRD record, target: application record).
 Converter selectConverter(const DescRecord &source, const DescRecord &target);
 
@@ -96,9 +99,12 @@ SQLRETURN convDateTimeToString(ConversionContext &, DescRecord &, DescRecord &);
 SQLRETURN convDateTimeToStringA(ConversionContext &, DescRecord &, DescRecord &);  // to SQL_C_CHAR
 // Characters of an SQL_C_WCHAR parameter's value (bytes of an SQL_C_CHAR
 // one, at least its characters): its length word, else up to its
-// terminator, never beyond the buffer's length; 0 for SQL NULL and for the
-// other C types, whose text is short.
+// terminator; 0 for SQL NULL and for the other C types, whose text is short.
 SQLLEN parameterCharacters(ConversionContext &context, const DescRecord &source);
+// The offset, in UTF-16 units, of the first surrogate without its pair in
+// `length` units of text (read byte-wise: the application's text may lie at
+// any byte), or -1 when the text is whole UTF-16.
+SQLLEN unpairedSurrogate(const void *text, SQLLEN length);
 SQLRETURN convWStringToString(ConversionContext &, DescRecord &, DescRecord &);  // from SQL_C_WCHAR
 SQLRETURN convAStringToString(ConversionContext &, DescRecord &, DescRecord &);  // from SQL_C_CHAR
 // The counted layout: a 16-bit count, two unused bytes, then the characters.

@@ -61,6 +61,10 @@ const SqlStateText InvalidCharacterValue{u"22018", u"Invalid character value for
 const SqlStateText CharacterNotInRepertoire{
     u"22021",
     u"Character not in repertoire: parameter %d is not %s text (byte offset %ld begins no character)"};
+const SqlStateText UnpairedSurrogate{
+    u"22021",
+    u"Character not in repertoire: parameter %d is not UTF-16 text (character %ld is a surrogate "
+    u"without its pair)"};
 const SqlStateText ValueTooLong{
     u"08001", u"Client unable to establish connection: the value of %s is longer than %d characters"};
 const SqlStateText InvalidDriverCompletion{u"HY110", u"Invalid driver completion"};

@@ -1,7 +1,8 @@
 // The statement's bound columns and parameters: for each number, the
-// implementation record (IRD or IPD) and the application record (ARD, APD or
-// the SQLGetData record) paired once, so that a fetch or an execution walks
-// the pairs without looking anything up.
+// implementation record (the IRD's, or the statement's description of a
+// parameter) and the application record (ARD, APD or the SQLGetData record)
+// paired once, so that a fetch or an execution walks the pairs without
+// looking anything up.
 #pragma once
 
 #include <algorithm>

@@ -227,6 +227,10 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
                 return returnSuccess();
             record = getRecord(0, true);
         }
+        // The application describes the parameter itself: preparing leaves
+        // the record as written.
+        if (record && !field->header && kind == ipdKind)
+            record->setByApplication = true;
         void *storage = field->address(*this, record);
 
         if (field->width == Width::Text) {
@@ -368,6 +372,7 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
             record->length = static_cast<SQLULEN>(length);
             record->ready = data != nullptr;
         }
+        record->setByApplication = kind == ipdKind;
         return returnSuccess();
     });
 }
@@ -410,6 +415,7 @@ SQLRETURN OdbcDesc::sqlCopyDesc(OdbcDesc *source)
             // implementation record stays described); a record without a
             // buffer receives nothing at the fetch.
             record->ready = from->ready && from->implementation == record->implementation;
+            record->setByApplication = kind == ipdKind;
         }
         return returnSuccess();
     });

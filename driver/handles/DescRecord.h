@@ -30,6 +30,10 @@ struct DescRecord {
     bool inBindingList = false;
     // Set on every record of an IPD or IRD.
     bool implementation = false;
+    // An IPD record whose description the application wrote (SQLBindParameter,
+    // SQLSetDescField, SQLSetDescRec, SQLCopyDesc): it stays as written, and
+    // preparing describes only the records without it.
+    bool setByApplication = false;
     // C type of the last SQLGetData through this record.
     SQLSMALLINT lastGetDataType = 0;
     // Application parameter record whose value comes through SQLPutData.

@@ -285,6 +285,8 @@ void OdbcDesc::describeMarkers(int markers,
 {
     for (int k = 1; k <= markers; ++k) {
         DescRecord &record = *getRecord(k);
+        if (record.setByApplication)
+            continue;
         try {
             describeMarker(record, describe(k));
         } catch (J_java_lang_Throwable &exception) {

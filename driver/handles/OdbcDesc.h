@@ -101,9 +101,9 @@ public:
     // procedure call's value); a Java failure is thrown.
     MarkerDescription parameterDescription(int n);
     MarkerDescription columnMarkerDescription(int n);
-    // Makes and describes records 1 to `markers` as `describe` tells of
-    // each marker; a Java failure is recorded on this descriptor and leaves
-    // the record not ready.
+    // Makes records 1 to `markers` and describes those the application has
+    // not written as `describe` tells of each marker; a Java failure is
+    // recorded on this descriptor and leaves the record not ready.
     void describeMarkers(int markers, const std::function<MarkerDescription(int)> &describe);
     // Record n as the application reads it: an IRD describes a column when
     // it is first asked for.

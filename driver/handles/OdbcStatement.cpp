@@ -183,6 +183,7 @@ SQLRETURN OdbcStatement::prepare(const std::u16string &text)
     dropGetData();
     columnBindings.clear();
     parameterBindings.clear();
+    describedParameters.clear();
     enFetch = 0;
     dataAtExecParam = 0;
     // An execution left waiting for data (a refused piece) ends here.
@@ -282,27 +283,44 @@ SQLRETURN OdbcStatement::execute()
             return postError(diag::CountFieldIncorrect);
     }
     SQLULEN sets = applicationParamDescriptor->arraySize;
-    if (sets > 1 && (parameterCount > 0 || receivesOutputs()))
+    bool takesParameters = parameterCount > 0 || receivesOutputs();
+    if (sets > 1 && takesParameters)
         return executeArray(sets);
+    // A single set reports in the status array and the processed count as
+    // each set of an array does: applications read them however many sets
+    // they bind.
+    std::size_t recordsBefore = records().size();
+    auto reportSet = [&](SQLRETURN code) {
+        dataAtExecParam = 0;
+        needData = false;
+        RowsetReader::giveBackIfLarge(parameterBuffer);
+        if (!takesParameters)
+            return;
+        const OdbcDesc &ipd = *implementationParamDescriptor;
+        if (ipd.rowsProcessedPtr)
+            *ipd.rowsProcessedPtr = 1;
+        if (ipd.arrayStatusPtr)
+            *ipd.arrayStatusPtr = code == SQL_ERROR                   ? SQL_PARAM_ERROR
+                                  : records().size() > recordsBefore ? SQL_PARAM_SUCCESS_WITH_INFO
+                                                                     : SQL_PARAM_SUCCESS;
+    };
     SQLRETURN code;
     try {
         code = sendParameters(0);
         if (code == SQL_NEED_DATA)
             return code;
+        if (code == SQL_SUCCESS) {
+            ResultSet result = preparedStatement->executeQuery();
+            setResultSet(result, false);
+            if (receivesOutputs())
+                code = receiveOutputs(0);
+        }
     } catch (...) {
-        dataAtExecParam = 0;
-        needData = false;
+        reportSet(SQL_ERROR);
         throw;
     }
-    dataAtExecParam = 0;
-    needData = false;
-    if (code != SQL_SUCCESS)
-        return code;
-    ResultSet result = preparedStatement->executeQuery();
-    setResultSet(result, false);
-    if (receivesOutputs())
-        return receiveOutputs(0);
-    return SQL_SUCCESS;
+    reportSet(code);
+    return code;
 }
 
 // Every set of a parameter array runs as its own execution and gets its
@@ -381,6 +399,7 @@ SQLRETURN OdbcStatement::executeArray(SQLULEN sets)
                                                       : SQL_PARAM_SUCCESS;
     }
     dataAtExecParam = 0;
+    RowsetReader::giveBackIfLarge(parameterBuffer);
     // Without a status array the application cannot learn which set
     // failed, and most take SQL_SUCCESS_WITH_INFO for success: a refused
     // set would be lost unnoticed. The sets that succeeded stay stored.
@@ -433,13 +452,18 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             record.dataSupplied = false;
             PutDataValue &value = putDataValues[i];
             // Whole now: bytes that are no text (a value that ends in the
-            // middle of a character among them) are refused, as from a bound
+            // middle of a character among them) and a surrogate without its
+            // pair (the pieces may split a pair) are refused, as from a bound
             // buffer.
-            SQLLEN invalidAt = value.narrow.firstInvalidByte();
-            if (!value.isNull && invalidAt >= 0) {
+            if (!value.isNull) {
                 conversionContext.rowNumber = (SQLLEN)set + 1;
                 conversionContext.columnNumber = binding.number;
-                return conversionContext.failNotText(invalidAt);
+                SQLLEN invalidAt = value.narrow.firstInvalidByte();
+                if (invalidAt >= 0)
+                    return conversionContext.failNotText(invalidAt);
+                SQLLEN unpairedAt = unpairedSurrogate(value.text.data(), (SQLLEN)value.text.size());
+                if (unpairedAt >= 0)
+                    return conversionContext.failNotUtf16(unpairedAt);
             }
             if (value.isNull)
                 preparedStatement->setParameter(i, nullText());
@@ -512,8 +536,9 @@ SQLRETURN OdbcStatement::sendParameter(const Binding &binding, SQLULEN set, int 
 
 // Runs the parameter's converter into the statement's text buffer, made
 // large enough for the whole value; `length` receives the characters written
-// or SQL_NULL_DATA.
-SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &implementation,
+// or SQL_NULL_DATA. The buffer follows the value: the size of the column it
+// goes to, declared or described, may be a billion characters.
+SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &target,
                                           SQLLEN sourceChars, SQLLEN &length)
 {
     // The character converters judge the fit with the terminator counted,
@@ -521,27 +546,22 @@ SQLRETURN OdbcStatement::convertParameter(DescRecord &application, DescRecord &i
     // not warn of a cut. A text too long for its column is the database's
     // to refuse (22001).
     constexpr SQLLEN judgedBeyondText = 2;
-    // The text of a number, a date or an interval is short, whatever the
-    // size of the column it goes to.
-    constexpr SQLULEN convertedTextRoom = 3092;
-    SQLULEN capacity = std::max({convertedTextRoom, implementation.length,
-                                 (SQLULEN)(std::max<SQLLEN>(sourceChars, 0) + judgedBeyondText)});
-    if (parameterBuffer.size() < capacity + 1)
-        parameterBuffer.resize(capacity + 1);
-    SQLRETURN code;
-    {
-        Restore<SQLULEN> keptLength(implementation.length);
-        Restore<SQLPOINTER> keptData(implementation.dataPtr);
-        Restore<SQLLEN *> keptIndicator(implementation.indicatorPtr);
-        implementation.length = capacity;
-        implementation.dataPtr = parameterBuffer.data();
-        implementation.indicatorPtr = &length;
-        length = 0;
-        Converter converter = implementation.converter ? implementation.converter : convUnsupported;
-        code = converter(conversionContext, application, implementation);
-    }
+    // The text of a number, a date or an interval is short.
+    constexpr SQLLEN convertedTextRoom = 3092;
+    SQLLEN capacity = std::max(convertedTextRoom, std::max<SQLLEN>(sourceChars, 0) + judgedBeyondText);
+    if (parameterBuffer.size() < (std::size_t)capacity + 1)
+        parameterBuffer.resize((std::size_t)capacity + 1);
+    Restore<SQLULEN> keptLength(target.length);
+    Restore<SQLPOINTER> keptData(target.dataPtr);
+    Restore<SQLLEN *> keptIndicator(target.indicatorPtr);
+    target.length = (SQLULEN)capacity;
+    target.dataPtr = parameterBuffer.data();
+    target.indicatorPtr = &length;
+    length = 0;
+    Converter converter = target.converter ? target.converter : convUnsupported;
+    SQLRETURN code = converter(conversionContext, application, target);
     if (length != SQL_NULL_DATA)
-        length = std::min<SQLLEN>(std::max<SQLLEN>(length, 0), (SQLLEN)capacity);
+        length = std::min(std::max<SQLLEN>(length, 0), capacity);
     return code;
 }
 
@@ -571,21 +591,33 @@ void OdbcStatement::bindParameterRecord(int number, DescRecord &application, int
     int described = clientNumber ? clientNumber : number;
     if (!ipd.hasParameterMetaData() || described > parameterCount)
         return;
-    DescRecord &implementation = *ipd.getRecord(number);
     // Output parameters are not sent: only a procedure call fills them.
-    if (implementation.parameterType == SQL_PARAM_OUTPUT)
+    if (ipd.getRecord(number)->parameterType == SQL_PARAM_OUTPUT)
         return;
-    // Preparing described the record as its marker; an application that
-    // numbers a call's arguments from 1 passes another parameter there.
-    if (!implementation.ready || markerSource(number).argument != described)
-        ipd.describeParameter(described, implementation);
+    // The value is converted for the parameter as the database describes
+    // it (an application that numbers a call's arguments from 1 passes
+    // another parameter than its marker's); the IPD record stays as the
+    // application wrote it.
+    DescRecord &target = describedParameter(described);
     if (application.conciseType == SQL_C_DEFAULT)
-        adoptDescription(implementation, application, 0);
-    // The converter goes with the statement's own record: an APD may serve
-    // several statements, whose parameters differ in type.
-    implementation.converter = selectConverter(application, implementation);
+        adoptDescription(target, application, 0);
+    target.converter = selectConverter(application, target);
     application.elementSize = elementSize(application.conciseType, application.bufferLength());
-    parameterBindings.findOrInsert(number) = Binding{number, &implementation, &application};
+    parameterBindings.findOrInsert(number) = Binding{number, &target, &application};
+}
+
+DescRecord &OdbcStatement::describedParameter(int parameter)
+{
+    if (describedParameters.size() <= (std::size_t)parameter)
+        describedParameters.resize((std::size_t)parameter + 1);
+    std::unique_ptr<DescRecord> &record = describedParameters[parameter];
+    if (!record) {
+        record = std::make_unique<DescRecord>();
+        record->implementation = true;
+    }
+    if (!record->ready)
+        implementationParamDescriptor->describeParameter(parameter, *record);
+    return *record;
 }
 
 int OdbcStatement::applicationParameter(int k) const
@@ -703,6 +735,7 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         implementation.setConciseType(parameterType);
         implementation.parameterType = inputOutputType;
         implementation.ready = false;
+        implementation.setByApplication = true;
         implementationParamDescriptor->changed();
         implementation.setColumnSize(columnSize, decimalDigits);
         return returnSuccess();
@@ -807,6 +840,9 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
         Restore<ConversionContext::NarrowValue *> keptNarrow(conversionContext.narrowValue);
         if (piece.conciseType == SQL_C_CHAR)
             conversionContext.narrowValue = &value.narrow;
+        // So may a surrogate pair: the joined value is checked when it is sent.
+        Restore<bool> keptPieces(conversionContext.inPieces);
+        conversionContext.inPieces = true;
         SQLLEN written = 0;
         SQLRETURN code = convertParameter(
             piece, *binding->implementation,
@@ -952,6 +988,8 @@ void OdbcStatement::releaseJavaObjects()
     putDataValues.clear();
     closeStatement();
     rowsetReader.reset();
+    parameterBindings.clear();
+    describedParameters.clear();
     implementationRowDescriptor->dropMetaData();
     implementationParamDescriptor->dropMetaData();
 }

@@ -182,6 +182,9 @@ private:
     // Binds application parameter `number`, described as the client's
     // parameter `clientNumber` (0: the same number).
     void bindParameterRecord(int number, DescRecord &application, int clientNumber = 0);
+    // The client's parameter as the database describes it, described at its
+    // first binding after the prepare: what its values are converted for.
+    DescRecord &describedParameter(int parameter);
     // Procedure calls: the application's number of the client's parameter
     // k, the pairing of a call's parameters, and the reading of its outputs
     // (StatementFetch.cpp).
@@ -328,7 +331,11 @@ private:
         ConversionContext::NarrowValue narrow;
     };
     std::vector<PutDataValue> putDataValues;  // indexed by parameter number
+    // The text a parameter's value is converted to, sized by the value.
     std::vector<char16_t> parameterBuffer;
+    // Indexed by the client's parameter number (describedParameter); the
+    // application's IPD records are its own.
+    std::vector<std::unique_ptr<DescRecord>> describedParameters;
 
     // The cursor.
     bool endOfResult = false;
