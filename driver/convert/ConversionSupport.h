@@ -92,7 +92,7 @@ constexpr int plainDateTimeRoom = 32;
 Text plainDateTime(Text literal, char16_t (&room)[plainDateTimeRoom]);
 
 // Room, in characters, of the work buffer a parameter's text goes to: the
-// IPD record's LENGTH.
+// target record's LENGTH, which the statement sizes by the value.
 inline SQLLEN parameterRoom(const DescRecord &target)
 {
     SQLLEN room = static_cast<SQLLEN>(target.length);

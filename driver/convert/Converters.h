@@ -3,8 +3,8 @@
 //
 // How a statement uses them:
 //  1. Binding: once per bound column or parameter, store
-//       implementationRecord.converter = selectConverter(ird, ard)   (columns)
-//       applicationRecord.converter    = selectConverter(apd, ipd)   (parameters)
+//       ird.converter         = selectConverter(ird, ard)           (columns)
+//       description.converter = selectConverter(apd, description)   (parameters)
 //     and the application record's elementSize (convert/CTypes.h). selectConverter
 //     never fails: a pair without a conversion gets convUnsupported, which
 //     answers 07006 at the first transfer of a value (a NULL passes as NULL).

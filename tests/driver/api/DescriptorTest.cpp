@@ -48,6 +48,31 @@ protected:
         statement = static_cast<OdbcStatement *>(stmt);
     }
 
+    SQLRETURN exec(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
+    }
+    SQLRETURN prepare(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLPrepareW(stmt, text.get(), SQL_NTS);
+    }
+    // A count(*) query's answer, on a statement of its own.
+    long count(const std::string &sql)
+    {
+        SQLHSTMT other = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other);
+        WideArg text(sql);
+        SQLINTEGER value = -1;
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(other, text.get(), SQL_NTS)) << sql;
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(other)) << sql;
+        SQLGetData(other, 1, SQL_C_SLONG, &value, 0, &indicator);
+        SQLFreeHandle(SQL_HANDLE_STMT, other);
+        return value;
+    }
+
     SQLHDESC userDescriptor()
     {
         SQLHDESC descriptor = nullptr;
@@ -640,4 +665,134 @@ TEST_F(DescriptorTest, ImplementationParametersAfterPrepare)
         }
         SQLFreeStmt(stmt, SQL_CLOSE);
     }
+}
+
+namespace {
+
+// The IPD fields an application writes with SQLBindParameter and reads back.
+struct ParameterFields {
+    SQLSMALLINT type = 0, concise = 0, code = 0, precision = 0, scale = 0, direction = 0;
+    SQLULEN length = 0;
+    SQLLEN octets = 0;
+
+    bool operator==(const ParameterFields &o) const
+    {
+        return type == o.type && concise == o.concise && code == o.code &&
+               precision == o.precision && scale == o.scale && direction == o.direction &&
+               length == o.length && octets == o.octets;
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const ParameterFields &f)
+{
+    return out << "TYPE " << f.type << " CONCISE_TYPE " << f.concise << " CODE " << f.code
+               << " LENGTH " << f.length << " PRECISION " << f.precision << " SCALE " << f.scale
+               << " OCTET_LENGTH " << f.octets << " PARAMETER_TYPE " << f.direction;
+}
+
+ParameterFields parameterFields(SQLHDESC ipd, SQLSMALLINT record)
+{
+    ParameterFields f;
+    SQLGetDescFieldW(ipd, record, SQL_DESC_TYPE, &f.type, 0, nullptr);
+    SQLGetDescFieldW(ipd, record, SQL_DESC_CONCISE_TYPE, &f.concise, 0, nullptr);
+    SQLGetDescFieldW(ipd, record, SQL_DESC_DATETIME_INTERVAL_CODE, &f.code, 0, nullptr);
+    SQLGetDescFieldW(ipd, record, SQL_DESC_LENGTH, &f.length, 0, nullptr);
+    SQLGetDescFieldW(ipd, record, SQL_DESC_PRECISION, &f.precision, 0, nullptr);
+    SQLGetDescFieldW(ipd, record, SQL_DESC_SCALE, &f.scale, 0, nullptr);
+    SQLGetDescFieldW(ipd, record, SQL_DESC_OCTET_LENGTH, &f.octets, 0, nullptr);
+    SQLGetDescFieldW(ipd, record, SQL_DESC_PARAMETER_TYPE, &f.direction, 0, nullptr);
+    return f;
+}
+
+}  // namespace
+
+// What the application writes into the IPD stays as it wrote it through
+// every run: a run converts each value for the parameter as the database
+// describes it without writing that description over the application's
+// fields (a VARCHAR without a length is described as a billion characters).
+// Preparing fills only the records the application has not written.
+TEST_F(DescriptorTest, ApplicationParameterFieldsStandThroughEveryRun)
+{
+    constexpr long long notWritten = -1;
+    struct Case {
+        const char *name;
+        const char *sql;
+        SQLSMALLINT direction, cType, sqlType;
+        SQLULEN columnSize;
+        SQLSMALLINT digits;
+        // What SQLBindParameter writes, as read back.
+        SQLSMALLINT type, concise, code;
+        long long length, precision, scale;
+    };
+    exec("drop table if exists desc_ipd");
+    ASSERT_EQ(SQL_SUCCESS, exec("create table desc_ipd (t varchar, n numeric(10, 2), d date, "
+                                "s timestamp(3))"));
+    const Case cases[] = {
+        {"text", "insert into desc_ipd (t) values (?)", SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+         5, 0, SQL_VARCHAR, SQL_VARCHAR, 0, 5, notWritten, notWritten},
+        {"number", "insert into desc_ipd (n) values (?)", SQL_PARAM_INPUT, SQL_C_CHAR,
+         SQL_NUMERIC, 12, 3, SQL_NUMERIC, SQL_NUMERIC, 0, notWritten, 12, 3},
+        {"date", "insert into desc_ipd (d) values (?)", SQL_PARAM_INPUT, SQL_C_CHAR,
+         SQL_TYPE_DATE, 10, 0, SQL_DATETIME, SQL_TYPE_DATE, SQL_CODE_DATE, 10, notWritten,
+         notWritten},
+        {"timestamp", "insert into desc_ipd (s) values (?)", SQL_PARAM_INPUT, SQL_C_CHAR,
+         SQL_TYPE_TIMESTAMP, 23, 3, SQL_DATETIME, SQL_TYPE_TIMESTAMP, SQL_CODE_TIMESTAMP, 23, 3,
+         notWritten},
+        {"call", "{call qv_square(?)}", SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_DECIMAL, 8, 0,
+         SQL_DECIMAL, SQL_DECIMAL, 0, notWritten, 8, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SQL_SUCCESS, prepare(c.sql)) << states(SQL_HANDLE_STMT, stmt);
+        SQLHDESC ipd = statement->ipd();
+        char value[40];
+        std::strcpy(value, c.sqlType == SQL_TYPE_DATE        ? "2024-02-29"
+                           : c.sqlType == SQL_TYPE_TIMESTAMP ? "2024-02-29 13:45:30.125"
+                                                             : "7");
+        SQLLEN length = SQL_NTS;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, c.direction, c.cType, c.sqlType,
+                                                c.columnSize, c.digits, value, sizeof value,
+                                                &length));
+        ParameterFields bound = parameterFields(ipd, 1);
+        EXPECT_EQ(c.type, bound.type);
+        EXPECT_EQ(c.concise, bound.concise);
+        EXPECT_EQ(c.code, bound.code);
+        EXPECT_EQ(c.direction, bound.direction);
+        if (c.length != notWritten)
+            EXPECT_EQ((SQLULEN)c.length, bound.length);
+        if (c.precision != notWritten)
+            EXPECT_EQ(c.precision, bound.precision);
+        if (c.scale != notWritten)
+            EXPECT_EQ(c.scale, bound.scale);
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            SQLRETURN rc = SQLExecute(stmt);
+            EXPECT_TRUE(SQL_SUCCEEDED(rc)) << states(SQL_HANDLE_STMT, stmt);
+            EXPECT_EQ(bound, parameterFields(ipd, 1));
+            SQLFreeStmt(stmt, SQL_CLOSE);
+        }
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    }
+    // Every value stored as it was given, twice.
+    EXPECT_EQ(8, count("select count(*) from desc_ipd where t = '7' or n = 7 or "
+                       "d = date '2024-02-29' or s = timestamp '2024-02-29 13:45:30.125'"));
+
+    // Written with SQLSetDescField, and bound before SQLExecDirect prepares:
+    // the statement's description does not replace it.
+    SQLHDESC ipd = statement->ipd();
+    SQLINTEGER number = 7;
+    SQLLEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_VARCHAR, 5,
+                                            0, &number, 0, &length));
+    ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ipd, 1, SQL_DESC_LENGTH, (SQLPOINTER)7, 0));
+    ParameterFields written = parameterFields(ipd, 1);
+    EXPECT_EQ(7u, written.length);
+    for (int run = 1; run <= 2; ++run) {
+        EXPECT_EQ(SQL_SUCCESS, exec("insert into desc_ipd (t) values (?)"))
+            << states(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(written, parameterFields(ipd, 1));
+    }
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    EXPECT_EQ(4, count("select count(*) from desc_ipd where t = '7'"));
+    exec("drop table desc_ipd");
 }

@@ -557,6 +557,18 @@ const ParameterCase characterParameterCases[] = {
     // A bound value that ends in the middle of a character (or holds a
     // byte the locale's code set lacks) is refused, nothing written.
     {"NarrowEndsMidCharacter", SQL_C_CHAR, "ab\xc3", 3, 0, 3092, "", -12345, SQL_ERROR, "22021"},
+    // So is wide text with a surrogate without its pair.
+    {"WideLoneHigh", SQL_C_WCHAR, wideBytes(u"a\xD800z"), 6, 0, 3092, "", -12345, SQL_ERROR,
+     "22021"},
+    {"WideReversedPair", SQL_C_WCHAR, wideBytes(u"\xDC00\xD800"), 4, 0, 3092, "", -12345,
+     SQL_ERROR, "22021"},
+    {"WideHighAtTheEnd", SQL_C_WCHAR, wideBytes(u"ab\xD83D"), 6, 0, 3092, "", -12345, SQL_ERROR,
+     "22021"},
+    // An input is as long as its length word says, beyond the buffer length.
+    {"NarrowLengthBeyondBufferLength", SQL_C_CHAR, "hello", 5, 3, 3092, "hello", 5, SQL_SUCCESS,
+     ""},
+    {"WideLengthBeyondBufferLength", SQL_C_WCHAR, wideBytes(u"hello"), 10, 4, 3092, "hello", 5,
+     SQL_SUCCESS, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CharacterParameter, ::testing::ValuesIn(characterParameterCases),

@@ -1,0 +1,274 @@
+// Parameter values as the application hands them over: wide text that is no
+// UTF-16, an input's length against its buffer length, and the status and
+// processed count of a single parameter set; through the driver's exports.
+#include <gtest/gtest.h>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ConnectedStatement.h"
+
+namespace {
+
+class ParameterValueTest : public ConnectedStatement {
+protected:
+    void SetUp() override
+    {
+        ConnectedStatement::SetUp();
+        exec("drop table if exists param_value");
+        ASSERT_EQ(SQL_SUCCESS, exec("create table param_value (id integer primary key, t varchar)"));
+    }
+    void TearDown() override
+    {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        exec("drop table param_value");
+        ConnectedStatement::TearDown();
+    }
+
+    SQLRETURN exec(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
+    }
+    void prepareInsert()
+    {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+        WideArg text("insert into param_value values (?, ?)");
+        ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, text.get(), SQL_NTS));
+    }
+    // The rows stored, id and text, as UTF-16.
+    std::vector<std::pair<int, std::u16string>> rows()
+    {
+        std::vector<std::pair<int, std::u16string>> out;
+        SQLHSTMT other = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other);
+        WideArg text("select id, t from param_value order by id");
+        EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(other, text.get(), SQL_NTS));
+        SQLINTEGER id = 0;
+        SQLWCHAR value[128];
+        SQLLEN length = 0;
+        SQLBindCol(other, 1, SQL_C_SLONG, &id, 0, nullptr);
+        SQLBindCol(other, 2, SQL_C_WCHAR, value, sizeof value, &length);
+        while (SQLFetch(other) == SQL_SUCCESS)
+            out.emplace_back(id, std::u16string(reinterpret_cast<const char16_t *>(value),
+                                                length < 0 ? 0 : (std::size_t)length / 2));
+        SQLFreeHandle(SQL_HANDLE_STMT, other);
+        return out;
+    }
+};
+
+std::string bytesOf(const std::u16string &text)
+{
+    return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
+}
+
+// A surrogate without its pair is no character: the value is refused with
+// 22021 naming the parameter and the unit's offset, and nothing of its set
+// is stored, where the database's UTF-8 held a '?' for it ever after. A
+// whole pair is stored exactly, also when SQLPutData splits it between two
+// pieces.
+TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
+{
+    struct Kind {
+        const char *name;
+        std::u16string text;
+        SQLLEN refusedAt;  // the unit without its pair, or -1
+    } const kinds[] = {
+        {"Pair", u"a\U0001F600z", -1},
+        {"PairsOnly", u"\U0001F600\U0001D11E", -1},
+        {"LoneHigh", u"a\xD800z", 1},
+        {"LoneLow", u"a\xDC00z", 1},
+        {"Reversed", u"ab\xDC00\xD800z", 2},
+        {"HighAtTheEnd", u"abc\xD83D", 3},
+        {"LowAtTheStart", u"\xDE00" u"abc", 0},
+        {"PairThenLone", u"\U0001F600\xDE00", 2},
+    };
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        bool refused = kind.refusedAt >= 0;
+        auto expectRefusal = [&](SQLRETURN rc, SQLRETURN whenRefused) {
+            std::string message = firstMessage(SQL_HANDLE_STMT, stmt);
+            if (!refused) {
+                EXPECT_EQ(SQL_SUCCESS, rc) << message;
+                return;
+            }
+            EXPECT_EQ(whenRefused, rc);
+            EXPECT_EQ("22021 Character not in repertoire: parameter 2 is not UTF-16 text "
+                      "(character " + std::to_string(kind.refusedAt) +
+                          " is a surrogate without its pair)",
+                      message);
+        };
+        ASSERT_EQ(SQL_SUCCESS, exec("delete from param_value"));
+        std::string value = bytesOf(kind.text);
+
+        // Bound whole.
+        prepareInsert();
+        SQLINTEGER id = 1;
+        SQLLEN length = (SQLLEN)value.size();
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 40, 0, &value[0],
+                         (SQLLEN)value.size(), &length);
+        expectRefusal(SQLExecute(stmt), SQL_ERROR);
+
+        // A unit a piece: every pair split between two pieces.
+        id = 2;
+        length = SQL_LEN_DATA_AT_EXEC(0);
+        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
+        SQLPOINTER asked = nullptr;
+        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+        for (std::size_t at = 0; at < value.size(); at += 2)
+            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &value[at], 2)) << firstMessage(SQL_HANDLE_STMT, stmt);
+        expectRefusal(SQLParamData(stmt, &asked), SQL_ERROR);
+
+        // The middle set of an array: only it is refused.
+        prepareInsert();
+        SQLINTEGER ids[3] = {3, 4, 5};
+        SQLWCHAR texts[3][16] = {};
+        std::u16string around[2] = {u"before", u"after"};
+        std::memcpy(texts[0], around[0].data(), around[0].size() * 2);
+        std::memcpy(texts[1], value.data(), value.size());
+        std::memcpy(texts[2], around[1].data(), around[1].size() * 2);
+        SQLLEN lengths[3] = {SQL_NTS, (SQLLEN)value.size(), SQL_NTS};
+        SQLUSMALLINT status[3] = {99, 99, 99};
+        SQLULEN processed = 0;
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids, 0, nullptr);
+        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 15, 0, texts,
+                         sizeof texts[0], lengths);
+        expectRefusal(SQLExecute(stmt), SQL_SUCCESS_WITH_INFO);
+        EXPECT_EQ(3u, processed);
+        EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_PARAM_SUCCESS,
+                                             refused ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS,
+                                             SQL_PARAM_SUCCESS}),
+                  std::vector<SQLUSMALLINT>(status, status + 3));
+        if (refused) {
+            SQLLEN row = 0;
+            SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+            EXPECT_EQ(2, row);
+        }
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+
+        std::vector<std::pair<int, std::u16string>> expected;
+        if (!refused)
+            expected = {{1, kind.text}, {2, kind.text}};
+        expected.insert(expected.end(), {{3, around[0]}});
+        if (!refused)
+            expected.emplace_back(4, kind.text);
+        expected.emplace_back(5, around[1]);
+        EXPECT_EQ(expected, rows());
+    }
+}
+
+// An input's length is its length word's (or its terminator's with
+// SQL_NTS): the buffer length only steps from one element of an array to
+// the next. A buffer length below the value's length cut it short, and cut
+// inside a character a valid text was refused.
+TEST_F(ParameterValueTest, AnInputIsAsLongAsItsLengthSays)
+{
+    struct Case {
+        const char *name;
+        SQLSMALLINT cType;
+        SQLLEN bufferLength;  // in units of the C type: bytes, or UTF-16 characters
+    } const cases[] = {
+        {"NarrowBelowInsideACharacter", SQL_C_CHAR, 2},
+        {"NarrowBelow", SQL_C_CHAR, 3},
+        {"NarrowEqual", SQL_C_CHAR, 6},
+        {"NarrowAbove", SQL_C_CHAR, 40},
+        {"WideBelow", SQL_C_WCHAR, 2},
+        {"WideEqual", SQL_C_WCHAR, 5},
+        {"WideAbove", SQL_C_WCHAR, 40},
+    };
+    const std::u16string word = u"h\u00e9llo";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool wide = c.cType == SQL_C_WCHAR;
+        std::size_t unit = wide ? 2 : 1;
+        ASSERT_EQ(SQL_SUCCESS, exec("delete from param_value"));
+
+        // A single value: the buffer holds it whole, whatever its stated length.
+        std::string value = wide ? bytesOf(word) : std::string("h\xc3\xa9llo");
+        std::string buffer = value + std::string(8, '\0');
+        prepareInsert();
+        SQLINTEGER id = 1;
+        SQLLEN length = (SQLLEN)value.size();
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, c.cType, SQL_VARCHAR, 5, 0, &buffer[0],
+                         c.bufferLength * (SQLLEN)unit, &length);
+        EXPECT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+
+        // An array whose stride is the buffer length: each value is as
+        // long as its length word, also where it reaches into the next
+        // element.
+        std::u16string letters;
+        for (int i = 0; i < 3; ++i)
+            letters += u"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::string all = wide ? bytesOf(letters) : std::string(letters.begin(), letters.end());
+        all += std::string(200, '\0');
+        SQLLEN stride = c.bufferLength * (SQLLEN)unit;
+        SQLINTEGER ids[3] = {2, 3, 4};
+        SQLLEN lengths[3] = {4 * (SQLLEN)unit, 5 * (SQLLEN)unit, 6 * (SQLLEN)unit};
+        SQLUSMALLINT status[3] = {99, 99, 99};
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids, 0, nullptr);
+        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, c.cType, SQL_VARCHAR, 6, 0, &all[0], stride,
+                         lengths);
+        EXPECT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)1, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+
+        std::vector<std::pair<int, std::u16string>> expected{{1, word}};
+        for (int i = 0; i < 3; ++i)
+            expected.emplace_back(ids[i], letters.substr((std::size_t)(i * c.bufferLength),
+                                                         (std::size_t)(lengths[i] / (SQLLEN)unit)));
+        EXPECT_EQ(expected, rows());
+    }
+}
+
+// A single parameter set reports in the status array and the processed
+// count as each set of an array does.
+TEST_F(ParameterValueTest, ASingleSetWritesItsStatusAndProcessedCount)
+{
+    struct Case {
+        const char *name;
+        SQLINTEGER id;  // 1 is taken once the first case ran: the key refuses it
+        bool statusArray;
+        SQLRETURN answer;
+        SQLUSMALLINT status;
+    } const cases[] = {
+        {"Valid", 1, true, SQL_SUCCESS, SQL_PARAM_SUCCESS},
+        {"Refused", 1, true, SQL_ERROR, SQL_PARAM_ERROR},
+        {"ValidWithoutStatusArray", 2, false, SQL_SUCCESS, 0},
+        {"RefusedWithoutStatusArray", 2, false, SQL_ERROR, 0},
+    };
+    prepareInsert();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SQLINTEGER id = c.id;
+        char text[] = "x";
+        SQLLEN length = SQL_NTS;
+        SQLUSMALLINT status = 99;
+        SQLULEN processed = 99;
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, c.statusArray ? &status : nullptr, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, text, 2, &length);
+        EXPECT_EQ(c.answer, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+        EXPECT_EQ(1u, processed);
+        EXPECT_EQ(c.statusArray ? c.status : 99, status);
+    }
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
+    SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
+}
+
+}  // namespace
