@@ -39,8 +39,8 @@
 
 // The routine for a pair of records. When target is an implementation record
 // the pair is a parameter (source: APD record, target: the parameter's
-// description); otherwise
-// a result column (source: IRD record, target: application record).
+// description); otherwise a result column (source: IRD record, target:
+// application record).
 Converter selectConverter(const DescRecord &source, const DescRecord &target);
 
 // 07006 for a value of a pair without a conversion; a NULL arrives as NULL.
