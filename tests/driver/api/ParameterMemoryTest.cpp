@@ -177,16 +177,19 @@ protected:
                 << firstMessage(SQL_HANDLE_STMT, stmt);
             return;
         }
-        // Column-wise arrays: one element per set, each with its length.
+        // Column-wise arrays, of one set for a single bound value: one
+        // element per set, each with its length.
         std::vector<char> buffer(element * sets, 0);
         std::vector<SQLLEN> lengths(sets);
         for (int i = 0; i < sets; ++i) {
             std::memcpy(&buffer[i * element], values[i].data(), values[i].size());
             lengths[i] = (SQLLEN)values[i].size();
         }
-        SQLUSMALLINT status[arraySets];
-        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)(SQLULEN)sets, 0);
-        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+        SQLUSMALLINT status[arraySets] = {};
+        if (path == Path::Array) {
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)(SQLULEN)sets, 0);
+            SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+        }
         SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids.data(), 0,
                          nullptr);
         SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0, buffer.data(),
