@@ -1,9 +1,30 @@
 #include "handles/StatementText.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+// Java's white space (Character.isWhitespace) and space characters
+// (Character.isSpaceChar), no-break spaces among them: what a text pasted from
+// anywhere may hold between its words. The client (Dialect.isBlank) reads the
+// same set, and its test reads this list to check that they agree.
+constexpr char16_t blankCharacters[] = {
+    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x001C, 0x001D, 0x001E, 0x001F, 0x0020,
+    0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
+    0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
+};
+
+bool isBlank(char16_t c)
+{
+    // Most of a text is printable ASCII, and none of that is a blank.
+    if (c > u' ' && c < 0xA0)
+        return false;
+    return std::find(std::begin(blankCharacters), std::end(blankCharacters), c) !=
+           std::end(blankCharacters);
+}
 
 enum class TokenKind { blank, comment, quoted, word, symbol };
 
@@ -12,13 +33,11 @@ struct Token {
     std::size_t begin, end;
 };
 
-bool isBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-// Letters beyond ASCII only ever continue a name here.
+// Letters beyond ASCII only ever continue a name here; blanks never do.
 bool startsWord(char16_t c)
 {
     return c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-           (c >= u'0' && c <= u'9') || c >= 0x80;
+           (c >= u'0' && c <= u'9') || (c >= 0x80 && !isBlank(c));
 }
 
 bool continuesWord(char16_t c) { return startsWord(c) || c == u'$'; }

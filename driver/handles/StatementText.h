@@ -2,6 +2,8 @@
 // know it: whether it calls a procedure, and how many parameter markers it
 // holds. Quoted texts and names ('...', "..."), $$-quoted texts, line
 // comments (-- and //) and block comments, which nest, hide what they hold.
+// Blanks are the ones the client reads: white space and every Unicode space,
+// no-break spaces included.
 #pragma once
 
 #include <string>

@@ -66,3 +66,11 @@ public:
 
 // The Latin-1 locale the set-up generates.
 constexpr const char *latin1Locale = "de_DE.ISO-8859-1";
+
+// The blanks of a statement's text: Java's white space and space characters
+// (Character.isWhitespace or isSpaceChar), as Java 17 lists them.
+constexpr char16_t javaBlanks[] = {
+    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x001C, 0x001D, 0x001E, 0x001F, 0x0020,
+    0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
+    0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
+};

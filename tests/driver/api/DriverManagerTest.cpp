@@ -838,6 +838,41 @@ TEST_F(DriverManagerTest, ProcedureCallsInPocosOrder)
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 
+// A no-break space, as text pasted from a web page holds it, after a call and
+// between the words of a statement, through unixODBC: the call is read as
+// one, with both markers, and the statement answers at once.
+TEST_F(DriverManagerTest, NoBreakSpacesSeparateWords)
+{
+    SQLHSTMT stmt = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openStatement(stmt));
+    std::u16string call = u"{? = call qv_square(?)}\u00A0";
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, reinterpret_cast<SQLWCHAR *>(&call[0]), SQL_NTS))
+        << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    SQLSMALLINT markers = -1;
+    EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &markers));
+    EXPECT_EQ(2, markers);
+    SQLINTEGER values[2] = {-1, 7};
+    SQLLEN indicators[2] = {0, 0};
+    SQLBindParameter(stmt, 1, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &values[0], 0,
+                     &indicators[0]);
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &values[1], 0,
+                     &indicators[1]);
+    ASSERT_EQ(SQL_SUCCESS, SQLExecute(stmt)) << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    EXPECT_EQ(49, values[0]);
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+
+    std::u16string select = u"select\u00A01";
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR *>(&select[0]), SQL_NTS))
+        << firstRecord(SQL_HANDLE_STMT, stmt).message;
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+    SQLINTEGER one = 0;
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_SLONG, &one, 0, &indicator));
+    EXPECT_EQ(1, one);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
 // Descriptors set field by field, as a C application sets them through
 // unixODBC: the IRD copied into the ARD and only some columns given a
 // buffer (an 8-byte one on the heap, its OCTET_LENGTH 8, for a longer text;

@@ -13,11 +13,15 @@
 #include <cstddef>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConnectedStatement.h"
@@ -37,6 +41,22 @@ std::string text16(const SQLWCHAR *text, SQLLEN bytes)
 std::string bytesOf(const std::u16string &text)
 {
     return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
+}
+
+// Runs one call of a statement on a thread of its own and ends the test
+// program, failing, when it gives no answer within a minute: a statement
+// that never answers keeps its connection, so no later test could run.
+SQLRETURN answered(const std::string &what, const std::function<SQLRETURN()> &call)
+{
+    auto answer = std::make_shared<std::promise<SQLRETURN>>();
+    std::future<SQLRETURN> future = answer->get_future();
+    std::thread([answer, call] { answer->set_value(call()); }).detach();
+    if (future.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        std::fprintf(stderr, "%s: no answer within a minute\n", what.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    return future.get();
 }
 
 class StatementTest : public ConnectedStatement {
@@ -2712,6 +2732,101 @@ TEST_F(StatementTest, CatalogResultsNameNoCatalogOrSchema)
         ASSERT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 1, field, value, sizeof value, &length,
                                                 nullptr)) << field;
         EXPECT_EQ(0, length) << field;
+    }
+}
+
+// Every blank of Java's, no-break and other Unicode spaces among them,
+// separates words as a space does, before, inside and after a call escape or
+// another statement: the driver and the client read the same call with the
+// same markers, and the database is handed blanks it reads, so that every
+// statement answers (it would spin for ever on a no-break space). Blanks in
+// quotes and comments stay as written. Each marker is bound as an integer.
+TEST_F(StatementTest, UnicodeBlanksSeparateWordsAsSpacesDo)
+{
+    struct Case {
+        const char *name;
+        std::u16string sql;                   // '#' stands for the blank
+        bool direct;                          // SQLExecDirect, else SQLPrepare and SQLExecute
+        std::vector<SQLSMALLINT> directions;  // of the markers bound, from 1
+        std::vector<SQLINTEGER> values;       // sent; -1 where nothing is
+        std::vector<SQLINTEGER> after;        // the bound markers after the run
+        SQLSMALLINT markers;
+        std::u16string row;                   // its first value; empty: the outputs took it
+    };
+    const SQLSMALLINT in = SQL_PARAM_INPUT, out = SQL_PARAM_OUTPUT;
+    const Case cases[] = {
+        {"before a call", u"#{? = call qv_square(?)}", false, {out, in}, {-1, 7}, {49, 7}, 2, u""},
+        {"inside a call", u"{#?#=#call#qv_square#(#?#)#}", false, {out, in}, {-1, 7}, {49, 7}, 2,
+         u""},
+        {"after a call", u"{? = call qv_square(?)}#", false, {out, in}, {-1, 7}, {49, 7}, 2, u""},
+        {"around a call's semicolon", u"{? = call qv_square(?)}#;#", false, {out, in}, {-1, 3},
+         {9, 3}, 2, u""},
+        {"after a call whose return marker is bound as an input", u"{? = call qv_square(?)}#",
+         false, {in, in}, {-1, 7}, {-1, 7}, 2, u"49"},
+        {"inside a call's argument", u"{? = call qv_square(cast(?#as#int)#+#1)}", false,
+         {out, in}, {-1, 6}, {49, 6}, 2, u""},
+        {"after a call run directly", u"{? = call qv_square(?)}#", true, {out, in}, {-1, 5},
+         {25, 5}, 2, u""},
+        {"around a call without the escape's braces", u"#call#qv_square(?)#", false, {in}, {8},
+         {8}, 1, u"64"},
+        {"around the words of a statement", u"#select#cast(?#as#int)#*#2#", false, {in}, {21},
+         {21}, 1, u"42"},
+        {"in a statement run directly", u"select#cast(?#as#int)#*#2", true, {in}, {4}, {4}, 1,
+         u"8"},
+        {"in quotes and comments", u"select#'?#'#/*#?#*/", false, {}, {}, {}, 0, u"?#"},
+    };
+    for (char16_t blank : javaBlanks) {
+        char code[8];
+        std::snprintf(code, sizeof code, "U+%04X", (unsigned)blank);
+        auto withBlank = [&](std::u16string text) {
+            std::replace(text.begin(), text.end(), u'#', blank);
+            return text;
+        };
+        for (const Case &c : cases) {
+            const std::string name = std::string(c.name) + ", " + code;
+            SCOPED_TRACE(name);
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+            std::u16string sql = withBlank(c.sql);
+            SQLWCHAR *text = reinterpret_cast<SQLWCHAR *>(&sql[0]);
+            SQLINTEGER values[2] = {-1, -1};
+            SQLLEN indicators[2] = {0, 0};
+            auto bind = [&] {
+                for (std::size_t i = 0; i < c.directions.size(); ++i) {
+                    values[i] = c.values[i];
+                    ASSERT_EQ(SQL_SUCCESS,
+                              SQLBindParameter(stmt, (SQLUSMALLINT)(i + 1), c.directions[i],
+                                               SQL_C_SLONG, SQL_INTEGER, 10, 0, &values[i], 0,
+                                               &indicators[i]));
+                }
+            };
+            SQLSMALLINT markers = -1;
+            if (c.direct) {
+                ASSERT_NO_FATAL_FAILURE(bind());
+                ASSERT_EQ(SQL_SUCCESS,
+                          answered(name, [&] { return SQLExecDirectW(stmt, text, SQL_NTS); }))
+                    << stateOf(stmt);
+            } else {
+                ASSERT_EQ(SQL_SUCCESS,
+                          answered(name, [&] { return SQLPrepareW(stmt, text, SQL_NTS); }))
+                    << stateOf(stmt);
+                EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &markers));
+                EXPECT_EQ(c.markers, markers);
+                ASSERT_NO_FATAL_FAILURE(bind());
+                ASSERT_EQ(SQL_SUCCESS, answered(name, [&] { return SQLExecute(stmt); }))
+                    << stateOf(stmt);
+            }
+            EXPECT_EQ(SQL_SUCCESS, SQLNumParams(stmt, &markers));
+            EXPECT_EQ(c.markers, markers);
+            EXPECT_EQ(c.after, std::vector<SQLINTEGER>(values, values + c.directions.size()));
+            SQLSMALLINT columns = -1;
+            EXPECT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+            EXPECT_EQ(c.row.empty() ? 0 : 1, columns);
+            if (!c.row.empty()) {
+                ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+                EXPECT_EQ(withBlank(c.row), wideValue(1));
+            }
+        }
     }
 }
 

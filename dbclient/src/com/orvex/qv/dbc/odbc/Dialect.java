@@ -12,6 +12,7 @@ import java.util.Locale;
  *   text_content(x)               -> the text numbered x, from the qv_text table
  *   enum_description(column)      -> the description of the column's value, from qv_enum
  *   user (a column name)          -> "user" (bare, the database reads it as the current user)
+ *   a blank the database may not read as one (a no-break space) -> ' '
  * A translated call that is a select item without an alias keeps the call as its column name.
  */
 final class Dialect {
@@ -45,6 +46,8 @@ final class Dialect {
                 i = close;
             } else if (token.equalsIgnoreCase("user")) {
                 out.append("\"user\"");
+            } else if (isBlank(token.charAt(0))) {
+                out.append(plainBlanks(token));
             } else {
                 if (token.equals("(")) {
                     depth++;
@@ -176,9 +179,9 @@ final class Dialect {
                 }
             } else if (sql.startsWith("/*", i)) {
                 end = blockCommentEnd(sql, i);
-            } else if (Character.isWhitespace(c)) {
+            } else if (isBlank(c)) {
                 end = i + 1;
-                while (end < n && Character.isWhitespace(sql.charAt(end))) {
+                while (end < n && isBlank(sql.charAt(end))) {
                     end++;
                 }
             } else if (Character.isLetterOrDigit(c) || c == '_') {
@@ -233,8 +236,43 @@ final class Dialect {
 
     /** Whether a token is blanks or a comment. */
     static boolean isBlank(String token) {
-        return Character.isWhitespace(token.charAt(0)) || token.startsWith("--") || token.startsWith("//")
+        return isBlank(token.charAt(0)) || token.startsWith("--") || token.startsWith("//")
                 || token.startsWith("/*");
+    }
+
+    /**
+     * Whether a character separates words as a blank does: white space, no-break and other
+     * Unicode spaces, line and paragraph separators. The driver reads the same set
+     * (StatementText.cpp), so both take a text for the same call; DialectTest checks that.
+     */
+    static boolean isBlank(char c) {
+        return Character.isWhitespace(c) || Character.isSpaceChar(c);
+    }
+
+    /** The text without the blanks at its ends. */
+    static String trim(String text) {
+        int first = 0;
+        int last = text.length();
+        while (first < last && isBlank(text.charAt(first))) {
+            first++;
+        }
+        while (last > first && isBlank(text.charAt(last - 1))) {
+            last--;
+        }
+        return text.substring(first, last);
+    }
+
+    /**
+     * Blanks as the database reads them: it reads a space, tab, line feed and carriage return,
+     * but never gets past a no-break or other Unicode space outside quotes.
+     */
+    private static String plainBlanks(String blanks) {
+        StringBuilder plain = new StringBuilder(blanks.length());
+        for (int i = 0; i < blanks.length(); i++) {
+            char c = blanks.charAt(i);
+            plain.append(c == ' ' || c == '\t' || c == '\n' || c == '\r' ? c : ' ');
+        }
+        return plain.toString();
     }
 
     private static boolean isNumber(String token) {

@@ -54,7 +54,7 @@ final class ProcedureCall {
                     break;
                 }
                 if (token.equals(",") && depth == 0) {
-                    arguments.add(argument.toString().trim());
+                    arguments.add(Dialect.trim(argument.toString()));
                     argument.setLength(0);
                     continue;
                 }
@@ -62,14 +62,14 @@ final class ProcedureCall {
                 argument.append(token);
             }
             if (argument.length() > 0 || !arguments.isEmpty()) {
-                arguments.add(argument.toString().trim());
+                arguments.add(Dialect.trim(argument.toString()));
             }
             at = next(tokens, at + 1);
         }
         if (!is(tokens, at, "}") || next(tokens, at + 1) != tokens.size()) {
             return sql;
         }
-        String routine = name.toString().trim();
+        String routine = Dialect.trim(name.toString());
         int inputs = inputCount(connection, routine);
         int passed = arguments.size();
         while (passed > inputs && arguments.get(passed - 1).equals("?")) {
