@@ -3,6 +3,10 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
+
+#include "platform/CodePage.h"
+
 namespace {
 
 // Code, name, element size (0: the buffer length), SQLBindCol, SQLBindParameter.
@@ -99,16 +103,6 @@ bool isOdbcSqlType(SQLSMALLINT sqlType)
     }
 }
 
-SQLSMALLINT conciseCType(SQLSMALLINT sqlType)
-{
-    switch (sqlType) {
-    case SQL_INTEGER: return SQL_C_SLONG;
-    case SQL_SMALLINT: return SQL_C_SSHORT;
-    case SQL_VARCHAR: return SQL_C_WCHAR;
-    default: return sqlType;  // the date, time, interval and double codes coincide
-    }
-}
-
 SQLSMALLINT defaultCType(SQLSMALLINT sqlType, SQLLEN bufferLength)
 {
     switch (sqlType) {
@@ -129,4 +123,13 @@ SQLLEN elementSize(SQLSMALLINT cType, SQLLEN bufferLength)
 {
     const CTypeInfo *info = findCType(cType);
     return info && info->elementSize ? info->elementSize : bufferLength;
+}
+
+SQLLEN columnOctetLength(SQLSMALLINT sqlType, SQLINTEGER precision)
+{
+    SQLLEN size = elementSize(defaultCType(sqlType, 0), 0);
+    if (size == 0)
+        size = std::max<SQLLEN>(precision, 0) *
+               std::max<SQLLEN>((SQLLEN)narrowCharacterBytes(), 2);
+    return size;
 }

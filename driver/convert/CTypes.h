@@ -30,12 +30,15 @@ bool acceptedForParameter(SQLSMALLINT cType);
 // those it does not).
 bool isOdbcSqlType(SQLSMALLINT sqlType);
 
-// The C type kept as CONCISE_TYPE of an implementation record described with
-// this SQL type.
-SQLSMALLINT conciseCType(SQLSMALLINT sqlType);
 // The C type that replaces SQL_C_DEFAULT in an application record bound to a
 // value of this SQL type; bufferLength is the record's LENGTH (0 for
 // parameters). SQL_C_DEFAULT again where the driver has no conversion.
 SQLSMALLINT defaultCType(SQLSMALLINT sqlType, SQLLEN bufferLength);
 // Bytes of one element of an array of this C type.
 SQLLEN elementSize(SQLSMALLINT cType, SQLLEN bufferLength);
+// Bytes that hold any value of a column of this SQL type and precision in
+// its default C type: fixed for numbers, dates and intervals; for text as
+// many as a character takes as SQL_C_WCHAR (two) or as SQL_C_CHAR in the
+// code set of the application's locale at the time of asking, never more
+// than four (PHP sizes its buffers by this).
+SQLLEN columnOctetLength(SQLSMALLINT sqlType, SQLINTEGER precision);

@@ -418,8 +418,9 @@ SQLRETURN convStringToNumeric(ConversionContext &context, DescRecord &source, De
     // structure keeps with the column's scale. Any other text is the value
     // itself, brought to the scale the application record gives (0 unless
     // it set one): 12.345 at scale 2 is 1234, with 01S07 for the dropped 5.
-    bool scaledInteger = (source.type == SQL_INTEGER || source.type == SQL_SMALLINT) &&
-                         source.scale != 0;
+    bool scaledInteger =
+        (source.conciseType == SQL_INTEGER || source.conciseType == SQL_SMALLINT) &&
+        source.scale != 0;
     IntegerValue value = scaledInteger ? integerOf(number, target.scale)
                                        : integerOf(number, -static_cast<long>(target.scale));
     if (value.overflow)

@@ -78,7 +78,7 @@ const Converter columnMatrix[cRowCount][columnSqlTypeCount] = {
 Converter selectColumnConverter(const DescRecord &ird, const DescRecord &app)
 {
     CRow row = rowOf(app.conciseType);
-    ColumnSqlType column = columnOf(ird.type);
+    ColumnSqlType column = columnOf(ird.conciseType);
     if (row == NoRow || column == NoColumnType)
         return none;
     Converter chosen = columnMatrix[row][column];

@@ -48,6 +48,10 @@ struct DescRecord {
     SQLLEN transferPosition = 0;
     bool transferComplete = false;
     SQLULEN positionRow = 0;
+    // A result column's precision whole, as the metadata gives it: PRECISION
+    // keeps 16 bits, a text column's size can be far larger, and
+    // SQLDescribeCol and SQLColAttribute answer it whole.
+    SQLINTEGER fullPrecision = 0;
 
     // --- the ODBC fields ----------------------------------------------------
     SQLSMALLINT type = SQL_C_DEFAULT;

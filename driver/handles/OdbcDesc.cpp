@@ -105,6 +105,13 @@ void OdbcDesc::invalidateRecords()
     recordsValid = false;
 }
 
+void OdbcDesc::restartRecords()
+{
+    for (auto &record : recordSlots)
+        if (record)
+            record->positionRow = 0;
+}
+
 // --- implementation recordSlots from the Java metadata ---------------------------
 
 namespace {
@@ -121,6 +128,17 @@ JString text(QOTString value)
 SQLSMALLINT small(jint value)
 {
     return static_cast<SQLSMALLINT>(value > SHRT_MAX ? SHRT_MAX : value < SHRT_MIN ? SHRT_MIN : value);
+}
+
+// The metadata's "nullable unknown" is taken for nullable: a value may be NULL.
+SQLSMALLINT nullability(jint nullable)
+{
+    return nullable ? SQL_NULLABLE : SQL_NO_NULLS;
+}
+
+SQLSMALLINT yesOrNo(bool value)
+{
+    return value ? SQL_TRUE : SQL_FALSE;
 }
 
 }  // namespace
@@ -172,36 +190,7 @@ void OdbcDesc::describeColumn(int n, DescRecord &record)
     if (!resultSetMetaData)
         return;
     try {
-        ResultSetMetaData &meta = *resultSetMetaData;
-        record.autoUniqueValue = 0;
-        record.caseSensitive = 0;
-        record.catalogName = u"";
-        record.datetimeIntervalCode = 0;
-        record.displaySize = meta.getColumnDisplaySize(n);
-        record.fixedPrecScale = 0;
-        record.label = text(meta.getColumnLabel(n));
-        record.length = static_cast<SQLULEN>(meta.getColumnDisplaySize(n));
-        record.literalPrefix = quotationMark;
-        record.literalSuffix = quotationMark;
-        record.localTypeName = text(meta.getColumnTypeName(n));
-        record.name = text(meta.getColumnName(n));
-        record.baseColumnName = record.name;
-        record.nullable = small(meta.isNullable(n));
-        jint precision = meta.getPrecision(n);
-        record.octetLength = 2 * static_cast<SQLLEN>(precision);
-        record.precision = small(precision);
-        record.scale = small(meta.getScale(n));
-        record.schemaName = u"";
-        record.searchable = 0;
-        record.tableName = text(meta.getTableName(n));
-        record.baseTableName = record.tableName;
-        record.type = small(meta.getColumnType(n));
-        record.conciseType = conciseCType(record.type);
-        record.typeName = text(meta.getColumnTypeName(n));
-        record.isUnsigned = 0;
-        record.updatable = 1;
-        record.ready = true;
-        record.unnamed = record.name.IsEmpty() ? 1 : 0;
+        fillColumn(n, record);
     } catch (J_java_lang_Throwable &exception) {
         handleException(exception);
     }
@@ -217,7 +206,7 @@ MarkerDescription describedBy(Meta &meta, int n, jint type, QOTString typeName)
     d.type = small(type);
     d.size = static_cast<SQLULEN>(std::max<jint>(meta.getPrecision(n), 0));
     d.digits = small(meta.getScale(n));
-    d.nullable = meta.isNullable(n) ? SQL_NULLABLE : SQL_NO_NULLS;
+    d.nullable = nullability(meta.isNullable(n));
     d.typeName = text(typeName);
     return d;
 }
@@ -299,7 +288,8 @@ void OdbcDesc::describeAllColumns()
 {
     try {
         if (resultSetMetaData && !recordSlots.empty()) {
-            for (int n = 1; n <= resultSetMetaData->getColumnCount(); ++n) {
+            int columns = resultSetMetaData->getColumnCount();
+            for (int n = 1; n <= columns; ++n) {
                 DescRecord *record = findRecord(n);
                 if (record && !record->ready)
                     describeColumn(n, *record);
@@ -325,3 +315,43 @@ void OdbcDesc::describeEveryColumn()
         readRecord(n);
 }
 
+DescRecord &OdbcDesc::describedColumn(int n)
+{
+    DescRecord &record = *getRecord(n, true);
+    if (!record.ready && resultSetMetaData)
+        fillColumn(n, record);
+    return record;
+}
+
+void OdbcDesc::fillColumn(int n, DescRecord &record)
+{
+    ResultSetMetaData &meta = *resultSetMetaData;
+    // First: a date, time or interval type sets its own PRECISION.
+    record.setConciseType(small(meta.getColumnType(n)));
+    record.fullPrecision = meta.getPrecision(n);
+    record.precision = small(record.fullPrecision);
+    record.scale = small(meta.getScale(n));
+    record.displaySize = meta.getColumnDisplaySize(n);
+    record.length = static_cast<SQLULEN>(record.displaySize);
+    record.octetLength = columnOctetLength(record.conciseType, record.fullPrecision);
+    record.nullable = nullability(meta.isNullable(n));
+    record.isUnsigned = yesOrNo(!meta.isSigned(n));
+    record.fixedPrecScale = yesOrNo(meta.isCurrency(n));
+    record.updatable = meta.isWritable(n) ? SQL_ATTR_WRITE : SQL_ATTR_READONLY;
+    record.autoUniqueValue = yesOrNo(meta.isAutoIncrement(n));
+    record.caseSensitive = yesOrNo(meta.isCaseSensitive(n));
+    record.searchable = meta.isSearchable(n) ? SQL_PRED_SEARCHABLE : SQL_PRED_NONE;
+    record.name = text(meta.getColumnName(n));
+    record.baseColumnName = record.name;
+    record.unnamed = record.name.IsEmpty() ? SQL_UNNAMED : SQL_NAMED;
+    record.label = text(meta.getColumnLabel(n));
+    record.tableName = text(meta.getTableName(n));
+    record.baseTableName = record.tableName;
+    record.schemaName = text(meta.getSchemaName(n));
+    record.catalogName = text(meta.getCatalogName(n));
+    record.typeName = text(meta.getColumnTypeName(n));
+    record.localTypeName = record.typeName;
+    record.literalPrefix = quotationMark;
+    record.literalSuffix = quotationMark;
+    record.ready = true;
+}

@@ -76,6 +76,9 @@ public:
     // Clears the ready flag and the position row of every record and makes
     // the records unreadable until they are described again.
     void invalidateRecords();
+    // Clears the position row of every record: a new result's values are
+    // read from their start. The records stay described.
+    void restartRecords();
     // Changes with every change of the records or COUNT that a binding could
     // see (a field set, records freed or replaced). No two states of any
     // descriptors share a number, so a statement whose bindings were paired
@@ -110,6 +113,9 @@ public:
     DescRecord *readRecord(int n);
     // Makes and describes every column's record that is not described yet.
     void describeEveryColumn();
+    // Record n of an IRD, described: what SQLDescribeCol and SQLColAttribute
+    // answer for column n. A Java failure is thrown.
+    DescRecord &describedColumn(int n);
     bool hasResultMetaData() const { return resultSetMetaData != nullptr; }
     bool hasParameterMetaData() const { return parameterMetaData != nullptr; }
     J_com_orvex_qv_dbc_base_database_IResultSetMetaData *resultMetaData() const
@@ -142,6 +148,8 @@ public:
     bool recordsValid;
 
 private:
+    // Fills a record from result column n; a Java failure is thrown.
+    void fillColumn(int n, DescRecord &record);
     // Releases a proxy through its virtual destructor.
     struct ProxyDeleter {
         void operator()(J_com_orvex_qv_dbc_base_database_IParameterMetaData *proxy) const;

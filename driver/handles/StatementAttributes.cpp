@@ -12,14 +12,9 @@
 #include "handles/OdbcStatement.h"
 #include "handles/RowsetReader.h"
 #include "info/Capabilities.h"
-#include "platform/CodePage.h"
 #include "support/Trace.h"
-#include "QOTString.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IPreparedStatement.h"
 #include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSet.h"
-#include "com/orvex/qv/dbc/base/database/J_com_orvex_qv_dbc_base_database_IResultSetMetaData.h"
-
-using ResultSetMetaData = J_com_orvex_qv_dbc_base_database_IResultSetMetaData;
 
 namespace {
 
@@ -365,32 +360,31 @@ SQLRETURN OdbcStatement::sqlDescribeCol(SQLUSMALLINT column, SQLWCHAR *name,
         // its markers has none.
         if (column < 1 || column > columnCount)
             return postError(diag::InvalidDescriptorIndex);
-        ResultSetMetaData columns =
-            resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
-        QOTString columnName = columns.getColumnName(column);
-        const char16_t *text = columnName.getNativeW();
+        const DescRecord &described = implementationRowDescriptor->describedColumn(column);
+        const char16_t *text = described.name.getString();
         traceFlow(u"  column name = %s", text);
         if (dataType) {
-            *dataType = applicationType((SQLSMALLINT)columns.getColumnType(column));
+            *dataType = applicationType(described.conciseType);
             traceFlow(u"\ttype = %d", (int)*dataType);
         }
         if (columnSize) {
-            *columnSize = (SQLULEN)std::max(0, (int)columns.getPrecision(column));
+            *columnSize = (SQLULEN)std::max<SQLINTEGER>(0, described.fullPrecision);
             traceFlow(u"\tprecision = %d", (int)*columnSize);
         }
         if (decimalDigits) {
-            *decimalDigits = (SQLSMALLINT)columns.getScale(column);
+            *decimalDigits = described.scale;
             traceFlow(u"\tscale = %d", (int)*decimalDigits);
         }
         if (nullable) {
-            *nullable = columns.isNullable(column) ? SQL_NULLABLE : SQL_NO_NULLS;
+            *nullable = described.nullable;
             traceFlow(u"\tnullable = %d", (int)*nullable);
         }
         // The name's buffer counts characters, as SQLDescribeColW defines it.
-        return returnStringShort(name, bufferLength, nameLength, text ? text : u"");
+        return returnStringShort(name, bufferLength, nameLength, text);
     });
 }
 
+// Answers from the column's IRD record, which holds what is answered here.
 SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT fieldId,
                                          SQLPOINTER characterAttribute, SQLSMALLINT bufferLength,
                                          SQLSMALLINT *stringLength, SQLLEN *numericAttribute)
@@ -399,96 +393,83 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
         if (!preparedStatement && !resultSet)
             return postError(diag::ColAttributeSequence);
         settleColumns();
-        ResultSetMetaData columns =
-            resultSet ? resultSet->getMetaData() : preparedStatement->getMetaData();
         int count = columnCount;
-        // The column count is a header field: no column is needed for it.
-        bool countField = fieldId == SQL_COLUMN_COUNT || fieldId == SQL_DESC_COUNT;
-        if (!countField && column == 0 && bookmarksOn())
-            return bookmarkAttribute(fieldId, characterAttribute, bufferLength, stringLength,
-                                     numericAttribute);
-        if (!countField && (column < 1 || column > count))
-            return postError(diag::InvalidDescriptorIndex);
         auto numeric = [&](const char16_t *name, SQLLEN n) {
             traceFlow(u"\t%s = %d = 0x%x", name, (int)n, (unsigned)n);
             if (numericAttribute)
                 *numericAttribute = n;
             return returnSuccess();
         };
-        auto text = [&](const char16_t *name, QOTString value) {
-            const char16_t *chars = value.getNativeW();
-            if (!chars)
-                chars = u"";
-            traceFlow(u"\t%s = %s", name, chars);
-            copyStringBytes(chars, characterAttribute, bufferLength, stringLength);
+        // The column count is a header field: no column is needed for it.
+        if (fieldId == SQL_COLUMN_COUNT || fieldId == SQL_DESC_COUNT)
+            return numeric(u"SQL_COLUMN_COUNT", count);
+        if (column == 0 && bookmarksOn())
+            return bookmarkAttribute(fieldId, characterAttribute, bufferLength, stringLength,
+                                     numericAttribute);
+        if (column < 1 || column > count)
+            return postError(diag::InvalidDescriptorIndex);
+        const DescRecord &d = implementationRowDescriptor->describedColumn(column);
+        auto text = [&](const char16_t *name, const JString &value) {
+            traceFlow(u"\t%s = %s", name, value.getString());
+            copyStringBytes(value.getString(), value.length(), characterAttribute, bufferLength,
+                            stringLength);
             return returnSuccess();
         };
         switch (fieldId) {
-        case SQL_COLUMN_COUNT:
-        case SQL_DESC_COUNT:
-            return numeric(u"SQL_COLUMN_COUNT", count);
         case SQL_COLUMN_NAME:
-        case SQL_DESC_BASE_COLUMN_NAME:
         case SQL_DESC_NAME:
-            return text(u"SQL_COLUMN_NAME", columns.getColumnName(column));
+            return text(u"SQL_COLUMN_NAME", d.name);
+        case SQL_DESC_BASE_COLUMN_NAME:
+            return text(u"SQL_DESC_BASE_COLUMN_NAME", d.baseColumnName);
         case SQL_DESC_CONCISE_TYPE:
+            return numeric(u"SQL_DESC_CONCISE_TYPE", applicationType(d.conciseType));
         case SQL_DESC_TYPE:
-            return numeric(u"SQL_DESC_TYPE",
-                           applicationType((SQLSMALLINT)columns.getColumnType(column)));
+            return numeric(u"SQL_DESC_TYPE", d.type);
         case SQL_COLUMN_LENGTH:
         case SQL_DESC_DISPLAY_SIZE:
+            return numeric(u"SQL_COLUMN_LENGTH", d.displaySize);
         case SQL_DESC_LENGTH:
-            return numeric(u"SQL_COLUMN_LENGTH", columns.getColumnDisplaySize(column));
-        case SQL_DESC_OCTET_LENGTH: {
-            // Room for any value in its default C type: fixed for numbers,
-            // dates and intervals. Text takes two bytes for one UTF-16 unit
-            // as SQL_C_WCHAR, and as SQL_C_CHAR as many as a character takes
-            // in the code set it is handed out in, never more than four (PHP
-            // sizes its buffers by this).
-            SQLLEN size = elementSize(defaultCType((SQLSMALLINT)columns.getColumnType(column), 0), 0);
-            if (size == 0)
-                size = std::max(0, (int)columns.getPrecision(column)) *
-                       std::max<SQLLEN>((SQLLEN)narrowCharacterBytes(), 2);
-            return numeric(u"SQL_DESC_OCTET_LENGTH", size);
-        }
+            return numeric(u"SQL_DESC_LENGTH", (SQLLEN)d.length);
+        case SQL_DESC_OCTET_LENGTH:
+            // Worked out again: the application may have changed its
+            // locale since the column was described.
+            return numeric(u"SQL_DESC_OCTET_LENGTH",
+                           columnOctetLength(d.conciseType, d.fullPrecision));
         case SQL_COLUMN_PRECISION:
         case SQL_DESC_PRECISION:
-            return numeric(u"SQL_COLUMN_PRECISION", columns.getPrecision(column));
+            return numeric(u"SQL_COLUMN_PRECISION", d.fullPrecision);
         case SQL_COLUMN_SCALE:
         case SQL_DESC_SCALE:
-            return numeric(u"SQL_COLUMN_SCALE", columns.getScale(column));
+            return numeric(u"SQL_COLUMN_SCALE", d.scale);
         case SQL_COLUMN_NULLABLE:
         case SQL_DESC_NULLABLE:
-            return numeric(u"SQL_COLUMN_NULLABLE", columns.isNullable(column) ? 1 : 0);
+            return numeric(u"SQL_COLUMN_NULLABLE", d.nullable);
         case SQL_DESC_UNSIGNED:
-            return numeric(u"SQL_DESC_UNSIGNED", columns.isSigned(column) ? 0 : 1);
+            return numeric(u"SQL_DESC_UNSIGNED", d.isUnsigned);
         case SQL_DESC_FIXED_PREC_SCALE:
-            return numeric(u"SQL_DESC_FIXED_PREC_SCALE", columns.isCurrency(column) ? 1 : 0);
+            return numeric(u"SQL_DESC_FIXED_PREC_SCALE", d.fixedPrecScale);
         case SQL_DESC_UPDATABLE:
-            return numeric(u"SQL_DESC_UPDATABLE",
-                          columns.isWritable(column) ? SQL_ATTR_WRITE : SQL_ATTR_READONLY);
+            return numeric(u"SQL_DESC_UPDATABLE", d.updatable);
         case SQL_DESC_AUTO_UNIQUE_VALUE:
-            return numeric(u"SQL_DESC_AUTO_UNIQUE_VALUE", columns.isAutoIncrement(column) ? 1 : 0);
+            return numeric(u"SQL_DESC_AUTO_UNIQUE_VALUE", d.autoUniqueValue);
         case SQL_DESC_CASE_SENSITIVE:
-            return numeric(u"SQL_DESC_CASE_SENSITIVE", columns.isCaseSensitive(column) ? 1 : 0);
+            return numeric(u"SQL_DESC_CASE_SENSITIVE", d.caseSensitive);
         case SQL_DESC_SEARCHABLE:
-            return numeric(u"SQL_DESC_SEARCHABLE",
-                          columns.isSearchable(column) ? SQL_PRED_SEARCHABLE : SQL_PRED_NONE);
+            return numeric(u"SQL_DESC_SEARCHABLE", d.searchable);
         case SQL_DESC_TYPE_NAME:
-            return text(u"SQL_DESC_TYPE_NAME", columns.getColumnTypeName(column));
+            return text(u"SQL_DESC_TYPE_NAME", d.typeName);
         case SQL_DESC_TABLE_NAME:
+            return text(u"SQL_DESC_TABLE_NAME", d.tableName);
         case SQL_DESC_BASE_TABLE_NAME:
-            return text(u"SQL_DESC_TABLE_NAME", columns.getTableName(column));
+            return text(u"SQL_DESC_BASE_TABLE_NAME", d.baseTableName);
         case SQL_DESC_SCHEMA_NAME:
-            return text(u"SQL_DESC_SCHEMA_NAME", columns.getSchemaName(column));
+            return text(u"SQL_DESC_SCHEMA_NAME", d.schemaName);
         case SQL_DESC_CATALOG_NAME:
-            return text(u"SQL_DESC_CATALOG_NAME", columns.getCatalogName(column));
+            return text(u"SQL_DESC_CATALOG_NAME", d.catalogName);
         case SQL_DESC_LABEL:
-            return text(u"SQL_DESC_LABEL", columns.getColumnLabel(column));
-        case SQL_DESC_UNNAMED: {
-            QOTString name = columns.getColumnName(column);
-            return numeric(u"SQL_DESC_UNNAMED", name.getSize() == 0 ? SQL_UNNAMED : SQL_NAMED);
-        }
+            return text(u"SQL_DESC_LABEL", d.label);
+        case SQL_DESC_UNNAMED:
+            return numeric(u"SQL_DESC_UNNAMED", d.unnamed);
         default: {
             JString message;
             message.Format(diag::FieldIdOutOfRange.message, (int)fieldId);
@@ -588,12 +569,14 @@ SQLRETURN OdbcStatement::sqlFreeStmt(SQLUSMALLINT option)
     });
 }
 
-// The column bindings stay: executing again fills the same buffers.
+// The column bindings stay: executing again fills the same buffers. The
+// columns stay described: their metadata holds while the statement stays
+// prepared, and the next result of another statement attaches its own.
 void OdbcStatement::closeCursor()
 {
     if (resultSet) {
         closeAndRelease(*this, resultSet);
-        implementationRowDescriptor->invalidateRecords();
+        implementationRowDescriptor->restartRecords();
     }
     rowsFetched = 0;
     rowsetFirst = 0;

@@ -9,8 +9,10 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "handles/OdbcDesc.h"
@@ -463,9 +465,9 @@ TEST_F(DescriptorTest, CopyDescTakesEveryField)
         SQLSMALLINT conciseType;
     };
     const Column columns[] = {
-        {"integer", 1, SQL_C_SLONG},
-        {"text", 2, SQL_C_WCHAR},
-        {"timestamp", 3, SQL_C_TYPE_TIMESTAMP},
+        {"integer", 1, SQL_INTEGER},
+        {"text", 2, SQL_VARCHAR},
+        {"timestamp", 3, SQL_TYPE_TIMESTAMP},
     };
     const SQLSMALLINT fields[] = {SQL_DESC_TYPE, SQL_DESC_DATETIME_INTERVAL_CODE, SQL_DESC_LENGTH,
                                   SQL_DESC_OCTET_LENGTH, SQL_DESC_PRECISION, SQL_DESC_SCALE};
@@ -483,9 +485,10 @@ TEST_F(DescriptorTest, CopyDescTakesEveryField)
             EXPECT_EQ(original, copied) << "field " << field;
         }
     }
-    SQLLEN octets = 0;
+    SQLLEN octets = 0, answered = 0;
     EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(copy, 2, SQL_DESC_OCTET_LENGTH, &octets, 0, nullptr));
-    EXPECT_EQ(60, octets);
+    EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, 2, SQL_DESC_OCTET_LENGTH, nullptr, 0, nullptr, &answered));
+    EXPECT_EQ(answered, octets);
 
     // An IPD into another statement's IPD.
     SQLHSTMT other = nullptr;
@@ -796,3 +799,310 @@ TEST_F(DescriptorTest, ApplicationParameterFieldsStandThroughEveryRun)
     EXPECT_EQ(4, count("select count(*) from desc_ipd where t = '7'"));
     exec("drop table desc_ipd");
 }
+
+namespace {
+
+// The subcode ODBC keeps with a concise date, time or interval type.
+SQLSMALLINT subcodeOf(SQLSMALLINT concise)
+{
+    if (concise >= SQL_TYPE_DATE && concise <= SQL_TYPE_TIMESTAMP)
+        return concise - SQL_TYPE_DATE + SQL_CODE_DATE;
+    if (concise >= SQL_INTERVAL_YEAR && concise <= SQL_INTERVAL_MINUTE_TO_SECOND)
+        return concise - SQL_INTERVAL_YEAR + SQL_CODE_YEAR;
+    return 0;
+}
+
+// A numeric field of a descriptor record in the width the driver gives it.
+SQLLEN descNumber(SQLHDESC descriptor, SQLSMALLINT record, SQLSMALLINT field)
+{
+    unsigned char raw[sizeof(SQLLEN)] = {0};
+    SQLINTEGER width = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(descriptor, record, field, raw, sizeof raw, &width))
+        << "field " << field << ": " << states(descriptor);
+    if (width == sizeof(SQLSMALLINT)) {
+        SQLSMALLINT value;
+        std::memcpy(&value, raw, sizeof value);
+        return value;
+    }
+    if (width == sizeof(SQLINTEGER)) {
+        SQLINTEGER value;
+        std::memcpy(&value, raw, sizeof value);
+        return value;
+    }
+    SQLLEN value;
+    std::memcpy(&value, raw, sizeof value);
+    return value;
+}
+
+std::string descText(SQLHDESC descriptor, SQLSMALLINT record, SQLSMALLINT field)
+{
+    SQLWCHAR text[256] = {0};
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDescFieldW(descriptor, record, field, text, sizeof text, nullptr))
+        << "field " << field << ": " << states(descriptor);
+    return narrow(text);
+}
+
+SQLLEN attributeNumber(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field)
+{
+    SQLLEN value = -12345;
+    EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, column, field, nullptr, 0, nullptr, &value))
+        << "field " << field << ": " << states(SQL_HANDLE_STMT, stmt);
+    return value;
+}
+
+std::string attributeText(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field)
+{
+    SQLWCHAR text[256] = {0};
+    EXPECT_EQ(SQL_SUCCESS, SQLColAttributeW(stmt, column, field, text, sizeof text, nullptr, nullptr))
+        << "field " << field << ": " << states(SQL_HANDLE_STMT, stmt);
+    return narrow(text);
+}
+
+// Every field of the IRD's record of a column, through SQLGetDescField and
+// SQLGetDescRec, holds what SQLDescribeCol and SQLColAttribute answer for
+// it; PRECISION, 16 bits, as far as it reaches.
+void expectRecordAnswersAsTheColumn(SQLHSTMT stmt, SQLUSMALLINT column)
+{
+    SQLHDESC ird = static_cast<OdbcStatement *>(stmt)->ird();
+    SQLWCHAR name[128] = {0};
+    SQLSMALLINT type = 0, digits = 0, nullable = -1;
+    SQLULEN size = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLDescribeColW(stmt, column, name, 128, nullptr, &type, &size,
+                                           &digits, &nullable));
+    SCOPED_TRACE("column " + std::to_string(column) + " " + narrow(name));
+    const SQLSMALLINT sameNumbers[] = {
+        SQL_DESC_CONCISE_TYPE, SQL_DESC_TYPE, SQL_DESC_LENGTH, SQL_DESC_DISPLAY_SIZE,
+        SQL_DESC_SCALE, SQL_DESC_OCTET_LENGTH, SQL_DESC_NULLABLE, SQL_DESC_UNSIGNED,
+        SQL_DESC_FIXED_PREC_SCALE, SQL_DESC_UPDATABLE, SQL_DESC_AUTO_UNIQUE_VALUE,
+        SQL_DESC_CASE_SENSITIVE, SQL_DESC_SEARCHABLE, SQL_DESC_UNNAMED,
+    };
+    for (SQLSMALLINT field : sameNumbers)
+        EXPECT_EQ(attributeNumber(stmt, column, field), descNumber(ird, column, field))
+            << "field " << field;
+    SQLLEN precision = attributeNumber(stmt, column, SQL_DESC_PRECISION);
+    EXPECT_EQ(std::min<SQLLEN>(precision, SHRT_MAX), descNumber(ird, column, SQL_DESC_PRECISION));
+    const SQLSMALLINT sameTexts[] = {
+        SQL_DESC_NAME, SQL_DESC_BASE_COLUMN_NAME, SQL_DESC_LABEL, SQL_DESC_TABLE_NAME,
+        SQL_DESC_BASE_TABLE_NAME, SQL_DESC_SCHEMA_NAME, SQL_DESC_CATALOG_NAME, SQL_DESC_TYPE_NAME,
+    };
+    for (SQLSMALLINT field : sameTexts)
+        EXPECT_EQ(attributeText(stmt, column, field), descText(ird, column, field))
+            << "field " << field;
+    EXPECT_EQ(attributeText(stmt, column, SQL_DESC_TYPE_NAME),
+              descText(ird, column, SQL_DESC_LOCAL_TYPE_NAME));
+
+    // TYPE, the subcode and CONCISE_TYPE kept together as ODBC keeps them.
+    SQLLEN concise = descNumber(ird, column, SQL_DESC_CONCISE_TYPE);
+    EXPECT_EQ(type, concise);
+    EXPECT_EQ(verboseType((SQLSMALLINT)concise), descNumber(ird, column, SQL_DESC_TYPE));
+    EXPECT_EQ(subcodeOf((SQLSMALLINT)concise),
+              descNumber(ird, column, SQL_DESC_DATETIME_INTERVAL_CODE));
+    EXPECT_EQ(std::min<SQLULEN>(size, SHRT_MAX), (SQLULEN)descNumber(ird, column, SQL_DESC_PRECISION));
+    EXPECT_EQ((SQLULEN)std::max<SQLLEN>(precision, 0), size);
+    EXPECT_EQ(digits, descNumber(ird, column, SQL_DESC_SCALE));
+    EXPECT_EQ(nullable, descNumber(ird, column, SQL_DESC_NULLABLE));
+    EXPECT_EQ(narrow(name), descText(ird, column, SQL_DESC_NAME));
+
+    SQLWCHAR recordName[128] = {0};
+    SQLSMALLINT recordType = 0, subType = -1, recordPrecision = 0, recordScale = 0,
+                recordNullable = -1;
+    SQLLEN octets = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetDescRecW(ird, column, recordName, 128, nullptr, &recordType,
+                                          &subType, &octets, &recordPrecision, &recordScale,
+                                          &recordNullable));
+    EXPECT_EQ(narrow(name), narrow(recordName));
+    EXPECT_EQ(attributeNumber(stmt, column, SQL_DESC_TYPE), recordType);
+    EXPECT_EQ(subcodeOf(type), subType);
+    EXPECT_EQ(attributeNumber(stmt, column, SQL_DESC_OCTET_LENGTH), octets);
+    EXPECT_EQ(std::min<SQLLEN>(precision, SHRT_MAX), recordPrecision);
+    EXPECT_EQ(digits, recordScale);
+    EXPECT_EQ(nullable, recordNullable);
+}
+
+// A result column: a table's column of the type declared, or an expression.
+struct ColumnCase {
+    const char *name;
+    const char *declared;    // null: the expression
+    const char *expression;  // null: the table's column
+    SQLSMALLINT concise;     // the SQL type the driver describes it with
+};
+
+const ColumnCase columnCases[] = {
+    {"integer", "INTEGER", nullptr, SQL_INTEGER},
+    {"integer, not null", "INTEGER NOT NULL", nullptr, SQL_INTEGER},
+    {"identity", "INTEGER GENERATED BY DEFAULT AS IDENTITY", nullptr, SQL_INTEGER},
+    {"smallint", "SMALLINT", nullptr, SQL_SMALLINT},
+    {"tinyint", "TINYINT", nullptr, SQL_SMALLINT},
+    {"bigint", "BIGINT", nullptr, SQL_DOUBLE},
+    {"decimal", "DECIMAL(12, 3)", nullptr, SQL_DOUBLE},
+    {"decfloat", "DECFLOAT", nullptr, SQL_DOUBLE},
+    {"double", "DOUBLE PRECISION", nullptr, SQL_DOUBLE},
+    {"real", "REAL", nullptr, SQL_DOUBLE},
+    {"boolean", "BOOLEAN", nullptr, SQL_SMALLINT},
+    {"varchar with a length", "VARCHAR(20)", nullptr, SQL_VARCHAR},
+    {"varchar without a length", "VARCHAR", nullptr, SQL_VARCHAR},
+    {"varchar ignoring case", "VARCHAR_IGNORECASE(10)", nullptr, SQL_VARCHAR},
+    {"char", "CHAR(5)", nullptr, SQL_VARCHAR},
+    {"clob", "CLOB", nullptr, SQL_VARCHAR},
+    {"blob", "BLOB", nullptr, SQL_VARCHAR},
+    {"varbinary", "VARBINARY(10)", nullptr, SQL_VARCHAR},
+    {"binary", "BINARY(4)", nullptr, SQL_VARCHAR},
+    {"uuid", "UUID", nullptr, SQL_VARCHAR},
+    {"date", "DATE", nullptr, SQL_TYPE_DATE},
+    {"time", "TIME(3)", nullptr, SQL_VARCHAR},
+    {"time with time zone", "TIME WITH TIME ZONE", nullptr, SQL_VARCHAR},
+    {"timestamp", "TIMESTAMP(9)", nullptr, SQL_TYPE_TIMESTAMP},
+    {"timestamp with time zone", "TIMESTAMP(3) WITH TIME ZONE", nullptr, SQL_TYPE_TIMESTAMP},
+    {"interval day", "INTERVAL DAY", nullptr, SQL_INTERVAL_DAY},
+    {"interval second", "INTERVAL SECOND(4, 3)", nullptr, SQL_INTERVAL_SECOND},
+    {"interval year to month", "INTERVAL YEAR TO MONTH", nullptr, SQL_VARCHAR},
+    {"interval day to second", "INTERVAL DAY TO SECOND", nullptr, SQL_VARCHAR},
+    {"enum", "ENUM('x', 'y')", nullptr, SQL_VARCHAR},
+    {"geometry", "GEOMETRY", nullptr, SQL_VARCHAR},
+    {"json", "JSON", nullptr, SQL_VARCHAR},
+    {"java object", "JAVA_OBJECT", nullptr, SQL_VARCHAR},
+    {"array", "VARCHAR(10) ARRAY", nullptr, SQL_VARCHAR},
+    {"row", "ROW(a INTEGER, b VARCHAR(5))", nullptr, SQL_VARCHAR},
+    {"text expression", nullptr, "cast('a' as varchar(10))", SQL_VARCHAR},
+    {"number expression", nullptr, "1", SQL_INTEGER},
+};
+
+class ImplementationRowTest : public DescriptorTest {
+protected:
+    void SetUp() override
+    {
+        DescriptorTest::SetUp();
+        std::string columns, selected;
+        for (size_t i = 0; i < std::size(columnCases); ++i) {
+            const ColumnCase &c = columnCases[i];
+            std::string name = "c" + std::to_string(i + 1);
+            if (!selected.empty())
+                selected += ", ";
+            if (c.declared) {
+                columns += (columns.empty() ? "" : ", ") + name + " " + c.declared;
+                selected += name;
+            } else {
+                selected += std::string(c.expression) + " as " + name;
+            }
+        }
+        run("drop table if exists ird_types");
+        run("create table ird_types (" + columns + ")");
+        query = "select " + selected + " from ird_types";
+    }
+    void TearDown() override
+    {
+        if (stmt) {
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            run("drop table if exists ird_types");
+        }
+        DescriptorTest::TearDown();
+    }
+
+    void run(const std::string &sql)
+    {
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        WideArg text(sql);
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirectW(stmt, text.get(), SQL_NTS))
+            << sql << ": " << states(SQL_HANDLE_STMT, stmt);
+    }
+
+    std::string query;
+};
+
+// Every column type the database offers, prepared, run, and run again: the
+// IRD's records hold what SQLDescribeCol and SQLColAttribute answer,
+// CONCISE_TYPE the SQL type.
+TEST_F(ImplementationRowTest, RecordsHoldWhatTheColumnsAreDescribedWith)
+{
+    WideArg text(query);
+    ASSERT_EQ(SQL_SUCCESS, SQLPrepareW(stmt, text.get(), SQL_NTS)) << states(SQL_HANDLE_STMT, stmt);
+    const struct {
+        const char *name;
+        std::function<SQLRETURN()> action;
+    } steps[] = {
+        {"prepared", [] { return SQL_SUCCESS; }},
+        {"run", [&] { return SQLExecute(stmt); }},
+        {"run again", [&] {
+             SQLFreeStmt(stmt, SQL_CLOSE);
+             return SQLExecute(stmt);
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(SQL_SUCCESS, step.action()) << states(SQL_HANDLE_STMT, stmt);
+        for (size_t i = 0; i < std::size(columnCases); ++i) {
+            const ColumnCase &c = columnCases[i];
+            SCOPED_TRACE(c.name);
+            SQLUSMALLINT column = (SQLUSMALLINT)(i + 1);
+            EXPECT_EQ(c.concise, attributeNumber(stmt, column, SQL_DESC_CONCISE_TYPE));
+            expectRecordAnswersAsTheColumn(stmt, column);
+        }
+    }
+}
+
+// A catalog function's result is described the same way.
+TEST_F(ImplementationRowTest, CatalogResultRecordsHoldWhatItsColumnsAreDescribedWith)
+{
+    WideArg table("ird_types");
+    ASSERT_EQ(SQL_SUCCESS, SQLTablesW(stmt, nullptr, 0, nullptr, 0, table.get(), SQL_NTS, nullptr, 0));
+    SQLSMALLINT columns = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLNumResultCols(stmt, &columns));
+    ASSERT_EQ(5, columns);
+    for (SQLUSMALLINT column = 1; column <= columns; ++column)
+        expectRecordAnswersAsTheColumn(stmt, column);
+}
+
+// A copy of the IRD takes each column's description as the IRD holds it,
+// and the SQL types it copies serve as their C types where ODBC gives both
+// one code: a fetch through the copy delivers an integer, a timestamp and an
+// interval.
+TEST_F(ImplementationRowTest, CopyTakesTheDescriptionAndFetchesThroughIt)
+{
+    run("insert into ird_types (c1, c2, c24, c26) values (7, 8, "
+        "TIMESTAMP '2024-01-02 10:11:12.5', INTERVAL '-5' DAY)");
+    run(query);
+    SQLHDESC ird = statement->ird();
+    SQLHDESC copy = userDescriptor();
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(ird, copy)) << states(copy);
+    const SQLSMALLINT fields[] = {SQL_DESC_TYPE, SQL_DESC_CONCISE_TYPE,
+                                  SQL_DESC_DATETIME_INTERVAL_CODE, SQL_DESC_LENGTH,
+                                  SQL_DESC_PRECISION, SQL_DESC_SCALE, SQL_DESC_OCTET_LENGTH};
+    for (size_t i = 0; i < std::size(columnCases); ++i) {
+        SCOPED_TRACE(columnCases[i].name);
+        SQLSMALLINT column = (SQLSMALLINT)(i + 1);
+        for (SQLSMALLINT field : fields)
+            EXPECT_EQ(descNumber(ird, column, field), descNumber(copy, column, field))
+                << "field " << field;
+        EXPECT_EQ(attributeNumber(stmt, column, SQL_DESC_CONCISE_TYPE),
+                  descNumber(copy, column, SQL_DESC_CONCISE_TYPE));
+        EXPECT_EQ(attributeNumber(stmt, column, SQL_DESC_TYPE), descNumber(copy, column, SQL_DESC_TYPE));
+    }
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, copy));
+
+    SQLHDESC ard = statement->ard();
+    ASSERT_EQ(SQL_SUCCESS, SQLCopyDesc(ird, ard)) << states(ard);
+    SQLINTEGER integer = 0;
+    SQL_TIMESTAMP_STRUCT stamp{};
+    SQL_INTERVAL_STRUCT days{};
+    SQLLEN indicators[3] = {0, 0, 0};
+    const struct {
+        SQLSMALLINT column;
+        void *data;
+    } bound[] = {{1, &integer}, {24, &stamp}, {26, &days}};
+    for (size_t k = 0; k < std::size(bound); ++k) {
+        ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, bound[k].column, SQL_DESC_INDICATOR_PTR,
+                                                &indicators[k], 0));
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLSetDescFieldW(ard, bound[k].column, SQL_DESC_DATA_PTR, bound[k].data, 0));
+    }
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt)) << states(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(7, integer);
+    EXPECT_EQ(2024, stamp.year);
+    EXPECT_EQ(11, stamp.minute);
+    EXPECT_EQ(500000000u, stamp.fraction);
+    EXPECT_EQ(SQL_IS_DAY, days.interval_type);
+    EXPECT_EQ(SQL_TRUE, days.interval_sign);
+    EXPECT_EQ(5u, days.intval.day_second.day);
+}
+
+}  // namespace

@@ -2414,8 +2414,11 @@ TEST_F(StatementTest, DateTimeCodesInDescriptionsFollowTheOdbcVersion)
          attribute(SQL_DESC_CONCISE_TYPE), SQL_DATE, SQL_TIMESTAMP},
         {"SQLColAttribute SQL_DESC_CONCISE_TYPE, ODBC 3", SQL_OV_ODBC3,
          attribute(SQL_DESC_CONCISE_TYPE), SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP},
-        {"SQLColAttribute SQL_DESC_TYPE, ODBC 2", SQL_OV_ODBC2, attribute(SQL_DESC_TYPE), SQL_DATE,
-         SQL_TIMESTAMP},
+        // The verbose type, as ODBC 3 defines the field.
+        {"SQLColAttribute SQL_DESC_TYPE, ODBC 2", SQL_OV_ODBC2, attribute(SQL_DESC_TYPE),
+         SQL_DATETIME, SQL_DATETIME},
+        {"SQLColAttribute SQL_DESC_TYPE, ODBC 3", SQL_OV_ODBC3, attribute(SQL_DESC_TYPE),
+         SQL_DATETIME, SQL_DATETIME},
         {"SQLColAttributes SQL_COLUMN_TYPE, ODBC 2", SQL_OV_ODBC2, columnType, SQL_DATE,
          SQL_TIMESTAMP},
         {"SQLColAttributes SQL_COLUMN_TYPE, ODBC 3", SQL_OV_ODBC3, columnType, SQL_TYPE_DATE,

@@ -116,7 +116,7 @@ void aimAt(Bench &bench, std::u16string &value, SQLLEN &length, SQLSMALLINT sqlT
            SQLSMALLINT cType, void *buffer, SQLLEN size, SQLLEN *indicator)
 {
     length = static_cast<SQLLEN>(value.size());
-    bench.implementation.type = sqlType;
+    bench.implementation.setConciseType(sqlType);
     bench.implementation.dataPtr = &value[0];
     bench.implementation.indicatorPtr = &length;
     DescRecord &app = bench.application;
@@ -690,7 +690,7 @@ TEST(CountedLayout, ColumnIntoCountedBuffer)
         bench.application.type = SQL_VARCHAR;
         DescRecord &ird = bench.implementation;
         DescRecord &app = bench.application;
-        ird.type = SQL_VARCHAR;
+        ird.setConciseType(SQL_VARCHAR);
         app.conciseType = c.cType;
         EXPECT_EQ(convStringToCounted, selectConverter(ird, app)) << c.name;
         app.octetLength = c.bufferLength;

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     application.type = (in.byte() & 7) == 0 ? SQL_VARCHAR : cType;
     application.conciseType = cType;
     application.scale = appScale;
-    implementation.type = sqlType;
+    implementation.setConciseType(sqlType);
     implementation.scale = impScale;
     implementation.precision = in.byte();
 

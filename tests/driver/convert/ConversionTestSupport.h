@@ -104,7 +104,11 @@ inline ColumnOutcome convertColumn(Bench &bench, const char16_t *text, SQLSMALLI
 {
     DescRecord &ird = bench.implementation;
     DescRecord &app = bench.application;
-    ird.type = sqlType;
+    // Typed as the driver describes a column; its precision stays the one
+    // the case gives (a type with seconds would bring its own).
+    SQLSMALLINT sourcePrecision = ird.precision;
+    ird.setConciseType(sqlType);
+    ird.precision = sourcePrecision;
     ird.scale = sourceScale;
     app.setConciseType(cType);
     if (targetPrecision >= 0)

@@ -60,8 +60,7 @@ TEST(DescRecords, DescriptionKeepsTheApplicationsBuffer)
     DescRecord ird, ard;
     SQLLEN irdWord = 0, ardWord = 0;
     char buffer[10];
-    ird.type = SQL_VARCHAR;
-    ird.conciseType = SQL_C_WCHAR;
+    ird.setConciseType(SQL_VARCHAR);
     ird.length = 100;
     ird.precision = 50;
     ird.indicatorPtr = &irdWord;

@@ -14,7 +14,7 @@ Converter column(SQLSMALLINT sqlType, SQLSMALLINT cType, SQLSMALLINT sourceScale
 {
     DescRecord ird, app;
     ird.implementation = true;
-    ird.type = sqlType;
+    ird.setConciseType(sqlType);
     ird.scale = sourceScale;
     app.conciseType = cType;
     app.type = targetType ? targetType : cType;
@@ -137,27 +137,25 @@ TEST(SelectConverter, UnsupportedAnswers07006AtTransfer)
     EXPECT_EQ("eeeeeeee", out.bytes);
 }
 
-TEST(CTypes, ConciseAndDefaultTypes)
+TEST(CTypes, DefaultTypes)
 {
     struct Case {
-        SQLSMALLINT sqlType, concise, byDefault;
+        SQLSMALLINT sqlType, byDefault;
     } cases[] = {
-        {SQL_INTEGER, SQL_C_SLONG, SQL_C_SLONG},
-        {SQL_SMALLINT, SQL_C_SSHORT, SQL_C_SSHORT},
-        {SQL_DOUBLE, SQL_C_DOUBLE, SQL_C_DOUBLE},
-        {SQL_DATE, SQL_DATE, SQL_C_DEFAULT},
-        {SQL_TIMESTAMP, SQL_TIMESTAMP, SQL_C_DEFAULT},
-        {SQL_VARCHAR, SQL_C_WCHAR, SQL_C_WCHAR},
-        {SQL_TYPE_DATE, SQL_C_TYPE_DATE, SQL_C_TYPE_DATE},
-        {SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP},
-        {SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY, SQL_C_INTERVAL_DAY},
-        {SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND},
-        {SQL_NUMERIC, SQL_NUMERIC, SQL_C_DEFAULT},
+        {SQL_INTEGER, SQL_C_SLONG},
+        {SQL_SMALLINT, SQL_C_SSHORT},
+        {SQL_DOUBLE, SQL_C_DOUBLE},
+        {SQL_DATE, SQL_C_DEFAULT},
+        {SQL_TIMESTAMP, SQL_C_DEFAULT},
+        {SQL_VARCHAR, SQL_C_WCHAR},
+        {SQL_TYPE_DATE, SQL_C_TYPE_DATE},
+        {SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP},
+        {SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY},
+        {SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND},
+        {SQL_NUMERIC, SQL_C_DEFAULT},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(c.concise, conciseCType(c.sqlType)) << c.sqlType;
+    for (const Case &c : cases)
         EXPECT_EQ(c.byDefault, defaultCType(c.sqlType, 0)) << c.sqlType;
-    }
     EXPECT_EQ(SQL_C_WCHAR, defaultCType(SQL_TYPE_DATE, 11));
     EXPECT_EQ(SQL_C_WCHAR, defaultCType(SQL_TYPE_TIMESTAMP, 25));
     EXPECT_EQ(SQL_C_TYPE_TIMESTAMP, defaultCType(SQL_TYPE_TIMESTAMP, 24));
@@ -208,7 +206,7 @@ TEST(SelectConverter, SeparateLengthAndIndicatorWords)
         Bench bench;
         DescRecord &ird = bench.implementation;
         DescRecord &ard = bench.application;
-        ird.type = c.sqlType;
+        ird.setConciseType(c.sqlType);
         ard.type = ard.conciseType = c.cType;
         std::u16string value = c.text ? c.text : u"";
         SQLLEN sourceLength = c.text ? (SQLLEN)value.size() : SQL_NULL_DATA;
