@@ -420,16 +420,16 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
         case SQL_DESC_NAME:
             return text(u"SQL_COLUMN_NAME", d.name);
         case SQL_DESC_BASE_COLUMN_NAME:
-            return text(u"SQL_DESC_BASE_COLUMN_NAME", d.baseColumnName);
+            return text(u"SQL_COLUMN_NAME", d.baseColumnName);
         case SQL_DESC_CONCISE_TYPE:
-            return numeric(u"SQL_DESC_CONCISE_TYPE", applicationType(d.conciseType));
+            return numeric(u"SQL_DESC_TYPE", applicationType(d.conciseType));
         case SQL_DESC_TYPE:
             return numeric(u"SQL_DESC_TYPE", d.type);
         case SQL_COLUMN_LENGTH:
         case SQL_DESC_DISPLAY_SIZE:
             return numeric(u"SQL_COLUMN_LENGTH", d.displaySize);
         case SQL_DESC_LENGTH:
-            return numeric(u"SQL_DESC_LENGTH", (SQLLEN)d.length);
+            return numeric(u"SQL_COLUMN_LENGTH", (SQLLEN)d.length);
         case SQL_DESC_OCTET_LENGTH:
             // Worked out again: the application may have changed its
             // locale since the column was described.
@@ -461,7 +461,7 @@ SQLRETURN OdbcStatement::sqlColAttribute(SQLUSMALLINT column, SQLUSMALLINT field
         case SQL_DESC_TABLE_NAME:
             return text(u"SQL_DESC_TABLE_NAME", d.tableName);
         case SQL_DESC_BASE_TABLE_NAME:
-            return text(u"SQL_DESC_BASE_TABLE_NAME", d.baseTableName);
+            return text(u"SQL_DESC_TABLE_NAME", d.baseTableName);
         case SQL_DESC_SCHEMA_NAME:
             return text(u"SQL_DESC_SCHEMA_NAME", d.schemaName);
         case SQL_DESC_CATALOG_NAME:
