@@ -52,6 +52,32 @@ protected:
         SQLFreeHandle(SQL_HANDLE_ENV, env);
     }
 
+    SQLRETURN exec(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
+    }
+    SQLRETURN prepare(const std::string &sql)
+    {
+        WideArg text(sql);
+        return SQLPrepareW(stmt, text.get(), SQL_NTS);
+    }
+    // The first column of a query's first row as a number, on a statement
+    // of its own (a count(*)).
+    long count(const std::string &sql)
+    {
+        SQLHSTMT other = nullptr;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other);
+        WideArg text(sql);
+        SQLINTEGER value = -1;
+        SQLLEN indicator = 0;
+        EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(other, text.get(), SQL_NTS)) << sql;
+        EXPECT_EQ(SQL_SUCCESS, SQLFetch(other)) << sql;
+        EXPECT_EQ(SQL_SUCCESS, SQLGetData(other, 1, SQL_C_SLONG, &value, 0, &indicator));
+        SQLFreeHandle(SQL_HANDLE_STMT, other);
+        return value;
+    }
+
     static std::string firstMessage(SQLSMALLINT type, SQLHANDLE handle)
     {
         SQLWCHAR state[6] = {0}, text[512] = {0};

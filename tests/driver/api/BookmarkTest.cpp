@@ -24,11 +24,6 @@ std::string numbers(int rows)
 
 class BookmarkTest : public ConnectedStatement {
 protected:
-    SQLRETURN exec(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
-    }
     SQLRETURN useBookmarks(SQLULEN mode)
     {
         return SQLSetStmtAttrW(stmt, SQL_ATTR_USE_BOOKMARKS, (SQLPOINTER)mode, 0);

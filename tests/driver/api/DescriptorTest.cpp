@@ -50,30 +50,6 @@ protected:
         statement = static_cast<OdbcStatement *>(stmt);
     }
 
-    SQLRETURN exec(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
-    }
-    SQLRETURN prepare(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLPrepareW(stmt, text.get(), SQL_NTS);
-    }
-    // A count(*) query's answer, on a statement of its own.
-    long count(const std::string &sql)
-    {
-        SQLHSTMT other = nullptr;
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other);
-        WideArg text(sql);
-        SQLINTEGER value = -1;
-        SQLLEN indicator = 0;
-        EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(other, text.get(), SQL_NTS)) << sql;
-        EXPECT_EQ(SQL_SUCCESS, SQLFetch(other)) << sql;
-        SQLGetData(other, 1, SQL_C_SLONG, &value, 0, &indicator);
-        SQLFreeHandle(SQL_HANDLE_STMT, other);
-        return value;
-    }
 
     SQLHDESC userDescriptor()
     {

@@ -32,11 +32,6 @@ struct Values {
 
 class OutputParameterTest : public ConnectedStatement {
 protected:
-    SQLRETURN exec(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
-    }
     // Binds the four values as parameters first to first + 3.
     void bind(Values &v, SQLUSMALLINT first, SQLSMALLINT direction)
     {

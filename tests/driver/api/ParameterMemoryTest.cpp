@@ -121,11 +121,6 @@ protected:
         ConnectedStatement::SetUpTestSuite();
     }
 
-    SQLRETURN exec(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
-    }
 
     // Inserts `sets` values (1 to sets) into mem_t through `path`.
     void insert(Path path, SQLSMALLINT cType, Size size, const ColumnType &type, int sets)

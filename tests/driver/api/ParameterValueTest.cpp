@@ -30,11 +30,6 @@ protected:
         ConnectedStatement::TearDown();
     }
 
-    SQLRETURN exec(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
-    }
     void prepareInsert()
     {
         SQLFreeStmt(stmt, SQL_CLOSE);

@@ -61,16 +61,6 @@ SQLRETURN answered(const std::string &what, const std::function<SQLRETURN()> &ca
 
 class StatementTest : public ConnectedStatement {
 protected:
-    SQLRETURN exec(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
-    }
-    SQLRETURN prepare(const std::string &sql)
-    {
-        WideArg text(sql);
-        return SQLPrepareW(stmt, text.get(), SQL_NTS);
-    }
     // A column of the row fetched last, read whole as SQL_C_WCHAR in pieces.
     std::u16string wideValue(SQLUSMALLINT column)
     {
@@ -84,19 +74,6 @@ protected:
         EXPECT_EQ(SQL_SUCCESS, rc) << stateOf(stmt);
         if (rc == SQL_SUCCESS && length >= 0)
             value.append(reinterpret_cast<const char16_t *>(piece), (std::size_t)length / 2);
-        return value;
-    }
-    long count(const std::string &sql)
-    {
-        SQLHSTMT other;
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &other);
-        WideArg text(sql);
-        SQLINTEGER value = -1;
-        SQLLEN indicator = 0;
-        EXPECT_EQ(SQL_SUCCESS, SQLExecDirectW(other, text.get(), SQL_NTS)) << sql;
-        EXPECT_EQ(SQL_SUCCESS, SQLFetch(other)) << sql;
-        EXPECT_EQ(SQL_SUCCESS, SQLGetData(other, 1, SQL_C_SLONG, &value, 0, &indicator));
-        SQLFreeHandle(SQL_HANDLE_STMT, other);
         return value;
     }
 };
