@@ -140,9 +140,8 @@ TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
                          sizeof texts[0], lengths);
         expectRefusal(SQLExecute(stmt), SQL_SUCCESS_WITH_INFO);
         EXPECT_EQ(3u, processed);
-        EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_PARAM_SUCCESS,
-                                             refused ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS,
-                                             SQL_PARAM_SUCCESS}),
+        SQLUSMALLINT middle = refused ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS;
+        EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_PARAM_SUCCESS, middle, SQL_PARAM_SUCCESS}),
                   std::vector<SQLUSMALLINT>(status, status + 3));
         if (refused) {
             SQLLEN row = 0;
