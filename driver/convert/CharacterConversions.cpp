@@ -83,7 +83,7 @@ std::u16string toWide(const char *text, SQLLEN length, SQLLEN &invalidAt,
 // before left of an unfinished character come first, and those that this
 // piece leaves of one wait for the next. After bytes that are no text the
 // value is refused when whole: later pieces only count.
-std::u16string pieceToWide(ConversionContext::NarrowValue &value, const char *data, SQLLEN bytes)
+std::u16string pieceToWide(ConversionContext::PieceValue &value, const char *data, SQLLEN bytes)
 {
     bytes = std::max<SQLLEN>(bytes, 0);
     SQLLEN start = value.bytes - static_cast<SQLLEN>(value.unfinished.size());
@@ -104,6 +104,28 @@ std::u16string pieceToWide(ConversionContext::NarrowValue &value, const char *da
         value.invalidAt = start + invalidAt;
     else
         value.unfinished.assign(data + bytes - left, left);
+    return text;
+}
+
+// A piece of wide data at execution as UTF-16 units: a byte that the piece
+// before left of a unit comes first, and a byte that this piece leaves of
+// one waits for the next. The pieces are one stream of bytes, whatever
+// length each has.
+std::u16string wideUnits(ConversionContext::PieceValue &value, const char *data, SQLLEN bytes)
+{
+    bytes = std::max<SQLLEN>(bytes, 0);
+    value.bytes += bytes;
+    std::string joined;
+    if (!value.unfinished.empty()) {
+        joined.swap(value.unfinished);
+        joined.append(data, static_cast<std::size_t>(bytes));
+        data = joined.data();
+        bytes = static_cast<SQLLEN>(joined.size());
+    }
+    std::size_t units = static_cast<std::size_t>(bytes / 2);
+    value.unfinished.assign(data + units * 2, static_cast<std::size_t>(bytes % 2));
+    std::u16string text(units, u'\0');
+    std::memcpy(&text[0], data, units * 2);
     return text;
 }
 
@@ -148,10 +170,8 @@ ParameterBytes parameterBytes(ConversionContext &context, const DescRecord &sour
     SQLLEN *word = context.sourceOctetLength(source);
     if (!word)
         word = context.sourceIndicator(source);
-    if (word && readLength(word) >= 0) {
-        SQLLEN bytes = readLength(word);
-        return {data, bytes - bytes % (SQLLEN)unit};
-    }
+    if (word && readLength(word) >= 0)
+        return {data, readLength(word)};
     // Terminated text (SQL_NTS or no length word).
     SQLLEN limit = source.bufferLength() > 0 ? source.bufferLength() : -1;
     SQLLEN bytes = 0;
@@ -426,16 +446,23 @@ SQLRETURN convWStringToString(ConversionContext &context, DescRecord &source, De
         return SQL_SUCCESS;
     }
     ParameterBytes value = parameterBytes(context, source, sizeof(char16_t));
-    SQLLEN length = value.bytes / 2;
-    // A surrogate without its pair is no character: stored, it would read
-    // as '?' ever after. Pieces of data at execution are checked joined.
-    if (!context.inPieces) {
-        SQLLEN unpairedAt = unpairedSurrogate(value.data, length);
+    std::u16string text;
+    if (context.pieceValue) {
+        // The statement checks the joined value: a piece may end inside a
+        // unit, or between the two surrogates of a pair.
+        text = wideUnits(*context.pieceValue, value.data, value.bytes);
+    } else {
+        // Half a unit, or a surrogate without its pair, is no character:
+        // stored, it would be lost or read as '?' ever after.
+        if (value.bytes % 2 != 0)
+            return context.failHalfUnit(value.bytes);
+        SQLLEN unpairedAt = unpairedSurrogate(value.data, value.bytes / 2);
         if (unpairedAt >= 0)
             return context.failNotUtf16(unpairedAt);
+        text.resize(static_cast<std::size_t>(value.bytes / 2));
+        std::memcpy(&text[0], value.data, static_cast<std::size_t>(value.bytes));
     }
-    std::u16string text(length, u'\0');
-    std::memcpy(&text[0], value.data, static_cast<size_t>(value.bytes));
+    SQLLEN length = static_cast<SQLLEN>(text.size());
     return writeCharacterParameter(context, target, text.c_str(), length, length);
 }
 
@@ -450,8 +477,8 @@ SQLRETURN convAStringToString(ConversionContext &context, DescRecord &source, De
     }
     ParameterBytes value = parameterBytes(context, source, 1);
     std::u16string text;
-    if (context.narrowValue) {
-        text = pieceToWide(*context.narrowValue, value.data, value.bytes);
+    if (context.pieceValue) {
+        text = pieceToWide(*context.pieceValue, value.data, value.bytes);
     } else {
         SQLLEN invalidAt = -1;
         text = toWide(value.data, value.bytes, invalidAt);

@@ -95,6 +95,14 @@ SQLRETURN ConversionContext::failNotUtf16(SQLLEN offset)
     return SQL_ERROR;
 }
 
+SQLRETURN ConversionContext::failHalfUnit(SQLLEN bytes)
+{
+    JString message;
+    message.Format(diag::HalfWideCharacter.message, (int)columnNumber, (long)bytes);
+    statement->addWarning(diag::HalfWideCharacter.state, message, rowNumber, columnNumber);
+    return SQL_ERROR;
+}
+
 RowOffsets rowOffsets(const SQLLEN *bindOffsetPtr, SQLINTEGER bindType, SQLLEN elementSize,
                       SQLULEN row)
 {

@@ -51,6 +51,9 @@ public:
     // Refuses the current parameter's wide text, whose UTF-16 unit `offset`
     // (from 0) is a surrogate without its pair (22021).
     SQLRETURN failNotUtf16(SQLLEN offset);
+    // Refuses the current parameter's wide text of an odd number of `bytes`
+    // (22021): its last byte is half a UTF-16 unit.
+    SQLRETURN failHalfUnit(SQLLEN bytes);
 
     OdbcObject *const statement;
     // Set by the statement while it delivers a row's bound columns: the
@@ -64,16 +67,18 @@ public:
     // The statement's count of rows fetched since its result was attached;
     // piecewise retrieval starts again when it changes.
     const SQLULEN *rowsFetched = &zeroCount;
-    // A value of SQL_C_CHAR data at execution while its pieces come. The
+    // A value of character data at execution while its pieces come. The
     // bytes of a character that a piece ends in the middle of wait here for
     // the next piece, which begins with them (a value sent in pieces is the
-    // same text as sent whole). Bytes that are no text are refused once the
-    // value is whole: a piece may yet finish a character.
-    struct NarrowValue {
+    // same text as sent whole): for SQL_C_CHAR a character of the code set,
+    // for SQL_C_WCHAR a UTF-16 unit. What is no text is refused once the
+    // value is whole: a piece may yet finish a character, or a surrogate
+    // pair.
+    struct PieceValue {
         std::string unfinished;
         SQLLEN bytes = 0;       // of all pieces so far, `unfinished` included
-        SQLLEN invalidAt = -1;  // offset of the first byte that is no text
-        // Where the whole value stops being text, or -1.
+        SQLLEN invalidAt = -1;  // SQL_C_CHAR: offset of the first byte that is no text
+        // SQL_C_CHAR: where the whole value stops being text, or -1.
         SQLLEN firstInvalidByte() const
         {
             if (invalidAt >= 0 || unfinished.empty())
@@ -81,12 +86,9 @@ public:
             return bytes - static_cast<SQLLEN>(unfinished.size());
         }
     };
-    // Set by SQLPutData while it converts a piece of SQL_C_CHAR data.
-    NarrowValue *narrowValue = nullptr;
-    // Set by SQLPutData while it converts a piece of any data: a surrogate
-    // pair may be split between two pieces, so the statement checks the
-    // value once it is whole.
-    bool inPieces = false;
+    // Set by SQLPutData while it converts a piece of SQL_C_CHAR or
+    // SQL_C_WCHAR data.
+    PieceValue *pieceValue = nullptr;
     // Row (in the rowset or parameter set, from 1) and column or parameter
     // number that diagnostics carry; 0 when unknown.
     SQLLEN rowNumber = 0;

@@ -65,6 +65,10 @@ const SqlStateText UnpairedSurrogate{
     u"22021",
     u"Character not in repertoire: parameter %d is not UTF-16 text (character %ld is a surrogate "
     u"without its pair)"};
+const SqlStateText HalfWideCharacter{
+    u"22021",
+    u"Character not in repertoire: parameter %d is not UTF-16 text (half a character is left: "
+    u"an odd number of bytes, %ld)"};
 const SqlStateText ValueTooLong{
     u"08001", u"Client unable to establish connection: the value of %s is longer than %d characters"};
 const SqlStateText InvalidDriverCompletion{u"HY110", u"Invalid driver completion"};

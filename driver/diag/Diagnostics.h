@@ -70,6 +70,7 @@ extern const SqlStateText NumericOutOfRange;        // 22003
 extern const SqlStateText InvalidCharacterValue;    // 22018
 extern const SqlStateText CharacterNotInRepertoire; // 22021, %d parameter, %s code set, %ld offset
 extern const SqlStateText UnpairedSurrogate;        // 22021, %d parameter, %ld offset
+extern const SqlStateText HalfWideCharacter;        // 22021, %d parameter, %ld bytes
 // Connecting.
 extern const SqlStateText ValueTooLong;             // 08001, %s key, %d limit
 extern const SqlStateText InvalidDriverCompletion;  // HY110

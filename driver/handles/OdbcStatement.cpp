@@ -452,13 +452,16 @@ SQLRETURN OdbcStatement::sendParameters(SQLULEN set)
             record.dataSupplied = false;
             PutDataValue &value = putDataValues[i];
             // Whole now: bytes that are no text (a value that ends in the
-            // middle of a character among them) and a surrogate without its
-            // pair (the pieces may split a pair) are refused, as from a bound
-            // buffer.
+            // middle of a character or unit among them) and a surrogate
+            // without its pair (the pieces may split a pair) are refused, as
+            // from a bound buffer.
             if (!value.isNull) {
                 conversionContext.rowNumber = (SQLLEN)set + 1;
                 conversionContext.columnNumber = binding.number;
-                SQLLEN invalidAt = value.narrow.firstInvalidByte();
+                if (record.conciseType == SQL_C_WCHAR && !value.pieces.unfinished.empty())
+                    return conversionContext.failHalfUnit(value.pieces.bytes);
+                SQLLEN invalidAt =
+                    record.conciseType == SQL_C_CHAR ? value.pieces.firstInvalidByte() : -1;
                 if (invalidAt >= 0)
                     return conversionContext.failNotText(invalidAt);
                 SQLLEN unpairedAt = unpairedSurrogate(value.text.data(), (SQLLEN)value.text.size());
@@ -835,18 +838,15 @@ SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
         conversionContext.setTargetOffsets(nullptr, nullptr);
         conversionContext.rowNumber = 1;
         conversionContext.columnNumber = dataAtExecParam;
-        // A narrow character split between two pieces is converted whole,
-        // with the next piece.
-        Restore<ConversionContext::NarrowValue *> keptNarrow(conversionContext.narrowValue);
-        if (piece.conciseType == SQL_C_CHAR)
-            conversionContext.narrowValue = &value.narrow;
-        // So may a surrogate pair: the joined value is checked when it is sent.
-        Restore<bool> keptPieces(conversionContext.inPieces);
-        conversionContext.inPieces = true;
+        // A character (or UTF-16 unit) split between two pieces is
+        // converted whole, with the next piece; so is a surrogate pair: the
+        // joined value is checked when it is sent.
+        Restore<ConversionContext::PieceValue *> keptPieces(conversionContext.pieceValue);
+        conversionContext.pieceValue = &value.pieces;
         SQLLEN written = 0;
         SQLRETURN code = convertParameter(
             piece, *binding->implementation,
-            parameterCharacters(conversionContext, piece) + (SQLLEN)value.narrow.unfinished.size(),
+            parameterCharacters(conversionContext, piece) + (SQLLEN)value.pieces.unfinished.size(),
             written);
         if (code == SQL_ERROR)
             return traceReturn(code);

@@ -326,9 +326,9 @@ private:
     struct PutDataValue {
         std::u16string text;
         bool isNull = false;
-        // SQL_C_CHAR: what the pieces left of a character to complete, and
-        // where their bytes stopped being text.
-        ConversionContext::NarrowValue narrow;
+        // What the pieces left of a character (or UTF-16 unit) to complete,
+        // and where their bytes stopped being text.
+        ConversionContext::PieceValue pieces;
     };
     std::vector<PutDataValue> putDataValues;  // indexed by parameter number
     // The text a parameter's value is converted to, sized by the value.

@@ -7,7 +7,9 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,30 +65,76 @@ std::string bytesOf(const std::u16string &text)
     return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
 }
 
-// A surrogate without its pair is no character: the value is refused with
-// 22021 naming the parameter and the unit's offset, and nothing of its set
-// is stored, where the database's UTF-8 held a '?' for it ever after. A
-// whole pair is stored exactly, also when SQLPutData splits it between two
-// pieces.
+// Cuts of a value's bytes into pieces for SQLPutData: at every multiple of
+// the sizes, taken in turn ({3, 5}: 3, 8, 11, 16, ...), or (no sizes)
+// inside each unit of every surrogate pair.
+std::vector<std::string> cutIntoPieces(const std::string &bytes, std::vector<std::size_t> sizes)
+{
+    std::vector<std::size_t> cuts;
+    if (sizes.empty()) {
+        for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+            unsigned high = (unsigned char)bytes[at] | (unsigned char)bytes[at + 1] << 8;
+            if (high >= 0xD800 && high <= 0xDBFF)
+                cuts.insert(cuts.end(), {at + 1, at + 3});
+        }
+    } else {
+        for (std::size_t at = 0, i = 0; (at += sizes[i++ % sizes.size()]) < bytes.size();)
+            cuts.push_back(at);
+    }
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        pieces.push_back(bytes.substr(from, std::min(cut, bytes.size()) - from));
+        from = std::min(cut, bytes.size());
+    }
+    pieces.push_back(bytes.substr(from));
+    return pieces;
+}
+
+// Wide text that is no UTF-16 is refused with 22021 naming the parameter
+// and nothing of its set is stored: a surrogate without its pair, which the
+// database's UTF-8 held as a '?' ever after, and half a unit at the end of
+// an odd number of bytes, which was dropped. SQLPutData's pieces are one
+// stream of bytes, judged once whole: a piece may end inside a unit or
+// between the two units of a pair, and the value is stored exactly.
 TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
 {
+    auto unpaired = [](int at) {
+        return "character " + std::to_string(at) + " is a surrogate without its pair";
+    };
+    auto odd = [](int bytes) {
+        return "half a character is left: an odd number of bytes, " + std::to_string(bytes);
+    };
     struct Kind {
         const char *name;
-        std::u16string text;
-        SQLLEN refusedAt;  // the unit without its pair, or -1
+        std::string bytes;
+        std::string refusal;  // the message's reason, empty where the text is stored
     } const kinds[] = {
-        {"Pair", u"a\U0001F600z", -1},
-        {"PairsOnly", u"\U0001F600\U0001D11E", -1},
-        {"LoneHigh", u"a\xD800z", 1},
-        {"LoneLow", u"a\xDC00z", 1},
-        {"Reversed", u"ab\xDC00\xD800z", 2},
-        {"HighAtTheEnd", u"abc\xD83D", 3},
-        {"LowAtTheStart", u"\xDE00" u"abc", 0},
-        {"PairThenLone", u"\U0001F600\xDE00", 2},
+        {"Plain", bytesOf(u"abcd"), ""},
+        {"Pair", bytesOf(u"a\U0001F600z"), ""},
+        {"TextAroundAPair", bytesOf(u"ab\U0001F600z"), ""},
+        {"PairsOnly", bytesOf(u"\U0001F600\U0001D11E"), ""},
+        {"LoneHigh", bytesOf(u"a\xD800z"), unpaired(1)},
+        {"LoneLow", bytesOf(u"a\xDC00z"), unpaired(1)},
+        {"Reversed", bytesOf(u"ab\xDC00\xD800z"), unpaired(2)},
+        {"HighAtTheEnd", bytesOf(u"abc\xD83D"), unpaired(3)},
+        {"LowAtTheStart", bytesOf(u"\xDE00" u"abc"), unpaired(0)},
+        {"PairThenLone", bytesOf(u"\U0001F600\xDE00"), unpaired(2)},
+        {"OddTotal", bytesOf(u"ab\U0001F600") + "c", odd(9)},
+        {"OneByte", "a", odd(1)},
+    };
+    struct Cut {
+        const char *name;
+        std::vector<std::size_t> sizes;  // none: inside each unit of every pair
+    } const cuts[] = {
+        {"Units", {2}}, {"ThreeAndFive", {3, 5}}, {"Fives", {5}},
+        {"Bytes", {1}}, {"InsideEachUnitOfAPair", {}},
     };
     for (const Kind &kind : kinds) {
         SCOPED_TRACE(kind.name);
-        bool refused = kind.refusedAt >= 0;
+        bool refused = !kind.refusal.empty();
+        std::u16string stored(reinterpret_cast<const char16_t *>(kind.bytes.data()),
+                              kind.bytes.size() / 2);
         auto expectRefusal = [&](SQLRETURN rc, SQLRETURN whenRefused) {
             std::string message = firstMessage(SQL_HANDLE_STMT, stmt);
             if (!refused) {
@@ -94,13 +142,13 @@ TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
                 return;
             }
             EXPECT_EQ(whenRefused, rc);
-            EXPECT_EQ("22021 Character not in repertoire: parameter 2 is not UTF-16 text "
-                      "(character " + std::to_string(kind.refusedAt) +
-                          " is a surrogate without its pair)",
+            EXPECT_EQ("22021 Character not in repertoire: parameter 2 is not UTF-16 text (" +
+                          kind.refusal + ")",
                       message);
         };
         ASSERT_EQ(SQL_SUCCESS, exec("delete from param_value"));
-        std::string value = bytesOf(kind.text);
+        std::vector<std::pair<int, std::u16string>> expected;
+        std::string value = kind.bytes;
 
         // Bound whole.
         prepareInsert();
@@ -110,30 +158,47 @@ TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
         SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 40, 0, &value[0],
                          (SQLLEN)value.size(), &length);
         expectRefusal(SQLExecute(stmt), SQL_ERROR);
+        if (!refused)
+            expected.emplace_back(id, stored);
 
-        // A unit a piece: every pair split between two pieces.
-        id = 2;
-        length = SQL_LEN_DATA_AT_EXEC(0);
-        ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt));
-        SQLPOINTER asked = nullptr;
-        ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
-        for (std::size_t at = 0; at < value.size(); at += 2)
-            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &value[at], 2)) << firstMessage(SQL_HANDLE_STMT, stmt);
-        expectRefusal(SQLParamData(stmt, &asked), SQL_ERROR);
+        // In pieces, every cut a run; the last in a parameter array of one
+        // set, whose status tells the refusal.
+        SQLUSMALLINT status = 99;
+        SQLULEN processed = 0;
+        for (const Cut &cut : cuts) {
+            SCOPED_TRACE(cut.name);
+            bool oneSetArray = &cut == &cuts[std::size(cuts) - 1];
+            if (oneSetArray) {
+                SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, &status, 0);
+                SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+            }
+            ++id;
+            length = SQL_LEN_DATA_AT_EXEC(0);
+            ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt)) << firstMessage(SQL_HANDLE_STMT, stmt);
+            SQLPOINTER asked = nullptr;
+            ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked));
+            for (std::string &piece : cutIntoPieces(value, cut.sizes))
+                ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, &piece[0], (SQLLEN)piece.size()))
+                    << firstMessage(SQL_HANDLE_STMT, stmt);
+            expectRefusal(SQLParamData(stmt, &asked), SQL_ERROR);
+            if (!refused)
+                expected.emplace_back(id, stored);
+        }
+        EXPECT_EQ(1u, processed);
+        EXPECT_EQ(refused ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS, status);
 
         // The middle set of an array: only it is refused.
         prepareInsert();
-        SQLINTEGER ids[3] = {3, 4, 5};
+        SQLINTEGER ids[3] = {id + 1, id + 2, id + 3};
         SQLWCHAR texts[3][16] = {};
         std::u16string around[2] = {u"before", u"after"};
         std::memcpy(texts[0], around[0].data(), around[0].size() * 2);
         std::memcpy(texts[1], value.data(), value.size());
         std::memcpy(texts[2], around[1].data(), around[1].size() * 2);
         SQLLEN lengths[3] = {SQL_NTS, (SQLLEN)value.size(), SQL_NTS};
-        SQLUSMALLINT status[3] = {99, 99, 99};
-        SQLULEN processed = 0;
+        SQLUSMALLINT statuses[3] = {99, 99, 99};
         SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMSET_SIZE, (SQLPOINTER)3, 0);
-        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, status, 0);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, statuses, 0);
         SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
         SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, ids, 0, nullptr);
         SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 15, 0, texts,
@@ -142,7 +207,7 @@ TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
         EXPECT_EQ(3u, processed);
         SQLUSMALLINT middle = refused ? SQL_PARAM_ERROR : SQL_PARAM_SUCCESS;
         EXPECT_EQ((std::vector<SQLUSMALLINT>{SQL_PARAM_SUCCESS, middle, SQL_PARAM_SUCCESS}),
-                  std::vector<SQLUSMALLINT>(status, status + 3));
+                  std::vector<SQLUSMALLINT>(statuses, statuses + 3));
         if (refused) {
             SQLLEN row = 0;
             SQLGetDiagFieldW(SQL_HANDLE_STMT, stmt, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
@@ -152,13 +217,10 @@ TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
         SQLSetStmtAttrW(stmt, SQL_ATTR_PARAM_STATUS_PTR, nullptr, 0);
         SQLSetStmtAttrW(stmt, SQL_ATTR_PARAMS_PROCESSED_PTR, nullptr, 0);
 
-        std::vector<std::pair<int, std::u16string>> expected;
+        expected.emplace_back(ids[0], around[0]);
         if (!refused)
-            expected = {{1, kind.text}, {2, kind.text}};
-        expected.insert(expected.end(), {{3, around[0]}});
-        if (!refused)
-            expected.emplace_back(4, kind.text);
-        expected.emplace_back(5, around[1]);
+            expected.emplace_back(ids[1], stored);
+        expected.emplace_back(ids[2], around[1]);
         EXPECT_EQ(expected, rows());
     }
 }

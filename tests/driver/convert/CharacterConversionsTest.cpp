@@ -535,7 +535,10 @@ const ParameterCase characterParameterCases[] = {
     {"WideCounted", SQL_C_WCHAR, wideBytes(u"hello"), 6, 0, 3092, "hel", 3, SQL_SUCCESS, ""},
     {"WideTerminatedWithinBuffer", SQL_C_WCHAR, wideBytes(u"hello"), SQL_NTS, 10, 3092, "hello", 5,
      SQL_SUCCESS, ""},
-    {"WideOddByteCount", SQL_C_WCHAR, wideBytes(u"hello"), 7, 0, 3092, "hel", 3, SQL_SUCCESS, ""},
+    // Half a unit is no character: an odd byte count is refused, not cut.
+    {"WideOddByteCount", SQL_C_WCHAR, wideBytes(u"hello"), 7, 0, 3092, "", -12345, SQL_ERROR,
+     "22021"},
+    {"WideOneByte", SQL_C_WCHAR, wideBytes(u"h"), 1, 0, 3092, "", -12345, SQL_ERROR, "22021"},
     {"WideEmpty", SQL_C_WCHAR, wideBytes(u"x"), 0, 0, 3092, "", 0, SQL_SUCCESS, ""},
     {"WideAtRoomWhole", SQL_C_WCHAR, wideBytes(u"abcde"), 10, 0, 5, "abcde", 5,
      SQL_SUCCESS_WITH_INFO, "01004"},
@@ -574,65 +577,83 @@ const ParameterCase characterParameterCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, CharacterParameter, ::testing::ValuesIn(characterParameterCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// SQL_C_CHAR data at execution, piece by piece as SQLPutData converts it: a
-// character of several bytes split between pieces arrives whole, at every
-// split of its bytes, across two pieces and across three.
-struct NarrowPutCase {
+// Character data at execution, piece by piece as SQLPutData converts it:
+// the pieces are one stream of bytes. A character of several bytes
+// (SQL_C_CHAR) or a UTF-16 unit (SQL_C_WCHAR) split between pieces arrives
+// whole, at every split of its bytes, across two pieces and across three.
+struct PutPieceCase {
     std::string name;
+    SQLSMALLINT cType;
     std::vector<std::string> pieces;
     std::u16string text;      // the pieces' text, joined
     std::string unfinished;   // the bytes still waiting for the next piece
-    SQLLEN invalidAt = -1;    // where the whole value stops being text
+    SQLLEN invalidAt = -1;    // SQL_C_CHAR: where the whole value stops being text
 };
 
-std::ostream &operator<<(std::ostream &out, const NarrowPutCase &c) { return out << c.name; }
+std::ostream &operator<<(std::ostream &out, const PutPieceCase &c) { return out << c.name; }
 
-std::vector<NarrowPutCase> narrowPutCases()
+std::vector<PutPieceCase> putPieceCases()
 {
     struct Character {
         const char *name;
-        std::string bytes;
+        SQLSMALLINT cType;
+        std::string bytes;  // "a", the character, "b"
         std::u16string text;
     };
-    const Character characters[] = {{"TwoBytes", "\xc3\xa9", u"\u00e9"},
-                                    {"ThreeBytes", "\xe2\x82\xac", u"\u20ac"},
-                                    {"FourBytes", "\xf0\x9d\x84\x9e", u"\U0001D11E"}};
-    std::vector<NarrowPutCase> cases;
+    const Character characters[] = {
+        {"TwoBytes", SQL_C_CHAR, "a\xc3\xa9" "b", u"a\u00e9b"},
+        {"ThreeBytes", SQL_C_CHAR, "a\xe2\x82\xac" "b", u"a\u20acb"},
+        {"FourBytes", SQL_C_CHAR, "a\xf0\x9d\x84\x9e" "b", u"a\U0001D11Eb"},
+        {"WideUnit", SQL_C_WCHAR, wideBytes(u"a\u00e9b"), u"a\u00e9b"},
+        {"WidePair", SQL_C_WCHAR, wideBytes(u"a\U0001F600b"), u"a\U0001F600b"},
+    };
+    std::vector<PutPieceCase> cases;
     for (const Character &c : characters) {
-        const std::string value = "a" + c.bytes + "b";
-        const std::u16string text = u"a" + c.text + u"b";
+        const std::string &value = c.bytes;
         for (std::size_t i = 1; i < value.size(); ++i) {
-            cases.push_back({std::string(c.name) + "SplitAt" + std::to_string(i),
-                             {value.substr(0, i), value.substr(i)}, text, ""});
+            cases.push_back({std::string(c.name) + "SplitAt" + std::to_string(i), c.cType,
+                             {value.substr(0, i), value.substr(i)}, c.text, ""});
             for (std::size_t j = i + 1; j < value.size(); ++j)
                 cases.push_back({std::string(c.name) + "SplitAt" + std::to_string(i) + "And" +
                                      std::to_string(j),
+                                 c.cType,
                                  {value.substr(0, i), value.substr(i, j - i), value.substr(j)},
-                                 text, ""});
+                                 c.text, ""});
         }
     }
-    cases.push_back({"OneBytePerPiece", {"\xf0", "\x9d", "", "\x84", "\x9e"}, u"\U0001D11E", ""});
+    cases.push_back({"OneBytePerPiece", SQL_C_CHAR, {"\xf0", "\x9d", "", "\x84", "\x9e"},
+                     u"\U0001D11E", ""});
+    const std::string abcd = wideBytes(u"abcd");
+    cases.push_back({"WideThreeAndFiveBytes", SQL_C_WCHAR, {abcd.substr(0, 3), abcd.substr(3)},
+                     u"abcd", ""});
+    std::vector<std::string> bytes;
+    for (char byte : abcd)
+        bytes.emplace_back(1, byte);
+    bytes.insert(bytes.begin() + 3, "");
+    cases.push_back({"WideOneBytePerPiece", SQL_C_WCHAR, bytes, u"abcd", ""});
     // What the last piece leaves unfinished waits: the statement refuses the
     // value when it ends there.
-    cases.push_back({"EndsMidCharacter", {"ab\xe2", "\x82"}, u"ab", "\xe2\x82", 2});
+    cases.push_back({"EndsMidCharacter", SQL_C_CHAR, {"ab\xe2", "\x82"}, u"ab", "\xe2\x82", 2});
+    cases.push_back({"WideOddTotal", SQL_C_WCHAR, {abcd.substr(0, 3), abcd.substr(3, 2)}, u"ab",
+                     abcd.substr(4, 1)});
     // Bytes that cannot begin or continue a character are found where they
     // are, and what follows them is only counted.
-    cases.push_back({"ContinuationByteFirst", {"a", "\xa9" "b", "c"}, u"a", "", 1});
-    cases.push_back({"UnfinishedThenNoContinuation", {"a\xc3", "b"}, u"a", "", 1});
+    cases.push_back({"ContinuationByteFirst", SQL_C_CHAR, {"a", "\xa9" "b", "c"}, u"a", "", 1});
+    cases.push_back({"UnfinishedThenNoContinuation", SQL_C_CHAR, {"a\xc3", "b"}, u"a", "", 1});
     return cases;
 }
 
-class NarrowPutPieces : public ::testing::TestWithParam<NarrowPutCase> {};
+class PutPieces : public ::testing::TestWithParam<PutPieceCase> {};
 
-TEST_P(NarrowPutPieces, JoinSplitCharacters)
+TEST_P(PutPieces, JoinSplitCharacters)
 {
-    const NarrowPutCase &c = GetParam();
+    const PutPieceCase &c = GetParam();
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         GTEST_SKIP() << "no C.UTF-8 locale";
     Bench bench;
-    ConversionContext::NarrowValue value;
-    bench.context.narrowValue = &value;
+    ConversionContext::PieceValue value;
+    bench.context.pieceValue = &value;
     std::u16string joined;
     for (const std::string &piece : c.pieces) {
         // The piece's bytes with canaries behind: nothing past its length is read.
@@ -640,7 +661,7 @@ TEST_P(NarrowPutPieces, JoinSplitCharacters)
         std::memcpy(bytes.data(), piece.data(), piece.size());
         SQLLEN length = static_cast<SQLLEN>(piece.size());
         DescRecord &apd = bench.application;
-        apd.type = apd.conciseType = SQL_C_CHAR;
+        apd.type = apd.conciseType = c.cType;
         apd.length = static_cast<SQLULEN>(length);
         apd.dataPtr = bytes.data();
         apd.indicatorPtr = apd.octetLengthPtr = &length;
@@ -651,18 +672,21 @@ TEST_P(NarrowPutPieces, JoinSplitCharacters)
         SQLLEN written = -1;
         ipd.dataPtr = work;
         ipd.indicatorPtr = &written;
-        EXPECT_EQ(SQL_SUCCESS, convAStringToString(bench.context, apd, ipd));
+        Converter converter = c.cType == SQL_C_WCHAR ? convWStringToString : convAStringToString;
+        EXPECT_EQ(SQL_SUCCESS, converter(bench.context, apd, ipd));
         ASSERT_GE(written, 0);
         joined.append(work, static_cast<std::size_t>(written));
         EXPECT_TRUE(bytes.intact());
     }
     EXPECT_EQ(c.text, joined);
     EXPECT_EQ(c.unfinished, value.unfinished);
-    EXPECT_EQ(c.invalidAt, value.firstInvalidByte());
+    if (c.cType == SQL_C_CHAR) {
+        EXPECT_EQ(c.invalidAt, value.firstInvalidByte());
+    }
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NarrowPutPieces, ::testing::ValuesIn(narrowPutCases()),
+INSTANTIATE_TEST_SUITE_P(Table, PutPieces, ::testing::ValuesIn(putPieceCases()),
                          [](const auto &info) { return info.param.name; });
 
 // --- the counted layout --------------------------------------------------------------
