@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # unixODBC's consoles on the driver: isql (narrow, as an ODBC 2 application
-# without -3) and iusql (wide, for text beyond ASCII: isql sets no locale, so
-# unixODBC reads its statements as Latin-1). Each runs a batch of statements
-# and prints the rows delimited.
+# without -3), whose statements unixODBC widens from the locale's code set
+# (UTF-8 here), and iusql, which widens each byte by itself. Each runs a
+# batch of statements and prints the rows delimited. Stored text is checked
+# with ASCII answers (lengths, character codes): read back through the same
+# console, a changed text would look the same.
 # Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 set -uo pipefail
 
@@ -34,20 +36,22 @@ fi
 
 # Each console is a process of its own with its own in-memory database: the
 # table lives for one session.
-session=$(iusql -v -b -d'|' QvDemo 2>&1 <<'SQL'
+session=$(isql -v -b -d'|' QvDemo 2>&1 <<'SQL'
 create table isql_values (id integer primary key, amount decimal(12, 2), ratio double, note varchar(200), noted date, stamp timestamp(3))
-insert into isql_values values (1, 1234.56, 0.125, 'Grüße, Ελλάδα, 日本語 😀', DATE '2024-02-29', TIMESTAMP '2024-02-29 13:45:30.125')
+insert into isql_values values (1, 1234.56, 0.125, 'Grüße, Ελλάδα, 日本語', DATE '2024-02-29', TIMESTAMP '2024-02-29 13:45:30.125')
 insert into isql_values values (2, -0.05, -2.5, 'plain', {d '1999-12-31'}, {ts '1999-12-31 23:59:59.5'})
 insert into isql_values values (3, null, null, null, null, null)
 select id, amount, ratio, note from isql_values order by id
 select id, noted, stamp from isql_values order by id
+select 'stored', id, char_length(note), ascii(substring(note, 3, 1)), ascii(substring(note, 18, 1)) from isql_values where id = 1
 help
 help isql_values
 SQL
 )
 
 if part "values read back"; then
-  check "values" "1|1234.56|0.125|Grüße, Ελλάδα, 日本語 😀" "$session"
+  check "values" "1|1234.56|0.125|Grüße, Ελλάδα, 日本語" "$session"
+  check "characters stored" "stored|1|18|252|35486" "$session"
   check "values" "2|-0.05|-2.5|plain" "$session"
   check "nulls" "3|||" "$session"
 fi
@@ -80,6 +84,23 @@ if part "missing table"; then
   out=$(echo "select * from isql_nosuch" | isql -v -b -3 QvDemo 2>&1)
   check "ODBC 3 state" "[42S02]" "$out"
   check "message" "isql_nosuch" "$out"
+fi
+
+# What applications meet in unixODBC itself, as the README tells them: a
+# character beyond the Basic Multilingual Plane in isql's statement makes
+# unixODBC widen every byte of that statement, and iusql widens every byte
+# of any statement, sign-extended. The driver never sees the bytes.
+if part "statement text beyond the Basic Multilingual Plane"; then
+  out=$(isql -v -b -d'|' QvDemo 2>&1 <<'SQL'
+select 'kept', char_length('Grüße ok'), ascii(substring('Grüße ok', 3, 1))
+select 'widened', char_length('Grüße 😀 ok'), ascii(substring('Grüße 😀 ok', 3, 1))
+SQL
+)
+  check "without" "kept|8|252" "$out"
+  check "with" "widened|15|195" "$out"
+  out=$(echo "select 'iusql', char_length('Grüße'), ascii(substring('Grüße', 3, 1))" |
+        iusql -v -b -d'|' QvDemo 2>&1)
+  check "iusql" "iusql|7|65475" "$out"
 fi
 
 if part "ten thousand rows"; then
