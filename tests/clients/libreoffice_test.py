@@ -4,8 +4,9 @@ office process, on the demo database of the stand-in client: a query, an
 empty text written through a prepared statement, and a row read and written
 back value by value, as a form or table view of Base does.
 
-The office leaves nothing behind: its profile and temporary files are in a
-folder of the test's own (under TMPDIR), removed at the end; it is ended
+The office leaves nothing behind: its profile, temporary files and home (its
+settings store, dconf, keeps a file in the runtime folder or ~/.cache) are in
+a folder of the test's own (under TMPDIR), removed at the end; it is ended
 through its desktop, so that it removes its temporary folder and the pipes
 it makes in /tmp (OSL_PIPE_*, always /tmp) itself, and the pipes of this
 office that are still there after it ended are removed.
@@ -43,7 +44,9 @@ def setUpModule():
     work = tempfile.mkdtemp(prefix="qvodbc-libreoffice-")
     profile = os.path.join(work, "profile")
     office_tmp = os.path.join(work, "tmp")
-    os.mkdir(office_tmp)
+    home = os.path.join(work, "home")
+    for folder in (office_tmp, home, os.path.join(home, "cache"), os.path.join(home, "runtime")):
+        os.mkdir(folder, 0o700)
     pipe = "qvodbc_test_%d" % os.getpid()
     # The accept pipe's path, in case the office ends before its sockets are read.
     office_pipes.add("/tmp/OSL_PIPE_%d_%s" % (os.getuid(), pipe))
@@ -51,7 +54,9 @@ def setUpModule():
         ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
          "-env:UserInstallation=file://" + profile, "--accept=pipe,name=%s;urp;" % pipe],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-        env=dict(os.environ, TMPDIR=office_tmp))
+        env=dict(os.environ, TMPDIR=office_tmp, HOME=home,
+                 XDG_CACHE_HOME=os.path.join(home, "cache"),
+                 XDG_RUNTIME_DIR=os.path.join(home, "runtime")))
     try:
         context = resolve(pipe)
         office_pipes.update(pipes_of(office_processes()))
