@@ -17,6 +17,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -59,7 +60,6 @@ def setUpModule():
                  XDG_RUNTIME_DIR=os.path.join(home, "runtime")))
     try:
         context = resolve(pipe)
-        office_pipes.update(pipes_of(office_processes()))
         connection = connect(context)
     except BaseException:
         # unittest runs no tearDownModule after a failed setUpModule
@@ -73,6 +73,8 @@ def resolve(pipe):
         "com.sun.star.bridge.UnoUrlResolver", local)
     deadline = time.monotonic() + 120
     while True:
+        # Read at every try: an office ended by a signal meanwhile leaves them.
+        office_pipes.update(pipes_of(office_processes()))
         try:
             return resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
         except Exception:
@@ -177,20 +179,27 @@ def end_office():
 
 
 def tearDownModule():
+    """Closes, ends the office and removes what it made; a second call does nothing."""
+    global office, context, connection, work
     try:
         if connection is not None:
             connection.close()
     finally:
+        connection = None
         try:
             if office is not None:
                 end_office()
         finally:
+            office = context = None
             for path in office_pipes:
                 try:
                     os.unlink(path)
                 except FileNotFoundError:
                     pass
-            shutil.rmtree(work, ignore_errors=True)
+            office_pipes.clear()
+            if work is not None:
+                shutil.rmtree(work, ignore_errors=True)
+                work = None
 
 
 def run(sql):
@@ -247,4 +256,10 @@ class WrittenBack(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    # Interrupted (Ctrl-C, SIGTERM), unittest runs no tearDownModule: the
+    # office and what it made go all the same.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        tearDownModule()
