@@ -224,7 +224,7 @@ JNIEnv *create(JavaVM **vm) {
     publishedNotes = startNotes;
     startAdviceText = qvbridge::startAdvice(options.size() > 1, leftOut);
     // Before the user's options, so that theirs (-Xshare:off, an archive of
-    // their own, -XX:+UsePerfData) win. The machine lives in an application's
+    // their own, -XX:+UsePerfData, -XX:-DisableAttachMechanism) win. The machine lives in an application's
     // process: it publishes no performance-counter file under /tmp, which it
     // would make and map at every start (some 15 ms of a first connect).
     std::string archive, archiveClassPath;
@@ -234,6 +234,12 @@ JNIEnv *create(JavaVM **vm) {
     if (!sharing.empty())
         defaults.push_back(sharing);
     defaults.push_back("-XX:-UsePerfData");
+    // Nor an attach socket: with -Xrs below, SIGQUIT cannot wake the attach
+    // listener, so the machine starts it at once and binds /tmp/.java_pid<pid>
+    // in every application that loads the driver; a process killed, crashed
+    // or ended without its exit handlers leaves that socket in /tmp.
+    // -XX:-DisableAttachMechanism brings it back for jcmd and its kind.
+    defaults.push_back("-XX:+DisableAttachMechanism");
     // The process's SIGINT, SIGTERM, SIGHUP and SIGQUIT stay the
     // application's: the machine would otherwise take Ctrl-C for its own
     // shutdown and close the client's database under the running

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Environment.h"
 #include "JavaTestSupport.h"
 #include "JvmOptions.h"
+#include "TestTemp.h"
 
 using namespace testsupport;
 
@@ -290,6 +292,45 @@ std::string vmFlag(JNIEnv *env, const char *name) {
         env->DeleteLocalRef(local);
     return text;
 }
+
+// The attach listener's socket, /tmp/.java_pid<pid> (/tmp whatever
+// java.io.tmpdir says): under -Xrs the machine would bind it at its start in
+// every application, and a process that ends without its exit handlers
+// would leave it there. Not made unless the user asks, and then there for
+// jcmd to attach.
+struct AttachCase {
+    const char *name;
+    const char *options;
+    bool listening;
+};
+
+class EnvironmentAttach : public ::testing::TestWithParam<AttachCase> {};
+
+TEST_P(EnvironmentAttach, SocketOnlyWhenTheUserAsks) {
+    REQUIRE_FRESH_PROCESS();
+    const AttachCase &c = GetParam();
+    const char *outer = std::getenv("QVDBC_JVM_OPTIONS");
+    setenv("QVDBC_JVM_OPTIONS", (std::string(c.options) + ";" + (outer ? outer : "")).c_str(), 1);
+    const testtemp::RemovedAtEnd socket("/tmp/.java_pid" + std::to_string(getpid()));
+
+    JNIEnv *env = Environment::getEnvironment();
+    EXPECT_EQ(vmFlag(env, "DisableAttachMechanism"), c.listening ? "false" : "true");
+    // The listener binds the socket on a thread of its own, just after the start.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(c.listening ? 10 : 1);
+    bool there = access(socket.path().c_str(), F_OK) == 0;
+    while (!there && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        there = access(socket.path().c_str(), F_OK) == 0;
+    }
+    EXPECT_EQ(there, c.listening) << socket.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnvironmentAttach,
+    ::testing::Values(AttachCase{"ByDefault", "", false},
+                      AttachCase{"TurnedOnByTheUser",
+                                 "-XX:-DisableAttachMechanism;-Djava.io.tmpdir=/nonexistent", true}),
+    [](const ::testing::TestParamInfo<AttachCase> &info) { return std::string(info.param.name); });
 
 // The build's class data sharing archive beside the bridge is mapped on the
 // class path it was made for; on another the machine starts as before,

@@ -28,7 +28,11 @@ jsize createdVmCount() {
 // Its own creation on purpose: the tests of joining need a machine that a
 // host started, not the bridge. The start-up record is the bridge's.
 JNIEnv *createVmDirectly(const std::vector<std::string> &options) {
-    qvbridge::JvmStartArgs args(options);
+    // No performance-data file: the test process ends without the machine's
+    // shutdown, which would remove it from /tmp/hsperfdata_<user>.
+    std::vector<std::string> all{"-XX:-UsePerfData"};
+    all.insert(all.end(), options.begin(), options.end());
+    qvbridge::JvmStartArgs args(all);
     JavaVM *vm = nullptr;
     void *env = nullptr;
     if (JNI_CreateJavaVM(&vm, &env, args.get()) != JNI_OK)

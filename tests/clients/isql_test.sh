@@ -8,6 +8,11 @@
 # Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 set -uo pipefail
 
+# isql keeps what it was typed in $HOME/.isql_history: a home of the test's own.
+HOME=$(mktemp -d)
+export HOME
+trap 'rm -rf "$HOME"' EXIT
+
 failures=0
 check() {  # name, expected text, output
   if ! grep -qF -- "$2" <<<"$3"; then

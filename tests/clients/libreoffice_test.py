@@ -4,11 +4,20 @@ office process, on the demo database of the stand-in client: a query, an
 empty text written through a prepared statement, and a row read and written
 back value by value, as a form or table view of Base does.
 
+The office leaves nothing behind: its profile, temporary files and home (its
+settings store, dconf, keeps a file in the runtime folder or ~/.cache) are in
+a folder of the test's own (under TMPDIR), removed at the end; it is ended
+through its desktop, so that it removes its temporary folder and the pipes
+it makes in /tmp (OSL_PIPE_*, always /tmp) itself, and the pipes of this
+office that are still there after it ended are removed.
+
 Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 """
 import os
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -18,8 +27,10 @@ from com.sun.star.beans import PropertyValue
 
 URL = "sdbc:odbc:QvDemo"
 office = None
-profile = None
+work = None
+context = None
 connection = None
+office_pipes = set()
 
 
 def property_value(name, value):
@@ -30,53 +41,165 @@ def property_value(name, value):
 
 
 def setUpModule():
-    global office, profile, connection
-    profile = tempfile.mkdtemp(prefix="qv-libreoffice-")
+    global office, work, context, connection
+    work = tempfile.mkdtemp(prefix="qvodbc-libreoffice-")
+    profile = os.path.join(work, "profile")
+    office_tmp = os.path.join(work, "tmp")
+    home = os.path.join(work, "home")
+    for folder in (office_tmp, home, os.path.join(home, "cache"), os.path.join(home, "runtime")):
+        os.mkdir(folder, 0o700)
     pipe = "qvodbc_test_%d" % os.getpid()
+    # The accept pipe's path, in case the office ends before its sockets are read.
+    office_pipes.add("/tmp/OSL_PIPE_%d_%s" % (os.getuid(), pipe))
     office = subprocess.Popen(
         ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
          "-env:UserInstallation=file://" + profile, "--accept=pipe,name=%s;urp;" % pipe],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        env=dict(os.environ, TMPDIR=office_tmp, HOME=home,
+                 XDG_CACHE_HOME=os.path.join(home, "cache"),
+                 XDG_RUNTIME_DIR=os.path.join(home, "runtime")))
     try:
-        connection = connect(pipe)
+        context = resolve(pipe)
+        connection = connect(context)
     except BaseException:
         # unittest runs no tearDownModule after a failed setUpModule
         tearDownModule()
         raise
 
 
-def connect(pipe):
+def resolve(pipe):
     local = uno.getComponentContext()
     resolver = local.ServiceManager.createInstanceWithContext(
         "com.sun.star.bridge.UnoUrlResolver", local)
-    context = None
     deadline = time.monotonic() + 120
-    while context is None:
+    while True:
+        # Read at every try: an office ended by a signal meanwhile leaves them.
+        office_pipes.update(pipes_of(office_processes()))
         try:
-            context = resolver.resolve(
-                "uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+            return resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
         except Exception:
             if time.monotonic() > deadline or office.poll() is not None:
                 raise RuntimeError("the office process did not answer")
             time.sleep(0.5)
-    drivers = context.ServiceManager.createInstanceWithContext(
-        "com.sun.star.sdbc.DriverManager", context)
+
+
+def connect(office_context):
+    drivers = office_context.ServiceManager.createInstanceWithContext(
+        "com.sun.star.sdbc.DriverManager", office_context)
     # Base's setting for the data source: text travels as UTF-8.
     return drivers.getConnectionWithInfo(URL, (property_value("CharSet", "UTF-8"),))
 
 
+def office_processes():
+    """The office's processes: the launcher (oosplash) and soffice.bin under it."""
+    found = {office.pid}
+    grew = True
+    while grew:
+        grew = False
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) in found:
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            if parent in found:
+                found.add(int(entry))
+                grew = True
+    return found
+
+
+def pipes_of(pids):
+    """The office's pipes in /tmp: the paths of the Unix sockets these processes hold."""
+    inodes = set()
+    for pid in pids:
+        fds = "/proc/%d/fd" % pid
+        try:
+            names = os.listdir(fds)
+        except OSError:
+            continue
+        for name in names:
+            try:
+                target = os.readlink(os.path.join(fds, name))
+            except OSError:
+                continue
+            if target.startswith("socket:["):
+                inodes.add(target[len("socket:["):-1])
+    paths = set()
+    with open("/proc/net/unix") as table:
+        next(table)
+        for line in table:
+            fields = line.split()
+            if (len(fields) == 8 and fields[6] in inodes
+                    and os.path.basename(fields[7]).startswith("OSL_PIPE_")):
+                paths.add(fields[7])
+    return paths
+
+
+def alive(pid):
+    """Whether the process runs (an ended one may wait as a zombie for its parent)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+def end_office():
+    """Ends the office as its user would, through the desktop; signals only
+    when it does not end, to each of its processes (soffice.bin outlives a
+    launcher that is killed alone)."""
+    processes = office_processes()
+    office_pipes.update(pipes_of(processes))
+    if context is not None:
+        try:
+            context.ServiceManager.createInstanceWithContext(
+                "com.sun.star.frame.Desktop", context).terminate()
+        except Exception:
+            pass  # the connection may go down with the office before terminate answers
+    try:
+        office.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        pass
+    for last_resort in (signal.SIGTERM, signal.SIGKILL):
+        running = [pid for pid in processes if alive(pid)]
+        if not running:
+            break
+        for pid in running:
+            try:
+                os.kill(pid, last_resort)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and any(alive(pid) for pid in running):
+            office.poll()  # reaps the launcher
+            time.sleep(0.1)
+    office.wait()
+
+
 def tearDownModule():
+    """Closes, ends the office and removes what it made; a second call does nothing."""
+    global office, context, connection, work
     try:
         if connection is not None:
             connection.close()
     finally:
-        if office is not None:
-            office.terminate()
-            try:
-                office.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                office.kill()
-        shutil.rmtree(profile, ignore_errors=True)
+        connection = None
+        try:
+            if office is not None:
+                end_office()
+        finally:
+            office = context = None
+            for path in office_pipes:
+                try:
+                    os.unlink(path)
+                except FileNotFoundError:
+                    pass
+            office_pipes.clear()
+            if work is not None:
+                shutil.rmtree(work, ignore_errors=True)
+                work = None
 
 
 def run(sql):
@@ -133,4 +256,10 @@ class WrittenBack(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    # Interrupted (Ctrl-C, SIGTERM), unittest runs no tearDownModule: the
+    # office and what it made go all the same.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        tearDownModule()

@@ -15,7 +15,8 @@ def expected_lines(path):
 
 def actual_lines(javap, jar, types):
     names = [t.replace("/", ".") for t in types]
-    out = subprocess.run([javap, "-public", "-s", "-cp", jar] + names,
+    # No performance-data file in /tmp/hsperfdata_<user> from javap's machine.
+    out = subprocess.run([javap, "-J-XX:-UsePerfData", "-public", "-s", "-cp", jar] + names,
                          check=True, capture_output=True, text=True).stdout
     lines, current, member = [], None, None
     for raw in out.splitlines():

@@ -2,13 +2,15 @@
 // built driver and odbc.ini with the test data sources, in a temporary
 // directory that ODBCSYSINI, ODBCINSTINI and ODBCINI point at. Made before
 // the first ODBC call of the process, since unixODBC reads the variables then.
+// Tests keep what else they make for a while in the same directory (a home,
+// a trace): it is removed with all it holds.
 #pragma once
 
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
+
+#include "TestTemp.h"
 
 // Path of the built driver, given by the build.
 #ifndef QVODBC_DRIVER_PATH
@@ -35,11 +37,8 @@ class OdbcIni {
 public:
     // Extra text is appended to odbc.ini (more data sources).
     explicit OdbcIni(const std::string &extraDataSources = "")
+        : folder("qvodbc-test"), directory(folder.path())
     {
-        char pattern[] = "/tmp/qvodbc-test-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot make a temporary directory");
-        directory = pattern;
         write("odbcinst.ini", "[ODBC Drivers]\n"
                               "Orvex QV ODBC Driver=Installed\n"
                               "\n"
@@ -64,14 +63,11 @@ public:
         setenv("ODBCINI", (directory + "/odbc.ini").c_str(), 1);
     }
 
-    ~OdbcIni()
-    {
-        for (const char *name : {"odbcinst.ini", "odbc.ini"})
-            unlink((directory + "/" + name).c_str());
-        rmdir(directory.c_str());
-    }
+private:
+    testtemp::Folder folder;
 
-    std::string directory;
+public:
+    const std::string directory;
 
 private:
     void write(const char *name, const std::string &text)

@@ -2,6 +2,7 @@
 // proxies through the real virtual machine: a small table of calls per group
 // of classes.
 #include "LibraryCalls.h"
+#include "TestTemp.h"
 
 #include "java/io/J_java_io_Closeable.h"
 #include "java/io/J_java_io_File.h"
@@ -78,11 +79,12 @@ jbyteArray bytesOf(const std::string &content) {
 J_java_io_OutputStream byteSink() { return newJava("java/io/ByteArrayOutputStream", "()V"); }
 J_java_io_Writer charSink() { return newJava("java/io/StringWriter", "()V"); }
 
-// A file of the temporary folder, removed when the virtual machine ends.
+// A new file in a folder of the test's own, removed with it as the process
+// ends. Not deleteOnExit: the virtual machine never shuts down inside the
+// process, so its exit hooks never run.
 File temporaryFile(const char *suffix) {
-    File file = File::createTempFile(text("qvtest"), text(suffix));
-    file.deleteOnExit();
-    return file;
+    static const testtemp::Folder folder("qvtest-io");
+    return File::createTempFile(text("qvtest"), text(suffix), File(text(folder.path().c_str())));
 }
 
 J_java_lang_Class classNamed(const char *name) { return J_java_lang_Class::forName(text(name)); }

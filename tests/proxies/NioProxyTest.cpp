@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LibraryCalls.h"
+#include "TestTemp.h"
 #include "java/io/J_java_io_File.h"
 #include "java/lang/J_java_lang_CharSequence.h"
 #include "java/lang/J_java_lang_Class.h"
@@ -215,18 +216,10 @@ class Files : public proxytest::LibraryCalls {
 protected:
     void SetUp() override {
         LibraryCalls::SetUp();
-        std::string pattern = testing::TempDir() + "qvdbc-nio-XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        directoryName = pattern;
-        directory = J_java_io_File(text(directoryName.c_str())).toPath();
+        directory = J_java_io_File(text(folder.path().c_str())).toPath();
         provider = directory.getFileSystem().provider();
     }
 
-    void TearDown() override {
-        std::string command = "rm -rf '" + directoryName + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        LibraryCalls::TearDown();
-    }
 
     // Opens `name` in the directory with the given standard open options.
     FileChannel open(const char *name, std::initializer_list<const char *> options) const {
@@ -240,7 +233,7 @@ protected:
         static_cast<const J_java_nio_channels_spi_AbstractInterruptibleChannel &>(channel).close();
     }
 
-    std::string directoryName;
+    const testtemp::Folder folder{"qvdbc-nio"};
     Path directory{nullptr};
     Provider provider{nullptr};
 };

@@ -29,7 +29,8 @@ def main():
     roster = load(rosters)
     lines = ["%s %s %s %s" % (m.kind, cls.jni_name, m.java_name, m.descriptor)
              for cls in roster.emitted for m in cls.members]
-    run = subprocess.run([java, "-cp", classpath, "qvtest.library.BindCheck"],
+    # No performance-data file in /tmp/hsperfdata_<user>.
+    run = subprocess.run([java, "-XX:-UsePerfData", "-cp", classpath, "qvtest.library.BindCheck"],
                          input="\n".join(lines) + "\n", capture_output=True, text=True)
     if run.returncode != 0:
         print(run.stderr, file=sys.stderr)

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "TestTemp.h"
+
 extern char **environ;
 
 namespace {
@@ -73,13 +75,16 @@ std::vector<Call> parseCalls(const std::string &output)
 // Runs the child with the test's environment changed as `changes` says (a
 // null value unsets the variable; QVDBC_JVM_OPTIONS is empty unless a case
 // sets it), in a scratch directory of its own so that a crashing virtual
-// machine leaves its report there.
+// machine leaves its report there. It is the child's TMPDIR too: a child
+// that the machine ends from inside its start never runs its destructors,
+// and what it made goes with the directory.
 ChildRun runChild(std::map<std::string, const char *> changes)
 {
+    const testtemp::Folder scratch("qvodbc-jvmstart");
+    const std::string directory = scratch.path();
     changes.emplace("QVDBC_JVM_OPTIONS", "");
-    char pattern[] = "/tmp/qvodbc-jvmstart-XXXXXX";
-    const std::string directory = mkdtemp(pattern);
-    const std::string outPath = directory + "/stdout", errPath = directory + "/stderr";
+    changes.emplace("TMPDIR", directory.c_str());
+    const std::string outPath = scratch.file("stdout"), errPath = scratch.file("stderr");
 
     std::vector<std::string> variables;
     for (char **entry = environ; *entry; ++entry) {
@@ -115,8 +120,6 @@ ChildRun runChild(std::map<std::string, const char *> changes)
     run.output = readFile(outPath);
     run.errors = readFile(errPath);
     run.calls = parseCalls(run.output);
-    std::string clean = "rm -rf '" + directory + "'";
-    EXPECT_EQ(0, std::system(clean.c_str()));
     return run;
 }
 

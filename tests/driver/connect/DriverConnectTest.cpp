@@ -20,12 +20,15 @@
 #include <unistd.h>
 
 #include "OdbcIni.h"
+#include "TestTemp.h"
 #include "TestText.h"
 
 namespace {
 
 const std::string longPass = "a long plain pass phrase typed by hand, 4711";
-const std::string tracePath = "/tmp/qvodbc-connect-trace-" + std::to_string(getpid()) + ".log";
+// The Java side's trace, in a folder of the process's own.
+const testtemp::Folder traceFolder("qvodbc-connect-trace");
+const std::string tracePath = traceFolder.file("trace.log");
 
 // The Java side starts with the first handle: its options must be set first.
 struct JavaOptions {
@@ -35,7 +38,6 @@ struct JavaOptions {
                                     ";-Dqvdbc.demo.password=" + longPass;
         setenv("QVDBC_JVM_OPTIONS", options.c_str(), 1);
     }
-    ~JavaOptions() { std::remove(tracePath.c_str()); }
 } javaOptions;
 
 std::string dataSources()

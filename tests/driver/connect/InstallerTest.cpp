@@ -1,7 +1,6 @@
 #include "connect/Installer.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestTemp.h"
+
 namespace {
 
 // A private ODBC configuration in a temporary directory, with one data source.
@@ -17,11 +18,9 @@ class InstallerTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/qvodbc-installer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = new std::string(pattern);
-        std::ofstream(*directory + "/odbcinst.ini") << "[ODBC]\n";
-        std::ofstream(*directory + "/odbc.ini") << "[ODBC Data Sources]\n"
+        folder = new testtemp::Folder("qvodbc-installer");
+        std::ofstream(folder->file("odbcinst.ini")) << "[ODBC]\n";
+        std::ofstream(folder->file("odbc.ini")) << "[ODBC Data Sources]\n"
                                                    "QvStored=Orvex QV ODBC Driver\n"
                                                    "\n"
                                                    "[QvStored]\n"
@@ -30,15 +29,14 @@ protected:
                                                    "LATIN1=caf\xe9\n"
                                                    "LONG_VALUE="
                                                 << std::string(400, 'v') << "\n";
-        setenv("ODBCSYSINI", directory->c_str(), 1);
+        setenv("ODBCSYSINI", folder->path().c_str(), 1);
         setenv("ODBCINSTINI", "odbcinst.ini", 1);
-        setenv("ODBCINI", (*directory + "/odbc.ini").c_str(), 1);
+        setenv("ODBCINI", folder->file("odbc.ini").c_str(), 1);
     }
 
     static void TearDownTestSuite()
     {
-        std::filesystem::remove_all(*directory);
-        delete directory;
+        delete folder;
     }
 
     static std::u16string read(const char16_t *section, const char16_t *key, int size = 339)
@@ -50,10 +48,10 @@ protected:
         return buffer.substr(0, n > 0 ? n : 0);
     }
 
-    static std::string *directory;
+    static testtemp::Folder *folder;
 };
 
-std::string *InstallerTest::directory = nullptr;
+testtemp::Folder *InstallerTest::folder = nullptr;
 
 TEST_F(InstallerTest, EveryFunctionIsFound)
 {
@@ -90,7 +88,7 @@ TEST_F(InstallerTest, TextBeyondAsciiSurvives)
                                                                tenant.c_str(), u"ODBC.INI"));
     EXPECT_EQ(read(u"QvWide", u"ZEV_TENANT"), tenant);
 
-    std::ifstream file(*directory + "/odbc.ini");
+    std::ifstream file(folder->file("odbc.ini"));
     const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(content.find("ZEV_TENANT=M\xc3\xbcller \xe2\x82\xac \xf0\x9f\x98\x80"), std::string::npos);
 
@@ -107,7 +105,7 @@ TEST_F(InstallerTest, ListsKeyNamesOfASection)
 TEST_F(InstallerTest, FileDataSourceRoundTrip)
 {
     const Installer &installer = Installer::get();
-    const std::string file = *directory + "/saved.dsn";
+    const std::string file = folder->file("saved.dsn");
     const std::u16string fileName(file.begin(), file.end());
     const std::u16string value = u"Gr\u00fc\u00dfe from a file";
     EXPECT_TRUE(installer.SQLWriteFileDSNW(fileName.c_str(), u"ODBC", u"ZEV_TENANT", value.c_str()));

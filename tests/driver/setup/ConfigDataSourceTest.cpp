@@ -52,14 +52,6 @@ protected:
         script = ini.directory + "/script";
         transcriptFile = ini.directory + "/transcript";
     }
-    ~ConfigDataSource() override
-    {
-        unlink(script.c_str());
-        unlink(transcriptFile.c_str());
-        for (const char *name : {"/odbcinst.ini", "/odbc.ini"})
-            unlink((ini.directory + name).c_str());
-    }
-
     // Runs the probe; with dialog steps, under a scripted user.
     std::string probe(const std::string &arguments, const std::string &steps = "")
     {

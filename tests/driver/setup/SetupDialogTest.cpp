@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "TestTemp.h"
 #include "TestText.h"
 #include "platform/DialogHost.h"
 #include "setup/SetupDialog.h"
@@ -18,38 +19,28 @@ namespace {
 // A script in a temporary file and the transcript of running it.
 class Script {
 public:
-    explicit Script(const std::string &steps)
+    explicit Script(const std::string &steps) : folder("qvodbc-dialog")
     {
-        char pattern[] = "/tmp/qvodbc-dialog-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot make a temporary directory");
-        directory = pattern;
-        std::ofstream(directory + "/script") << steps;
-    }
-    ~Script()
-    {
-        unlink((directory + "/script").c_str());
-        unlink((directory + "/transcript").c_str());
-        rmdir(directory.c_str());
+        std::ofstream(folder.file("script")) << steps;
     }
 
     // Shows the dialog to this script's user; answers its end value.
     int run(SetupDialog &dialog)
     {
-        ScriptedDialogHost host(directory + "/script", directory + "/transcript");
+        ScriptedDialogHost host(folder.file("script"), folder.file("transcript"));
         return dialog.show(host);
     }
 
     std::string transcript() const
     {
-        std::ifstream in(directory + "/transcript");
+        std::ifstream in(folder.file("transcript"));
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
 
 private:
-    std::string directory;
+    testtemp::Folder folder;
 };
 
 bool contains(const std::string &text, const std::string &part)

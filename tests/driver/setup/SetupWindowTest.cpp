@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,8 +30,10 @@
 #include <future>
 #include <memory>
 #include <string>
-#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,16 +49,55 @@ using namespace std::chrono_literals;
 const char caption[] = "Korrin for ODBC Data Source Setup";
 const char driver[] = "Orvex QV ODBC Driver";
 
+// Held while this process chooses a display number, so that the tests that
+// ctest runs side by side never start on the same free number: a name in
+// the abstract socket namespace, bound by one process at a time and freed
+// when it closes or the process dies. Unlike a lock file it leaves nothing
+// in any folder.
+class ChoosingTurn {
+public:
+    ChoosingTurn()
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const char name[] = "qvodbc-test-xvfb-choice";
+        std::memcpy(address.sun_path + 1, name, sizeof name - 1);
+        const socklen_t length = offsetof(sockaddr_un, sun_path) + 1 + sizeof name - 1;
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), length) == 0)
+                return;  // without a socket, choose unguarded
+            close(fd);
+            fd = -1;
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    ~ChoosingTurn()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    ChoosingTurn(const ChoosingTurn &) = delete;
+    ChoosingTurn &operator=(const ChoosingTurn &) = delete;
+
+private:
+    int fd = -1;
+};
+
 // An X server of the test's own, on a display number that no server holds
-// (no lock file, no socket). The tests that ctest runs side by side take
-// turns choosing, under a lock of their own, so that two never start on the
-// same free number. -displayfd says when the server is ready.
+// (no lock file, no socket), chosen in turn. It listens on the abstract
+// socket alone (-nolisten unix), so it makes no /tmp/.X11-unix, and a number
+// held by a server elsewhere on the machine (another mount namespace, its
+// lock file out of sight) fails its start and the next is tried. With
+// -displayfd, which says when the server is ready, it makes no
+// /tmp/.X<n>-lock either. It ends on SIGTERM when the test process ends,
+// whichever way.
 class XServer {
 public:
     XServer()
     {
-        const int choosing = open("/tmp/qvodbc-xvfb.lock", O_CREAT | O_RDWR, 0666);
-        flock(choosing, LOCK_EX);
+        ChoosingTurn turn;
         const int first = 100 + getpid() % 800;
         for (int number = first; number < first + 40 && display.empty(); ++number) {
             const std::string n = std::to_string(number);
@@ -65,8 +107,6 @@ public:
             if (start(number))
                 display = ":" + n;
         }
-        flock(choosing, LOCK_UN);
-        close(choosing);
     }
     ~XServer()
     {
@@ -84,8 +124,14 @@ private:
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             return false;
+        const pid_t parent = getpid();
         pid = fork();
         if (pid == 0) {
+            // A test process that dies (a crash, ctest's timeout) still ends
+            // its server cleanly.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
             close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
             const std::string name = ":" + std::to_string(number);
@@ -93,7 +139,8 @@ private:
             dup2(null, 1);
             dup2(null, 2);
             execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                   "1280x1024x24", "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+                   "1280x1024x24", "-nolisten", "tcp", "-nolisten", "unix", "-noreset",
+                   static_cast<char *>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);
@@ -377,6 +424,18 @@ void closeEverything()
         done, 1s);
 }
 
+// A home of the test's own, in its temporary folder: GTK and its settings
+// store (dconf) make folders and files in the user's runtime folder, or
+// ~/.cache where none is set, even when no display opens.
+void useHome(const std::string &home)
+{
+    for (const char *dir : {"", "/cache", "/runtime"})
+        mkdir((home + dir).c_str(), 0700);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+}
+
 class SetupWindow : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -401,9 +460,10 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus here
         setenv("GTK_THEME", "Adwaita", 1);
-        // A stand-in browser, the desktop's only one, records what it is asked to open.
         home = ini.directory + "/home";
-        for (const char *dir : {"", "/data", "/data/applications", "/config", "/empty"})
+        useHome(home);
+        // A stand-in browser, the desktop's only one, records what it is asked to open.
+        for (const char *dir : {"/data", "/data/applications", "/config", "/empty"})
             mkdir((home + dir).c_str(), 0700);
         const std::string browser = home + "/browser";
         std::ofstream(browser) << "#!/bin/sh\necho \"$@\" >> '" << home << "/requests'\n";
@@ -810,6 +870,7 @@ TEST_F(SetupWindow, ParentWindowOwnsTheDialog)
 TEST(SetupWindowWithoutServer, DisplayThatCannotBeOpenedActsAsNone)
 {
     OdbcIni ini;
+    useHome(ini.directory + "/home");
     const std::string trace = ini.directory + "/trace.log";
     setenv("DISPLAY", ":9999", 1);
     setenv("QVDBC_JVM_OPTIONS", ("-Dqvdbc.log.file=" + trace).c_str(), 1);
@@ -823,7 +884,6 @@ TEST(SetupWindowWithoutServer, DisplayThatCannotBeOpenedActsAsNone)
     EXPECT_EQ(connected.code, SQL_SUCCESS) << connected.out;
     EXPECT_TRUE(contains(readFile(trace), "No window can be shown: GTK cannot open the display :9999"))
         << readFile(trace);
-    std::remove(trace.c_str());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "support/Trace.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +13,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "TestTemp.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ protected:
     {
         const char *value = std::getenv("QVODBC_TRACE_MODE");
         mode = new std::string(value ? value : "");
-        char pattern[] = "/tmp/qvodbc-trace-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        logFile = new std::string(std::string(pattern) + "/trace.log");
+        folder = new testtemp::Folder("qvodbc-trace");
+        logFile = new std::string(folder->file("trace.log"));
         const std::string options = std::string("-Dqvdbc.log.flow=") +
                                     (*mode == "flow-on" ? "true" : "false") +
                                     ";-Dqvdbc.log.file=" + *logFile;
@@ -41,8 +41,8 @@ protected:
 
     static void TearDownTestSuite()
     {
-        std::filesystem::remove_all(std::filesystem::path(*logFile).parent_path());
         delete logFile;
+        delete folder;
         delete mode;
     }
 
@@ -64,10 +64,12 @@ protected:
     }
 
     static std::string *mode;
+    static testtemp::Folder *folder;
     static std::string *logFile;
 };
 
 std::string *TraceTest::mode = nullptr;
+testtemp::Folder *TraceTest::folder = nullptr;
 std::string *TraceTest::logFile = nullptr;
 
 TEST_F(TraceTest, GatingAndCutting)

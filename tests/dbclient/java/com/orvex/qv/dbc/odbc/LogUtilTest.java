@@ -11,14 +11,18 @@ import java.nio.file.Path;
 import java.util.List;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 /** The log goes to the file its property names; flags come from system properties. Runs in a JVM of its own. */
 class LogUtilTest {
+    // Removed with the log when the class's tests end, pass or fail.
+    @TempDir
+    static Path folder;
     private static Path logFile;
 
     @BeforeAll
-    static void logToFile() throws IOException {
-        logFile = Files.createTempFile("qvdbc", ".log");
+    static void logToFile() {
+        logFile = folder.resolve("qvdbc.log");
         System.setProperty(LogUtil.FILE_PROPERTY, logFile.toString());
     }
 
