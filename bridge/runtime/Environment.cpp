@@ -224,9 +224,10 @@ JNIEnv *create(JavaVM **vm) {
     publishedNotes = startNotes;
     startAdviceText = qvbridge::startAdvice(options.size() > 1, leftOut);
     // Before the user's options, so that theirs (-Xshare:off, an archive of
-    // their own, -XX:+UsePerfData, -XX:-DisableAttachMechanism) win. The machine lives in an application's
-    // process: it publishes no performance-counter file under /tmp, which it
-    // would make and map at every start (some 15 ms of a first connect).
+    // their own, -XX:+UsePerfData, -XX:-DisableAttachMechanism) win. The
+    // machine lives in an application's process: it publishes no
+    // performance-counter file under /tmp, which it would make and map at
+    // every start (some 15 ms of a first connect).
     std::string archive, archiveClassPath;
     archiveBesideBridge(archive, archiveClassPath);
     std::vector<std::string> defaults;
