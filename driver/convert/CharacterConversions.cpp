@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "convert/ConversionSupport.h"
 #include "convert/Converters.h"
@@ -79,31 +80,38 @@ std::u16string toWide(const char *text, SQLLEN length, SQLLEN &invalidAt,
     return wide;
 }
 
+// A piece of data at execution after the bytes that the piece before left
+// of an unfinished character (in `joined` when there were any); counted.
+std::string_view joinPiece(ConversionContext::PieceValue &value, const char *data, SQLLEN bytes,
+                           std::string &joined)
+{
+    std::size_t size = static_cast<std::size_t>(std::max<SQLLEN>(bytes, 0));
+    value.bytes += static_cast<SQLLEN>(size);
+    if (value.unfinished.empty())
+        return std::string_view(data, size);
+    joined.swap(value.unfinished);
+    joined.append(data, size);
+    return joined;
+}
+
 // A piece of narrow data at execution in UTF-16: the bytes that the piece
 // before left of an unfinished character come first, and those that this
 // piece leaves of one wait for the next. After bytes that are no text the
 // value is refused when whole: later pieces only count.
 std::u16string pieceToWide(ConversionContext::PieceValue &value, const char *data, SQLLEN bytes)
 {
-    bytes = std::max<SQLLEN>(bytes, 0);
     SQLLEN start = value.bytes - static_cast<SQLLEN>(value.unfinished.size());
-    value.bytes += bytes;
+    std::string joined;
+    std::string_view piece = joinPiece(value, data, bytes, joined);
     if (value.invalidAt >= 0)
         return std::u16string();
-    std::string joined;
-    if (!value.unfinished.empty()) {
-        joined.swap(value.unfinished);
-        joined.append(data, static_cast<std::size_t>(bytes));
-        data = joined.data();
-        bytes = static_cast<SQLLEN>(joined.size());
-    }
     std::size_t left = 0;
     SQLLEN invalidAt = -1;
-    std::u16string text = toWide(data, bytes, invalidAt, &left);
+    std::u16string text = toWide(piece.data(), static_cast<SQLLEN>(piece.size()), invalidAt, &left);
     if (invalidAt >= 0)
         value.invalidAt = start + invalidAt;
     else
-        value.unfinished.assign(data + bytes - left, left);
+        value.unfinished.assign(piece.data() + piece.size() - left, left);
     return text;
 }
 
@@ -113,19 +121,12 @@ std::u16string pieceToWide(ConversionContext::PieceValue &value, const char *dat
 // length each has.
 std::u16string wideUnits(ConversionContext::PieceValue &value, const char *data, SQLLEN bytes)
 {
-    bytes = std::max<SQLLEN>(bytes, 0);
-    value.bytes += bytes;
     std::string joined;
-    if (!value.unfinished.empty()) {
-        joined.swap(value.unfinished);
-        joined.append(data, static_cast<std::size_t>(bytes));
-        data = joined.data();
-        bytes = static_cast<SQLLEN>(joined.size());
-    }
-    std::size_t units = static_cast<std::size_t>(bytes / 2);
-    value.unfinished.assign(data + units * 2, static_cast<std::size_t>(bytes % 2));
+    std::string_view piece = joinPiece(value, data, bytes, joined);
+    std::size_t units = piece.size() / 2;
+    value.unfinished.assign(piece.data() + units * 2, piece.size() % 2);
     std::u16string text(units, u'\0');
-    std::memcpy(&text[0], data, units * 2);
+    std::memcpy(&text[0], piece.data(), units * 2);
     return text;
 }
 
