@@ -437,15 +437,27 @@ SQLLEN unpairedSurrogate(const void *text, SQLLEN length)
     return -1;
 }
 
+namespace {
+
+// A text parameter without a data pointer is NULL. A piece of data at
+// execution without one is empty (SQLPutData takes a null pointer only with
+// a length of 0): it adds nothing, and a character the pieces before it left
+// unfinished waits on for the next.
+SQLRETURN deliverNoData(ConversionContext &context, DescRecord &target)
+{
+    setLength(context, target, context.pieceValue ? 0 : SQL_NULL_DATA);
+    return SQL_SUCCESS;
+}
+
+}  // namespace
+
 SQLRETURN convWStringToString(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
     SQLRETURN answer;
     if (deliverNull(context, source, target, answer))
         return answer;
-    if (!context.sourceData(source)) {
-        setLength(context, target, SQL_NULL_DATA);
-        return SQL_SUCCESS;
-    }
+    if (!context.sourceData(source))
+        return deliverNoData(context, target);
     ParameterBytes value = parameterBytes(context, source, sizeof(char16_t));
     std::u16string text;
     if (context.pieceValue) {
@@ -472,10 +484,8 @@ SQLRETURN convAStringToString(ConversionContext &context, DescRecord &source, De
     SQLRETURN answer;
     if (deliverNull(context, source, target, answer))
         return answer;
-    if (!context.sourceData(source)) {
-        setLength(context, target, SQL_NULL_DATA);
-        return SQL_SUCCESS;
-    }
+    if (!context.sourceData(source))
+        return deliverNoData(context, target);
     ParameterBytes value = parameterBytes(context, source, 1);
     std::u16string text;
     if (context.pieceValue) {

@@ -33,6 +33,8 @@ const SqlStateText ColAttributeSequence{u"HY010", u"Function sequence error :: O
 const SqlStateText DescribeColSequence{u"HY010", u"Function sequence error :: OdbcStatement::sqlDescribeCol"};
 const SqlStateText CannotModifyIrd{u"HY016", u"Cannot modify an implementation row descriptor"};
 const SqlStateText ImplicitDescriptorUse{u"HY017", u"Invalid use of an automatically allocated descriptor handle"};
+const SqlStateText PiecesOfFixedData{u"HY019", u"Non-character and non-binary data sent in pieces"};
+const SqlStateText NullInPieces{u"HY020", u"Attempt to concatenate a null value"};
 const SqlStateText InconsistentDescriptor{u"HY021", u"Inconsistent descriptor information"};
 const SqlStateText InvalidAttributeValue{u"HY024", u"Invalid attribute value"};
 const SqlStateText InvalidStringLength{u"HY090", u"Invalid string or buffer length"};

@@ -43,6 +43,8 @@ extern const SqlStateText ColAttributeSequence;     // HY010
 extern const SqlStateText DescribeColSequence;      // HY010
 extern const SqlStateText CannotModifyIrd;          // HY016
 extern const SqlStateText ImplicitDescriptorUse;    // HY017
+extern const SqlStateText PiecesOfFixedData;        // HY019
+extern const SqlStateText NullInPieces;             // HY020
 extern const SqlStateText InconsistentDescriptor;   // HY021
 extern const SqlStateText InvalidAttributeValue;    // HY024
 extern const SqlStateText InvalidStringLength;      // HY090

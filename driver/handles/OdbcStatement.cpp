@@ -185,9 +185,8 @@ SQLRETURN OdbcStatement::prepare(const std::u16string &text)
     parameterBindings.clear();
     describedParameters.clear();
     enFetch = 0;
-    dataAtExecParam = 0;
-    // An execution left waiting for data (a refused piece) ends here.
-    needData = valueAsked = false;
+    // An execution left waiting for data ends here.
+    endDataAtExecution();
     parameterCount = markerCount = 0;
     StatementText statement = readStatementText(text);
     procedureCall = statement.procedureCall;
@@ -264,10 +263,9 @@ SQLRETURN OdbcStatement::sqlExecute()
         // A cancel from here on, while the query runs, ends its cursor.
         canceled = false;
         closeCursor();
-        dataAtExecParam = 0;
-        // An execution left waiting for data (a refused piece) ends here:
-        // its next SQLParamData names a parameter again.
-        needData = valueAsked = false;
+        // An execution left waiting for data ends here: its next
+        // SQLParamData names a parameter again.
+        endDataAtExecution();
         SQLRETURN code = execute();
         return code == SQL_SUCCESS ? returnSuccess() : traceReturn(code);
     });
@@ -799,63 +797,100 @@ SQLRETURN OdbcStatement::sqlParamData(SQLPOINTER *value)
 }
 
 // Every piece is converted as the parameter's value and added to the text
-// of the pieces before it; the joined text is sent.
+// of the pieces before it; the joined text is sent. A refused piece ends the
+// execution, as the Driver Manager does: nothing of the set is sent, and the
+// statement runs again from SQLExecute.
 SQLRETURN OdbcStatement::sqlPutData(SQLPOINTER data, SQLLEN length)
 {
     return run([&]() -> SQLRETURN {
         if (!needData || !valueAsked)
             return postError(diag::PutDataSequence);
-        // Any other negative length would have the piece read up to a
-        // terminator it need not have.
-        if (length < 0 && length != SQL_NTS && length != SQL_NULL_DATA &&
-            length != SQL_DEFAULT_PARAM)
-            return postError(diag::InvalidStringLength);
-        if (!data && length != 0 && length != SQL_NULL_DATA && length != SQL_DEFAULT_PARAM)
-            return postError(diag::InvalidNullPointer);
-        // The client takes a value for every parameter: none has a default.
-        if (length == SQL_DEFAULT_PARAM)
-            return postError(diag::InvalidDefaultParameter);
-        bindApplicationParameters();
-        const Binding *binding = parameterBindings.find(applicationParameter(dataAtExecParam));
-        if (!binding || dataAtExecParam > parameterCount)
-            return postError(diag::PutDataGeneralError);
-        DescRecord &application = *binding->application;
-        PutDataValue &value = putDataValues[dataAtExecParam];
-        application.dataSupplied = true;
-        if (length == SQL_NULL_DATA) {
-            value.isNull = true;
-            return returnSuccess();
+        SQLRETURN code;
+        try {
+            code = putPiece(data, length);
+        } catch (...) {
+            endDataAtExecution();
+            throw;
         }
-        // The piece stands for the bound buffer and its indicator; a
-        // terminated piece is read to its terminator, whatever the bound
-        // buffer's length.
-        DescRecord piece = application;
-        SQLLEN pieceLength = length;
-        piece.dataPtr = data;
-        piece.indicatorPtr = piece.octetLengthPtr = &pieceLength;
-        piece.octetLength = std::max<SQLLEN>(length, 0);
-        conversionContext.setSourceOffsets(nullptr, nullptr);
-        conversionContext.setTargetOffsets(nullptr, nullptr);
-        conversionContext.rowNumber = 1;
-        conversionContext.columnNumber = dataAtExecParam;
-        // A character (or UTF-16 unit) split between two pieces is
-        // converted whole, with the next piece; so is a surrogate pair: the
-        // joined value is checked when it is sent.
-        Restore<ConversionContext::PieceValue *> keptPieces(conversionContext.pieceValue);
-        conversionContext.pieceValue = &value.pieces;
-        SQLLEN written = 0;
-        SQLRETURN code = convertParameter(
-            piece, *binding->implementation,
-            parameterCharacters(conversionContext, piece) + (SQLLEN)value.pieces.unfinished.size(),
-            written);
         if (code == SQL_ERROR)
-            return traceReturn(code);
-        if (written == SQL_NULL_DATA)
-            value.isNull = true;
-        else
-            value.text.append(parameterBuffer.data(), (std::size_t)written);
-        return returnSuccess();
+            endDataAtExecution();
+        return code;
     });
+}
+
+SQLRETURN OdbcStatement::putPiece(SQLPOINTER data, SQLLEN length)
+{
+    // Any other negative length would have the piece read up to a
+    // terminator it need not have.
+    if (length < 0 && length != SQL_NTS && length != SQL_NULL_DATA && length != SQL_DEFAULT_PARAM)
+        return postError(diag::InvalidStringLength);
+    if (!data && length != 0 && length != SQL_NULL_DATA && length != SQL_DEFAULT_PARAM)
+        return postError(diag::InvalidNullPointer);
+    // The client takes a value for every parameter: none has a default.
+    if (length == SQL_DEFAULT_PARAM)
+        return postError(diag::InvalidDefaultParameter);
+    bindApplicationParameters();
+    const Binding *binding = parameterBindings.find(applicationParameter(dataAtExecParam));
+    if (!binding || dataAtExecParam > parameterCount)
+        return postError(diag::PutDataGeneralError);
+    DescRecord &application = *binding->application;
+    PutDataValue &value = putDataValues[dataAtExecParam];
+    // Only text and bytes come in pieces. A number's or a date's length is
+    // not read, so behind a null pointer there is no value at all; for text
+    // a null pointer with a length of 0 is an empty piece.
+    bool inPieces = application.conciseType == SQL_C_CHAR ||
+                    application.conciseType == SQL_C_WCHAR ||
+                    application.conciseType == SQL_C_BINARY;
+    if (!inPieces && !data && length != SQL_NULL_DATA)
+        return postError(diag::InvalidNullPointer);
+    if (application.dataSupplied) {
+        // NULL is the whole value: no piece goes before or after it.
+        if (value.isNull || length == SQL_NULL_DATA)
+            return postError(diag::NullInPieces);
+        if (!inPieces)
+            return postError(diag::PiecesOfFixedData);
+    }
+    application.dataSupplied = true;
+    if (length == SQL_NULL_DATA) {
+        value.isNull = true;
+        return returnSuccess();
+    }
+    // The piece stands for the bound buffer and its indicator; a terminated
+    // piece is read to its terminator, whatever the bound buffer's length.
+    DescRecord piece = application;
+    SQLLEN pieceLength = length;
+    piece.dataPtr = data;
+    piece.indicatorPtr = piece.octetLengthPtr = &pieceLength;
+    piece.octetLength = std::max<SQLLEN>(length, 0);
+    conversionContext.setSourceOffsets(nullptr, nullptr);
+    conversionContext.setTargetOffsets(nullptr, nullptr);
+    conversionContext.rowNumber = 1;
+    conversionContext.columnNumber = dataAtExecParam;
+    // A character (or UTF-16 unit) split between two pieces is converted
+    // whole, with the next piece; so is a surrogate pair: the joined value is
+    // checked when it is sent.
+    Restore<ConversionContext::PieceValue *> keptPieces(conversionContext.pieceValue);
+    conversionContext.pieceValue = &value.pieces;
+    SQLLEN written = 0;
+    SQLRETURN code = convertParameter(
+        piece, *binding->implementation,
+        parameterCharacters(conversionContext, piece) + (SQLLEN)value.pieces.unfinished.size(),
+        written);
+    if (code == SQL_ERROR)
+        return traceReturn(code);
+    // A piece is never NULL: that would take SQL_NULL_DATA, handled above.
+    if (written > 0)
+        value.text.append(parameterBuffer.data(), (std::size_t)written);
+    return returnSuccess();
+}
+
+// Ends an execution waiting for data at execution: the pieces put so far are
+// dropped, and SQLParamData and SQLPutData answer HY010 until the next.
+void OdbcStatement::endDataAtExecution()
+{
+    needData = valueAsked = false;
+    dataAtExecParam = 0;
+    putDataValues.clear();
 }
 
 // --- parameter description --------------------------------------------------------
@@ -970,22 +1005,17 @@ void OdbcStatement::dropGetData()
 SQLRETURN OdbcStatement::sqlCancel()
 {
     return guarded([&]() -> SQLRETURN {
-        if (needData) {
-            needData = valueAsked = false;
-            dataAtExecParam = 0;
-            putDataValues.clear();
-        } else {
+        if (needData)
+            endDataAtExecution();
+        else
             canceled = true;
-        }
         return traceReturn(SQL_SUCCESS);
     });
 }
 
 void OdbcStatement::releaseJavaObjects()
 {
-    needData = valueAsked = false;
-    dataAtExecParam = 0;
-    putDataValues.clear();
+    endDataAtExecution();
     closeStatement();
     rowsetReader.reset();
     parameterBindings.clear();

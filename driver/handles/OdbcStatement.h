@@ -176,6 +176,9 @@ private:
     SQLRETURN sendParameter(const Binding &binding, SQLULEN set, int clientNumber);
     SQLRETURN convertParameter(DescRecord &application, DescRecord &implementation,
                                SQLLEN sourceChars, SQLLEN &length);
+    // Adds one SQLPutData piece to the value of the parameter asked for.
+    SQLRETURN putPiece(SQLPOINTER data, SQLLEN length);
+    void endDataAtExecution();
     // Pairs the application's bound records with the parameters (columns),
     // unless neither descriptor changed since the list was paired.
     void bindApplicationParameters();

@@ -128,6 +128,30 @@ part('PARAM_LOB stream of accented text', function () use ($pdo, $accented) {
                              . strspn($note ^ $accented, "\0") . ' on differing' : $note);
 });
 
+// An empty stream gets no piece at all, and unixODBC refuses the
+// SQLParamData that follows (ODBC asks for one SQLPutData at least); an
+// empty string bound as PARAM_LOB goes as one empty piece.
+part('PARAM_LOB: an empty stream and an empty string', function () use ($pdo) {
+    $insert = $pdo->prepare('insert into pdo_values (id, note) values (?, ?)');
+    $stream = fopen('php://memory', 'w+b');
+    $insert->bindValue(1, 8);
+    $insert->bindParam(2, $stream, PDO::PARAM_LOB);
+    try {
+        $insert->execute();
+        check(false, 'empty stream fails');
+    } catch (PDOException $e) {
+        check($e->errorInfo[0] === 'HY010', 'empty stream: state', $e->errorInfo);
+    }
+    // unixODBC leaves that statement waiting for data: a new one.
+    $insert = $pdo->prepare('insert into pdo_values (id, note) values (?, ?)');
+    $insert->bindValue(1, 9);
+    $insert->bindValue(2, '', PDO::PARAM_LOB);
+    check($insert->execute(), 'empty string');
+    $rows = $pdo->query('select id, note from pdo_values where id in (8, 9)')
+                ->fetchAll(PDO::FETCH_NUM);
+    check($rows === [['9', '']], 'only the empty string is stored, as empty text', $rows);
+});
+
 part('missing table', function () use ($pdo) {
     try {
         $pdo->query('select * from pdo_nosuch');

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "OdbcIni.h"
+#include "PieceSequences.h"
 #include "RowCountCheck.h"
 #include "TestText.h"
 
@@ -327,6 +328,18 @@ TEST_F(DriverManagerTest, ValuesInPieces)
     }
     SQLExecDirect(stmt, (SQLCHAR *)"drop table dm_pieces", SQL_NTS);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// The sequences of pieces the driver's own tests send: unixODBC passes all
+// but one to the driver, and refuses text followed by SQL_NULL_DATA itself.
+TEST_F(DriverManagerTest, SequencesOfPiecesAreAnsweredAsOdbcSays)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    checkPieceSequences(dbc, "dm_piece_values", true);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 

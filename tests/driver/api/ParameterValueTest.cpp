@@ -1,6 +1,7 @@
 // Parameter values as the application hands them over: wide text that is no
-// UTF-16, an input's length against its buffer length, and the status and
-// processed count of a single parameter set; through the driver's exports.
+// UTF-16, sequences of pieces of data at execution, an input's length
+// against its buffer length, and the status and processed count of a single
+// parameter set; through the driver's exports.
 #include <gtest/gtest.h>
 
 #include <sql.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ConnectedStatement.h"
+#include "PieceSequences.h"
 
 namespace {
 
@@ -223,6 +225,16 @@ TEST_F(ParameterValueTest, WideTextThatIsNoUtf16IsRefused)
         expected.emplace_back(ids[2], around[1]);
         EXPECT_EQ(expected, rows());
     }
+}
+
+// Data at execution: empty pieces, NULL among pieces, a number or a date in
+// pieces or from a null pointer, as ODBC answers them.
+TEST_F(ParameterValueTest, SequencesOfPiecesAreAnsweredAsOdbcSays)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    checkPieceSequences(dbc, "param_pieces", false);
 }
 
 // An input's length is its length word's (or its terminator's with

@@ -1,6 +1,7 @@
 // Character data: result values into SQL_C_WCHAR and SQL_C_CHAR buffers,
 // piece by piece through SQLGetData, and character parameters into text.
 #include <clocale>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -581,10 +582,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CharacterParameter, ::testing::ValuesIn(characte
 // the pieces are one stream of bytes. A character of several bytes
 // (SQL_C_CHAR) or a UTF-16 unit (SQL_C_WCHAR) split between pieces arrives
 // whole, at every split of its bytes, across two pieces and across three.
+// A piece without data (a null pointer, length 0) is empty wherever it comes.
+constexpr std::nullopt_t emptyPiece = std::nullopt;
+
 struct PutPieceCase {
     std::string name;
     SQLSMALLINT cType;
-    std::vector<std::string> pieces;
+    std::vector<std::optional<std::string>> pieces;
     std::u16string text;      // the pieces' text, joined
     std::string unfinished;   // the bytes still waiting for the next piece
     SQLLEN invalidAt = -1;    // SQL_C_CHAR: where the whole value stops being text
@@ -626,11 +630,26 @@ std::vector<PutPieceCase> putPieceCases()
     const std::string abcd = wideBytes(u"abcd");
     cases.push_back({"WideThreeAndFiveBytes", SQL_C_WCHAR, {abcd.substr(0, 3), abcd.substr(3)},
                      u"abcd", ""});
-    std::vector<std::string> bytes;
+    std::vector<std::optional<std::string>> bytes;
     for (char byte : abcd)
-        bytes.emplace_back(1, byte);
+        bytes.emplace_back(std::string(1, byte));
     bytes.insert(bytes.begin() + 3, "");
     cases.push_back({"WideOneBytePerPiece", SQL_C_WCHAR, bytes, u"abcd", ""});
+    for (SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR}) {
+        bool wide = cType == SQL_C_WCHAR;
+        std::string kind = wide ? "Wide" : "Narrow";
+        std::string ab = wide ? wideBytes(u"ab") : "ab";
+        cases.push_back({kind + "EmptyPieceFirst", cType, {emptyPiece, ab}, u"ab", ""});
+        cases.push_back({kind + "EmptyPieceLast", cType, {ab, emptyPiece}, u"ab", ""});
+        cases.push_back({kind + "EmptyPieceAlone", cType, {emptyPiece}, u"", ""});
+    }
+    const std::string pair = wideBytes(u"a\U0001F600");
+    cases.push_back({"EmptyPieceInsideACharacter", SQL_C_CHAR, {"a\xc3", emptyPiece, "\xa9"},
+                     u"a\u00e9", ""});
+    cases.push_back({"WideEmptyPieceInsideAUnit", SQL_C_WCHAR,
+                     {pair.substr(0, 3), emptyPiece, pair.substr(3)}, u"a\U0001F600", ""});
+    cases.push_back({"EmptyPieceAfterAnUnfinishedEnd", SQL_C_CHAR, {"ab\xe2", emptyPiece},
+                     u"ab", "\xe2", 2});
     // What the last piece leaves unfinished waits: the statement refuses the
     // value when it ends there.
     cases.push_back({"EndsMidCharacter", SQL_C_CHAR, {"ab\xe2", "\x82"}, u"ab", "\xe2\x82", 2});
@@ -655,15 +674,17 @@ TEST_P(PutPieces, JoinSplitCharacters)
     ConversionContext::PieceValue value;
     bench.context.pieceValue = &value;
     std::u16string joined;
-    for (const std::string &piece : c.pieces) {
+    for (const std::optional<std::string> &piece : c.pieces) {
         // The piece's bytes with canaries behind: nothing past its length is read.
-        Guarded bytes(piece.size());
-        std::memcpy(bytes.data(), piece.data(), piece.size());
-        SQLLEN length = static_cast<SQLLEN>(piece.size());
+        std::size_t size = piece ? piece->size() : 0;
+        Guarded bytes(size);
+        if (piece)
+            std::memcpy(bytes.data(), piece->data(), size);
+        SQLLEN length = static_cast<SQLLEN>(size);
         DescRecord &apd = bench.application;
         apd.type = apd.conciseType = c.cType;
         apd.length = static_cast<SQLULEN>(length);
-        apd.dataPtr = bytes.data();
+        apd.dataPtr = piece ? bytes.data() : nullptr;
         apd.indicatorPtr = apd.octetLengthPtr = &length;
         DescRecord &ipd = bench.implementation;
         ipd.type = SQL_VARCHAR;
