@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "OdbcIni.h"
-#include "PieceSequences.h"
+#include "PutDataCheck.h"
 #include "RowCountCheck.h"
 #include "TestText.h"
 
@@ -339,7 +339,7 @@ TEST_F(DriverManagerTest, SequencesOfPiecesAreAnsweredAsOdbcSays)
     if (!utf8.ok)
         GTEST_SKIP() << "no C.UTF-8 locale";
     ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
-    checkPieceSequences(dbc, "dm_piece_values", true);
+    checkPutDataSequences(dbc, "dm_piece_values", true);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ConnectedStatement.h"
-#include "PieceSequences.h"
+#include "PutDataCheck.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ TEST_F(ParameterValueTest, SequencesOfPiecesAreAnsweredAsOdbcSays)
     Utf8Locale utf8;
     if (!utf8.ok)
         GTEST_SKIP() << "no C.UTF-8 locale";
-    checkPieceSequences(dbc, "param_pieces", false);
+    checkPutDataSequences(dbc, "param_pieces", false);
 }
 
 // An input's length is its length word's (or its terminator's with

@@ -121,7 +121,7 @@ inline std::string firstState(SQLHSTMT stmt)
 // Runs every sequence on a statement of the connection, in a table of the
 // given name that the check makes and drops. Narrow text is UTF-8: the
 // caller sets a UTF-8 locale.
-inline void checkPieceSequences(SQLHDBC dbc, const std::string &table, bool throughDriverManager)
+inline void checkPutDataSequences(SQLHDBC dbc, const std::string &table, bool throughDriverManager)
 {
     using namespace pieces;
     SQLHSTMT stmt = nullptr;
