@@ -14,7 +14,6 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
