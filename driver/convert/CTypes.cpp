@@ -103,19 +103,34 @@ bool isOdbcSqlType(SQLSMALLINT sqlType)
     }
 }
 
-SQLSMALLINT defaultCType(SQLSMALLINT sqlType, SQLLEN bufferLength)
+SQLSMALLINT defaultCType(SQLSMALLINT sqlType)
 {
     switch (sqlType) {
-    case SQL_INTEGER: return SQL_C_SLONG;
+    // Text, and exact numbers, which only text holds whole.
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR:
+    case SQL_DECIMAL: case SQL_NUMERIC:
+        return SQL_C_CHAR;
+    case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR: return SQL_C_WCHAR;
+    case SQL_BIT: return SQL_C_BIT;
+    // Signed: the driver describes no unsigned column or parameter.
+    case SQL_TINYINT: return SQL_C_STINYINT;
     case SQL_SMALLINT: return SQL_C_SSHORT;
-    case SQL_DOUBLE: return SQL_C_DOUBLE;
-    case SQL_VARCHAR: return SQL_C_WCHAR;
-    // A buffer just the size of the literal's text asks for the text.
-    case SQL_TYPE_DATE: return bufferLength == 11 ? SQL_C_WCHAR : SQL_C_TYPE_DATE;
-    case SQL_TYPE_TIMESTAMP: return bufferLength == 25 ? SQL_C_WCHAR : SQL_C_TYPE_TIMESTAMP;
-    case SQL_INTERVAL_DAY: return SQL_C_INTERVAL_DAY;
-    case SQL_INTERVAL_SECOND: return SQL_C_INTERVAL_SECOND;
-    default: return SQL_C_DEFAULT;
+    case SQL_INTEGER: return SQL_C_SLONG;
+    case SQL_BIGINT: return SQL_C_SBIGINT;
+    case SQL_REAL: return SQL_C_FLOAT;
+    case SQL_FLOAT: case SQL_DOUBLE: return SQL_C_DOUBLE;
+    case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY: return SQL_C_BINARY;
+    case SQL_GUID: return SQL_C_GUID;
+    // The date, time and timestamp structures, ODBC 2's and ODBC 3's, have
+    // the numbers of their SQL types.
+    case SQL_DATE: case SQL_TIME: case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_TYPE_TIMESTAMP:
+        return sqlType;
+    default:
+        // Each interval's C type has its SQL type's number.
+        if (sqlType >= SQL_INTERVAL_YEAR && sqlType <= SQL_INTERVAL_MINUTE_TO_SECOND)
+            return sqlType;
+        return SQL_C_DEFAULT;
     }
 }
 
@@ -127,7 +142,7 @@ SQLLEN elementSize(SQLSMALLINT cType, SQLLEN bufferLength)
 
 SQLLEN columnOctetLength(SQLSMALLINT sqlType, SQLINTEGER precision)
 {
-    SQLLEN size = elementSize(defaultCType(sqlType, 0), 0);
+    SQLLEN size = elementSize(defaultCType(sqlType), 0);
     if (size == 0)
         size = std::max<SQLLEN>(precision, 0) *
                std::max<SQLLEN>((SQLLEN)narrowCharacterBytes(), 2);

@@ -30,10 +30,11 @@ bool acceptedForParameter(SQLSMALLINT cType);
 // those it does not).
 bool isOdbcSqlType(SQLSMALLINT sqlType);
 
-// The C type that replaces SQL_C_DEFAULT in an application record bound to a
-// value of this SQL type; bufferLength is the record's LENGTH (0 for
-// parameters). SQL_C_DEFAULT again where the driver has no conversion.
-SQLSMALLINT defaultCType(SQLSMALLINT sqlType, SQLLEN bufferLength);
+// ODBC's default C type of an SQL type: the C type that SQL_C_DEFAULT stands
+// for in an application record bound to a value of that type, whatever its
+// buffer's length. SQL_C_DEFAULT again for a code that is no SQL type of
+// ODBC's.
+SQLSMALLINT defaultCType(SQLSMALLINT sqlType);
 // Bytes of one element of an array of this C type.
 SQLLEN elementSize(SQLSMALLINT cType, SQLLEN bufferLength);
 // Bytes that hold any value of a column of this SQL type and precision in

@@ -40,44 +40,6 @@ std::u16string statementText(const SQLWCHAR *text, SQLINTEGER length)
     return std::u16string(wide(text), length);
 }
 
-// The C type that SQL_C_DEFAULT stands for with a parameter of this SQL type.
-SQLSMALLINT defaultParameterCType(SQLSMALLINT sqlType)
-{
-    switch (sqlType) {
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR:
-    case SQL_BIGINT:
-    case SQL_LONGVARCHAR:
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
-    case SQL_VARCHAR:
-        return SQL_C_WCHAR;
-    case SQL_BIT: return SQL_C_BIT;
-    case SQL_TINYINT: return SQL_C_STINYINT;
-    case SQL_LONGVARBINARY:
-    case SQL_VARBINARY:
-    case SQL_BINARY:
-        return SQL_C_BINARY;
-    case SQL_CHAR: return SQL_C_CHAR;
-    case SQL_INTEGER: return SQL_C_SLONG;
-    case SQL_SMALLINT: return SQL_C_SSHORT;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return SQL_C_DOUBLE;
-    case SQL_REAL: return SQL_C_FLOAT;
-    case SQL_DATE:
-    case SQL_TIME:
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-    case SQL_TYPE_TIMESTAMP:
-        return sqlType;
-    default:
-        return SQL_C_DEFAULT;
-    }
-}
-
 QOTString nullText() { return QOTString(static_cast<_jobject *>(nullptr)); }
 
 // Whether a parameter's value comes with SQLPutData, from its indicator in
@@ -94,16 +56,21 @@ bool atExecution(const DescRecord &record, const RowOffsets &offsets)
 }  // namespace
 
 // Gives an application record bound with SQL_C_DEFAULT the description of
-// its implementation record and the C type that goes with it; the buffer
-// and its length stay the application's.
+// its implementation record and ODBC's default C type of `sqlType`; the
+// buffer and its length stay the application's.
 void adoptDescription(const DescRecord &implementation, DescRecord &application,
-                      SQLLEN bufferLength)
+                      SQLSMALLINT sqlType)
 {
     SQLSMALLINT parameterType = application.parameterType;
     implementation.copyDescriptionTo(application);
     application.parameterType = parameterType;
-    application.setConciseType(defaultCType(
-        conciseTypeOf(implementation.type, implementation.datetimeIntervalCode), bufferLength));
+    application.setConciseType(defaultCType(sqlType));
+}
+
+void adoptDescription(const DescRecord &implementation, DescRecord &application)
+{
+    adoptDescription(implementation, application,
+                     conciseTypeOf(implementation.type, implementation.datetimeIntervalCode));
 }
 
 OdbcStatement::OdbcStatement(OdbcConnection *connection, long number)
@@ -601,10 +568,22 @@ void OdbcStatement::bindParameterRecord(int number, DescRecord &application, int
     // application wrote it.
     DescRecord &target = describedParameter(described);
     if (application.conciseType == SQL_C_DEFAULT)
-        adoptDescription(target, application, 0);
+        adoptParameterDescription(number, target, application);
     target.converter = selectConverter(application, target);
     application.elementSize = elementSize(application.conciseType, application.bufferLength());
     parameterBindings.findOrInsert(number) = Binding{number, &target, &application};
+}
+
+// SQL_C_DEFAULT of a parameter stands for the C type of the SQL type that
+// the application gave it, which is what its buffer holds; of the
+// database's type only where the application gave none. The rest of the
+// description is the database's, as for a column.
+void OdbcStatement::adoptParameterDescription(int number, const DescRecord &described,
+                                              DescRecord &application) const
+{
+    const DescRecord *given = implementationParamDescriptor->findRecord(number);
+    const DescRecord &typed = given && given->setByApplication ? *given : described;
+    adoptDescription(described, application, conciseTypeOf(typed.type, typed.datetimeIntervalCode));
 }
 
 DescRecord &OdbcStatement::describedParameter(int parameter)
@@ -716,7 +695,7 @@ SQLRETURN OdbcStatement::sqlBindParameter(SQLUSMALLINT parameter, SQLSMALLINT in
         if (!isOdbcSqlType(parameterType))
             return postInvalidType(diag::InvalidSqlType, parameterType);
         SQLSMALLINT cType =
-            valueType == SQL_C_DEFAULT ? defaultParameterCType(parameterType) : valueType;
+            valueType == SQL_C_DEFAULT ? defaultCType(parameterType) : valueType;
         if (!acceptedForParameter(cType))
             return postError(diag::DriverNotCapable);
 

@@ -188,6 +188,11 @@ private:
     // The client's parameter as the database describes it, described at its
     // first binding after the prepare: what its values are converted for.
     DescRecord &describedParameter(int parameter);
+    // Gives parameter `number`'s application record, bound with
+    // SQL_C_DEFAULT, the C type of the SQL type the application gave the
+    // parameter, or else of `described`'s.
+    void adoptParameterDescription(int number, const DescRecord &described,
+                                   DescRecord &application) const;
     // Procedure calls: the application's number of the client's parameter
     // k, the pairing of a call's parameters, and the reading of its outputs
     // (StatementFetch.cpp).
@@ -387,7 +392,8 @@ private:
 };
 
 // Gives an application record bound with SQL_C_DEFAULT the description of its
-// implementation record and the C type that goes with it (bufferLength: the
-// application's buffer length, 0 for parameters); its buffer stays its own.
+// implementation record and ODBC's default C type of `sqlType`, by default
+// that record's SQL type; its buffer stays its own.
 void adoptDescription(const DescRecord &implementation, DescRecord &application,
-                      SQLLEN bufferLength);
+                      SQLSMALLINT sqlType);
+void adoptDescription(const DescRecord &implementation, DescRecord &application);

@@ -135,7 +135,7 @@ void OdbcStatement::bindColumn(int column, DescRecord &application)
     if (!implementation.ready)
         ird.describeColumn(column, implementation);
     if (application.conciseType == SQL_C_DEFAULT)
-        adoptDescription(implementation, application, application.bufferLength());
+        adoptDescription(implementation, application);
     implementation.converter = selectConverter(implementation, application);
     application.elementSize = elementSize(application.conciseType, application.bufferLength());
     columnBindings.findOrInsert(column) = Binding{column, &implementation, &application};
@@ -494,7 +494,7 @@ SQLRETURN OdbcStatement::receiveOutputs(SQLULEN set)
             if (!implementation.ready)
                 ird.describeColumn(column, implementation);
             if (application.conciseType == SQL_C_DEFAULT)
-                adoptDescription(implementation, application, application.bufferLength());
+                adoptParameterDescription(callOutputs[c], implementation, application);
             RowOffsets offsets =
                 rowOffsets(apd.bindOffsetPtr, apd.bindType,
                            elementSize(application.conciseType, application.bufferLength()), set);
@@ -615,7 +615,7 @@ void OdbcStatement::bindGetDataColumn(int column, DescRecord &record)
     if (!implementation.ready)
         ird.describeColumn(column, implementation);
     if (record.conciseType == SQL_C_DEFAULT)
-        adoptDescription(implementation, record, record.bufferLength());
+        adoptDescription(implementation, record);
     record.converter = selectConverter(implementation, record);
     record.inBindingList = true;
     if (getDataBindings.size() < (std::size_t)column + 1)

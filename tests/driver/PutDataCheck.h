@@ -4,8 +4,8 @@
 // number or a date comes in one piece (HY019), never from a null pointer
 // (HY009). A refused piece ends the execution and nothing of its set is
 // stored; the statement then runs again. Used on the driver's own exports
-// and through unixODBC, which refuses one piece itself and goes on with the
-// execution.
+// and through unixODBC, which refuses some pieces itself and goes on with
+// the execution.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckStatement.h"
 #include "TestText.h"
 
 namespace pieces {
@@ -78,6 +79,9 @@ inline std::vector<Sequence> sequences()
         add("NullThenText", {null, ab}, std::nullopt, 1, "HY020");
         add("TextThenNull", {ab, null}, std::nullopt, 1, "HY020", "HY011", "ab");
         add("NullThenEmptyPiece", {null, empty}, std::nullopt, 1, "HY020");
+        add("EmptyPieceThenNull", {empty, null}, std::nullopt, 1, "HY020", "HY011", "");
+        add("NullPointerWithALength", {ab, {std::nullopt, 5}, ab}, std::nullopt, 1, "HY009",
+            "HY009", "abab");
     }
     // A character cut between two pieces waits through an empty piece.
     out.push_back({"NarrowEmptyPieceInsideACharacter", SQL_C_CHAR, "v",
@@ -103,18 +107,6 @@ inline std::vector<Sequence> sequences()
     return out;
 }
 
-// The SQLSTATE of the statement's first diagnostic, "(none)" without one.
-inline std::string firstState(SQLHSTMT stmt)
-{
-    SQLWCHAR state[6] = {0}, message[512] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, message, 512, &length) ==
-        SQL_NO_DATA)
-        return "(none)";
-    return narrow(state) + " " + narrow(message);
-}
-
 }  // namespace pieces
 
 // Runs every sequence on a statement of the connection, in a table of the
@@ -123,17 +115,11 @@ inline std::string firstState(SQLHSTMT stmt)
 inline void checkPutDataSequences(SQLHDBC dbc, const std::string &table, bool throughDriverManager)
 {
     using namespace pieces;
-    SQLHSTMT stmt = nullptr;
-    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
-    auto exec = [&](const std::string &sql) {
-        SQLFreeStmt(stmt, SQL_CLOSE);
-        SQLFreeStmt(stmt, SQL_RESET_PARAMS);
-        WideArg text(sql);
-        return SQLExecDirectW(stmt, text.get(), SQL_NTS);
-    };
-    exec("drop table if exists " + table);
-    ASSERT_EQ(SQL_SUCCESS,
-              exec("create table " + table + " (id integer, v varchar(100), n integer, ts timestamp)"));
+    CheckStatement stmt(dbc);
+    ASSERT_TRUE(stmt.ok());
+    stmt.exec("drop table if exists " + table);
+    ASSERT_EQ(SQL_SUCCESS, stmt.exec("create table " + table +
+                                     " (id integer, v varchar(100), n integer, ts timestamp)"));
     std::vector<Sequence> all = sequences();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Sequence &s = all[i];
@@ -154,9 +140,9 @@ inline void checkPutDataSequences(SQLHDBC dbc, const std::string &table, bool th
         SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, s.cType, column.type, column.size, 0,
                          (SQLPOINTER)&s, 0, &atExecution);
         auto startExecution = [&] {
-            ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt)) << firstState(stmt);
+            ASSERT_EQ(SQL_NEED_DATA, SQLExecute(stmt)) << stmt.firstState(true);
             SQLPOINTER asked = nullptr;
-            ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked)) << firstState(stmt);
+            ASSERT_EQ(SQL_NEED_DATA, SQLParamData(stmt, &asked)) << stmt.firstState(true);
             EXPECT_EQ((SQLPOINTER)&s, asked);
         };
         bool managerRefuses = throughDriverManager && *s.managerState;
@@ -166,30 +152,33 @@ inline void checkPutDataSequences(SQLHDBC dbc, const std::string &table, bool th
             SQLPOINTER data = s.pieces[k].bytes ? (SQLPOINTER)&bytes[0] : nullptr;
             SQLRETURN answer = SQLPutData(stmt, data, s.pieces[k].length);
             if (k != s.refusedAt) {
-                ASSERT_EQ(SQL_SUCCESS, answer) << "piece " << k << ": " << firstState(stmt);
+                ASSERT_EQ(SQL_SUCCESS, answer) << "piece " << k << ": " << stmt.firstState(true);
                 continue;
             }
             EXPECT_EQ(SQL_ERROR, answer) << "piece " << k;
-            EXPECT_EQ(managerRefuses ? s.managerState : s.state, firstState(stmt).substr(0, 5));
-            break;
+            EXPECT_EQ(managerRefuses ? s.managerState : s.state, stmt.firstState());
+            // unixODBC's refusal leaves the execution going: the
+            // application may put further pieces.
+            if (!managerRefuses)
+                break;
         }
         SQLPOINTER asked = nullptr;
         if (s.refusedAt < 0 || managerRefuses) {
             // unixODBC keeps the execution it refused a piece of: the
             // pieces the driver took are sent.
-            EXPECT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << firstState(stmt);
+            EXPECT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stmt.firstState(true);
         } else {
             // The execution has ended: nothing of the set is sent, and the
             // statement runs again, here with NULL.
             EXPECT_EQ(SQL_ERROR, SQLParamData(stmt, &asked));
-            EXPECT_EQ("HY010", firstState(stmt).substr(0, 5));
+            EXPECT_EQ("HY010", stmt.firstState());
             ASSERT_NO_FATAL_FAILURE(startExecution());
-            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, nullptr, SQL_NULL_DATA)) << firstState(stmt);
-            EXPECT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << firstState(stmt);
+            ASSERT_EQ(SQL_SUCCESS, SQLPutData(stmt, nullptr, SQL_NULL_DATA)) << stmt.firstState(true);
+            EXPECT_EQ(SQL_SUCCESS, SQLParamData(stmt, &asked)) << stmt.firstState(true);
         }
 
         // One row for the sequence, the run after a refusal's.
-        ASSERT_EQ(SQL_SUCCESS, exec("select count(*), cast(max(" + std::string(s.column) +
+        ASSERT_EQ(SQL_SUCCESS, stmt.exec("select count(*), cast(max(" + std::string(s.column) +
                                     ") as varchar(100)) from " + table +
                                     " where id = " + std::to_string(i)));
         ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
@@ -204,6 +193,5 @@ inline void checkPutDataSequences(SQLHDBC dbc, const std::string &table, bool th
             stored = std::string(value, (std::size_t)length);
         EXPECT_EQ(managerRefuses ? s.managerStored : s.stored, stored);
     }
-    exec("drop table " + table);
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    stmt.exec("drop table " + table);
 }

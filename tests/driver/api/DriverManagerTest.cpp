@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DefaultCTypeCheck.h"
 #include "OdbcIni.h"
 #include "PutDataCheck.h"
 #include "RowCountCheck.h"
@@ -331,8 +332,9 @@ TEST_F(DriverManagerTest, ValuesInPieces)
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 
-// The sequences of pieces the driver's own tests send: unixODBC passes all
-// but one to the driver, and refuses text followed by SQL_NULL_DATA itself.
+// The sequences of pieces the driver's own tests send: unixODBC refuses
+// SQL_NULL_DATA after a piece and a null pointer with a length itself, and
+// goes on with the execution.
 TEST_F(DriverManagerTest, SequencesOfPiecesAreAnsweredAsOdbcSays)
 {
     Utf8Locale utf8;
@@ -340,6 +342,17 @@ TEST_F(DriverManagerTest, SequencesOfPiecesAreAnsweredAsOdbcSays)
         GTEST_SKIP() << "no C.UTF-8 locale";
     ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
     checkPutDataSequences(dbc, "dm_piece_values", true);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// SQL_C_DEFAULT through unixODBC, which hands it to the driver unchanged.
+TEST_F(DriverManagerTest, DefaultCTypeIsOdbcsDefaultOfTheSqlType)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    checkDefaultCTypes(dbc, "dm_default_ctypes", true);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ConnectedStatement.h"
+#include "DefaultCTypeCheck.h"
 #include "RowCountCheck.h"
 
 namespace {
@@ -1454,9 +1455,15 @@ TEST_F(StatementTest, GetDataPositionsBelongToOneColumnAndType)
           {2, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
         {"SameColumnAndTypeGoOn",
          {{1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9\u20ac"), 20},
-          {1, SQL_C_DEFAULT, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14},
+          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14},
           {1, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"efgh"), 8},
           {1, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
+        // SQL_C_DEFAULT of a VARCHAR column is SQL_C_CHAR, the same type.
+        {"DefaultTypeGoesOnFromItsOwn",
+         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
+          {1, SQL_C_DEFAULT, 4, SQL_SUCCESS_WITH_INFO, "\xe2\x82\xac", 10},
+          {1, SQL_C_CHAR, 20, SQL_SUCCESS, "bcdefgh", 7},
+          {1, SQL_C_DEFAULT, 20, SQL_NO_DATA, "", 0}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1475,6 +1482,15 @@ TEST_F(StatementTest, GetDataPositionsBelongToOneColumnAndType)
         }
         SQLFreeStmt(stmt, SQL_CLOSE);
     }
+}
+
+// SQL_C_DEFAULT of every SQL type, as a parameter, an output and a column.
+TEST_F(StatementTest, DefaultCTypeIsOdbcsDefaultOfTheSqlType)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    checkDefaultCTypes(dbc, "default_ctypes", false);
 }
 
 TEST_F(StatementTest, BindingsMadeBeforeExecDirectAreUsed)

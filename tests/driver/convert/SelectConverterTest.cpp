@@ -137,28 +137,47 @@ TEST(SelectConverter, UnsupportedAnswers07006AtTransfer)
     EXPECT_EQ("eeeeeeee", out.bytes);
 }
 
+// ODBC's table of default C types, whatever the buffer's length.
 TEST(CTypes, DefaultTypes)
 {
     struct Case {
         SQLSMALLINT sqlType, byDefault;
     } cases[] = {
-        {SQL_INTEGER, SQL_C_SLONG},
+        {SQL_CHAR, SQL_C_CHAR},
+        {SQL_VARCHAR, SQL_C_CHAR},
+        {SQL_LONGVARCHAR, SQL_C_CHAR},
+        {SQL_DECIMAL, SQL_C_CHAR},
+        {SQL_NUMERIC, SQL_C_CHAR},
+        {SQL_WCHAR, SQL_C_WCHAR},
+        {SQL_WVARCHAR, SQL_C_WCHAR},
+        {SQL_WLONGVARCHAR, SQL_C_WCHAR},
+        {SQL_BIT, SQL_C_BIT},
+        {SQL_TINYINT, SQL_C_STINYINT},
         {SQL_SMALLINT, SQL_C_SSHORT},
+        {SQL_INTEGER, SQL_C_SLONG},
+        {SQL_BIGINT, SQL_C_SBIGINT},
+        {SQL_REAL, SQL_C_FLOAT},
+        {SQL_FLOAT, SQL_C_DOUBLE},
         {SQL_DOUBLE, SQL_C_DOUBLE},
-        {SQL_DATE, SQL_C_DEFAULT},
-        {SQL_TIMESTAMP, SQL_C_DEFAULT},
-        {SQL_VARCHAR, SQL_C_WCHAR},
+        {SQL_BINARY, SQL_C_BINARY},
+        {SQL_VARBINARY, SQL_C_BINARY},
+        {SQL_LONGVARBINARY, SQL_C_BINARY},
+        {SQL_GUID, SQL_C_GUID},
+        {SQL_DATE, SQL_C_DATE},
+        {SQL_TIME, SQL_C_TIME},
+        {SQL_TIMESTAMP, SQL_C_TIMESTAMP},
         {SQL_TYPE_DATE, SQL_C_TYPE_DATE},
+        {SQL_TYPE_TIME, SQL_C_TYPE_TIME},
         {SQL_TYPE_TIMESTAMP, SQL_C_TYPE_TIMESTAMP},
+        {SQL_INTERVAL_YEAR, SQL_C_INTERVAL_YEAR},
         {SQL_INTERVAL_DAY, SQL_C_INTERVAL_DAY},
         {SQL_INTERVAL_SECOND, SQL_C_INTERVAL_SECOND},
-        {SQL_NUMERIC, SQL_C_DEFAULT},
+        {SQL_INTERVAL_MINUTE_TO_SECOND, SQL_C_INTERVAL_MINUTE_TO_SECOND},
+        {9999, SQL_C_DEFAULT},
+        {SQL_INTERVAL_MINUTE_TO_SECOND + 1, SQL_C_DEFAULT},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.byDefault, defaultCType(c.sqlType, 0)) << c.sqlType;
-    EXPECT_EQ(SQL_C_WCHAR, defaultCType(SQL_TYPE_DATE, 11));
-    EXPECT_EQ(SQL_C_WCHAR, defaultCType(SQL_TYPE_TIMESTAMP, 25));
-    EXPECT_EQ(SQL_C_TYPE_TIMESTAMP, defaultCType(SQL_TYPE_TIMESTAMP, 24));
+        EXPECT_EQ(c.byDefault, defaultCType(c.sqlType)) << c.sqlType;
 }
 
 TEST(CTypes, ElementSizesAndAcceptance)
