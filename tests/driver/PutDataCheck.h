@@ -64,6 +64,7 @@ inline std::vector<Sequence> sequences()
     for (SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR}) {
         bool isWide = cType == SQL_C_WCHAR;
         Piece ab = isWide ? wide(u"ab") : text("ab");
+        Piece cd = isWide ? wide(u"cd") : text("cd");
         const char *kind = isWide ? "Wide" : "Narrow";
         auto add = [&](const char *name, std::vector<Piece> pieces,
                        std::optional<std::string> stored, int refusedAt = -1,
@@ -80,8 +81,8 @@ inline std::vector<Sequence> sequences()
         add("TextThenNull", {ab, null}, std::nullopt, 1, "HY020", "HY011", "ab");
         add("NullThenEmptyPiece", {null, empty}, std::nullopt, 1, "HY020");
         add("EmptyPieceThenNull", {empty, null}, std::nullopt, 1, "HY020", "HY011", "");
-        add("NullPointerWithALength", {ab, {std::nullopt, 5}, ab}, std::nullopt, 1, "HY009",
-            "HY009", "abab");
+        add("NullPointerWithALength", {ab, {std::nullopt, 5}, cd}, std::nullopt, 1, "HY009",
+            "HY009", "abcd");
     }
     // A character cut between two pieces waits through an empty piece.
     out.push_back({"NarrowEmptyPieceInsideACharacter", SQL_C_CHAR, "v",
