@@ -220,8 +220,11 @@ namespace {
 
 // Hands out a value of `total` units (UTF-16 characters for SQL_C_WCHAR,
 // bytes for SQL_C_CHAR) from where SQLGetData got to: the length word says
-// what remained before the piece, and a call after the last piece answers
-// SQL_NO_DATA with a length of 0, also after an empty value, so that a loop
+// what remained before the piece. Success means the rest of the value and
+// its terminator are in the buffer; a call that leaves any of it out, the
+// terminator of an empty value too, answers 01004, and what it left out is
+// still to be read. Once the last piece is out, this call and every one
+// after it on the row answer SQL_NO_DATA with a length of 0, so that a loop
 // that reads until SQL_NO_DATA ends. `copy(buffer, from, count)` writes
 // `count` units of the value from unit `from`.
 template <class Copy>
@@ -229,31 +232,25 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
                         SQLLEN total, SQLLEN unit, Copy copy)
 {
     SQLLEN position = currentPosition(context, source, total);
-    SQLLEN remaining = total - position;
-    SQLLEN bufferLength = target.bufferLength();
-    // An output parameter's buffer is its value's whole room: one without
-    // room for the terminator cuts even an empty value short. A bound
-    // column or SQLGetData with no buffer only asks for the length.
-    bool cutShort = context.fillingOutputs && bufferLength < unit;
-    if (bufferLength <= 0) {
-        setLength(context, target, remaining * unit);
-        return cutShort ? truncatedColumn(context, source) : SQL_SUCCESS;
-    }
-    if (source.transferComplete) {
-        // Handed out completely by earlier calls: this call hands out
-        // nothing. Applications that read pieces until SQL_NO_DATA (PHP's
-        // PDO) take the length word as the size of a last piece.
-        source.restartTransfer();
+    if (source.transferComplete && !context.inTransfer) {
+        // Applications that read pieces until SQL_NO_DATA (PHP's PDO) take
+        // the length word as the size of a last piece.
         setLength(context, target, 0);
         return SQL_NO_DATA;
     }
+    SQLLEN remaining = total - position;
+    setLength(context, target, remaining * unit);
     // The application's buffer may lie at any byte (row-wise binding with
     // an odd offset): it is written byte-wise.
     auto *buffer = static_cast<char *>(context.targetData(target));
-    if (!buffer) {
-        setLength(context, target, remaining * unit);
-        return SQL_SUCCESS;
+    if (target.bufferLength() < unit) {
+        // No room even for the terminator. Without a buffer, a bound column
+        // or SQLGetData only asks for the length; an output parameter's
+        // buffer is its value's whole room.
+        return buffer || context.fillingOutputs ? truncatedColumn(context, source) : SQL_SUCCESS;
     }
+    if (!buffer)
+        return SQL_SUCCESS;
     // A cut value fills the buffer: applications that read it in pieces
     // (pyodbc, DBD::ODBC's odbc_lob_read) take the buffer as full and go on
     // from there, so a pair of surrogates, or the bytes of a narrow
@@ -261,17 +258,14 @@ SQLRETURN deliverPieces(ConversionContext &context, DescRecord &source, DescReco
     // terminator are written: a buffer sized for an unbounded column may be
     // a gigabyte (DBD::ODBC sizes it by the display size), too much to clear
     // for every value.
-    SQLLEN n = std::min(remaining, std::max<SQLLEN>(bufferLength / unit - 1, 0));
-    if (bufferLength >= unit) {
-        copy(buffer, position, n);
-        std::memset(buffer + n * unit, 0, static_cast<size_t>(unit));
-    }
+    SQLLEN n = std::min(remaining, target.bufferLength() / unit - 1);
+    copy(buffer, position, n);
+    std::memset(buffer + n * unit, 0, static_cast<size_t>(unit));
     if (!context.inTransfer) {
         source.transferPosition = position + n;
         source.transferComplete = n == remaining;
     }
-    setLength(context, target, remaining * unit);
-    return n < remaining || cutShort ? truncatedColumn(context, source) : SQL_SUCCESS;
+    return n < remaining ? truncatedColumn(context, source) : SQL_SUCCESS;
 }
 
 // A result text into an SQL_C_WCHAR buffer, piece by piece for SQLGetData.
@@ -400,6 +394,12 @@ SQLRETURN convDateTimeToString(ConversionContext &context, DescRecord &source, D
 SQLRETURN convDateTimeToStringA(ConversionContext &context, DescRecord &source, DescRecord &target)
 {
     return resultToCharacters<deliverNarrow, true>(context, source, target);
+}
+
+bool handsOutPieces(Converter converter)
+{
+    return converter == convStringToString || converter == convStringToStringA ||
+           converter == convDateTimeToString || converter == convDateTimeToStringA;
 }
 
 // --- parameter values ------------------------------------------------------------

@@ -24,16 +24,24 @@ void ConversionContext::setSourceOffsets(const SQLLEN *data, const SQLLEN *indic
 
 SQLRETURN ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
 {
+    SQLLEN position = 0;
+    bool whole = false;
+    return writeBookmark(record, value, position, whole);
+}
+
+SQLRETURN ConversionContext::writeBookmark(DescRecord &record, SQLULEN value, SQLLEN &position,
+                                           bool &whole)
+{
     unsigned char bytes[sizeof(SQLULEN)];
     SQLLEN length = sizeof(SQLULEN);
-    SQLLEN room = length;
+    bool binary = false;
     switch (record.conciseType) {
     case SQL_C_ULONG: {
         // An ODBC 2 bookmark: a 32-bit number.
         if (value > 0xFFFFFFFFu)
             return fail(diag::NumericOutOfRange);
         SQLUINTEGER narrow = static_cast<SQLUINTEGER>(value);
-        length = room = sizeof narrow;
+        length = sizeof narrow;
         std::memcpy(bytes, &narrow, sizeof narrow);
         break;
     }
@@ -42,16 +50,28 @@ SQLRETURN ConversionContext::writeBookmark(DescRecord &record, SQLULEN value)
         break;
     case SQL_C_BINARY:
         std::memcpy(bytes, &value, sizeof value);
-        room = std::min<SQLLEN>(std::max<SQLLEN>(record.bufferLength(), 0), length);
+        binary = true;
         break;
     default:
         return fail(diag::RestrictedDataType);
     }
-    if (void *data = targetData(record))
-        std::memcpy(data, bytes, (std::size_t)room);
+    // A number is written whole; binary data from where the pieces got to,
+    // as much as the buffer holds.
+    SQLLEN from = binary ? std::clamp<SQLLEN>(position, 0, length) : 0;
+    SQLLEN left = length - from;
+    SQLLEN room = binary ? std::min(std::max<SQLLEN>(record.bufferLength(), 0), left) : left;
+    void *data = targetData(record);
+    if (data)
+        std::memcpy(data, bytes + from, (std::size_t)room);
     if (SQLLEN *indicator = targetIndicator(record))
-        std::memcpy(indicator, &length, sizeof length);
-    if (room < length && targetData(record)) {
+        std::memcpy(indicator, &left, sizeof left);
+    if (!data) {
+        whole = !binary;
+        return SQL_SUCCESS;
+    }
+    position = from + room;
+    whole = room == left;
+    if (!whole) {
         warn(diag::DataTruncated);
         return SQL_SUCCESS_WITH_INFO;
     }

@@ -30,6 +30,10 @@ public:
     // and SQL_C_BINARY 8 bytes (01004 when the binary buffer is shorter);
     // any other type 07006.
     SQLRETURN writeBookmark(DescRecord &record, SQLULEN value);
+    // The same for SQLGetData: a binary bookmark is written from byte
+    // `position` on, which moves past what was written; `whole` tells
+    // whether the bookmark is now out to its last byte.
+    SQLRETURN writeBookmark(DescRecord &record, SQLULEN value, SQLLEN &position, bool &whole);
 
     // Addresses of the current value: the record's pointer plus the offset,
     // or null when the pointer is null.

@@ -97,6 +97,10 @@ SQLRETURN convStringToStringA(ConversionContext &, DescRecord &, DescRecord &); 
 // Date and timestamp columns in ODBC's text form (2024-02-29 13:45:30.125).
 SQLRETURN convDateTimeToString(ConversionContext &, DescRecord &, DescRecord &);   // to SQL_C_WCHAR
 SQLRETURN convDateTimeToStringA(ConversionContext &, DescRecord &, DescRecord &);  // to SQL_C_CHAR
+// Whether a column routine hands a value out in pieces, keeping its own
+// place in the value (the four above). Every other routine writes a value
+// whole, so SQLGetData hands it out once.
+bool handsOutPieces(Converter converter);
 // Characters of an SQL_C_WCHAR parameter's value (bytes of an SQL_C_CHAR
 // one, at least its characters): its length word, else up to its
 // terminator; 0 for SQL NULL and for the other C types, whose text is short.

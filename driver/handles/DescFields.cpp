@@ -359,15 +359,16 @@ SQLRETURN OdbcDesc::sqlSetDescRec(SQLSMALLINT recNumber, SQLSMALLINT type, SQLSM
         DescRecord *record = getRecord(recNumber, true);
         changed();
         record->octetLength = length;
-        record->precision = precision;
-        record->scale = scale;
         record->dataPtr = data;
         record->octetLengthPtr = stringLength;
         record->indicatorPtr = indicator;
         // The record is described and bound as a whole: its concise type
-        // follows TYPE and its subcode.
+        // follows TYPE and its subcode, and the precision and scale given
+        // stand over what the type brings along (an interval's 6 digits).
         record->datetimeIntervalCode = subType;
         record->setVerboseType(type);
+        record->precision = precision;
+        record->scale = scale;
         if (!isImplementation()) {
             record->length = static_cast<SQLULEN>(length);
             record->ready = data != nullptr;

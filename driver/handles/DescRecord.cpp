@@ -164,6 +164,12 @@ void DescRecord::copyDescriptionTo(DescRecord &target) const
     target.octetLength = octets;
 }
 
+void DescRecord::dropDescription()
+{
+    DescRecord().copyDescriptionTo(*this);
+    describedByColumn = false;
+}
+
 void DescRecord::reset()
 {
     autoUniqueValue = 0;

@@ -34,6 +34,9 @@ struct DescRecord {
     // SQLSetDescField, SQLSetDescRec, SQLCopyDesc): it stays as written, and
     // preparing describes only the records without it.
     bool setByApplication = false;
+    // An application record whose description SQL_C_DEFAULT took from its
+    // column (see dropDescription).
+    bool describedByColumn = false;
     // C type of the last SQLGetData through this record.
     SQLSMALLINT lastGetDataType = 0;
     // Application parameter record whose value comes through SQLPutData.
@@ -129,6 +132,11 @@ struct DescRecord {
     // Gives target this record's description, target's own INDICATOR_PTR and
     // DATA_PTR kept.
     void copyDescriptionTo(DescRecord &target) const;
+    // Back to the description of a record nobody described, its pointers
+    // and buffer length kept: a record bound in a named C type after
+    // SQL_C_DEFAULT converts as if the column's SCALE and the rest had never
+    // been taken.
+    void dropDescription();
     // The description of the bookmark column.
     void reset();
     // SQLGetData hands the value out again from its first character.

@@ -65,6 +65,7 @@ void adoptDescription(const DescRecord &implementation, DescRecord &application,
     implementation.copyDescriptionTo(application);
     application.parameterType = parameterType;
     application.setConciseType(defaultCType(sqlType));
+    application.describedByColumn = true;
 }
 
 void adoptDescription(const DescRecord &implementation, DescRecord &application)

@@ -234,6 +234,9 @@ private:
     void bindColumn(int column, DescRecord &application);
     void bindApplicationColumns();
     void bindGetDataColumn(int column, DescRecord &record);
+    bool beginsGetDataValue(int column, SQLSMALLINT cType);
+    SQLRETURN getBookmarkData(SQLSMALLINT targetType, SQLPOINTER targetValue,
+                              SQLLEN bufferLength, SQLLEN *indicator);
     // Puts the Java cursor on the row the application is on.
     void moveJavaCursorTo(SQLLEN row);
 
@@ -371,10 +374,15 @@ private:
     SQLLEN columnTextRow = 0;
     int columnTextColumn = 0;
     SQLLEN columnTextLength = 0;
-    // The column and C type SQLGetData read last: pieces go on only while
-    // both stay the same.
+    // The column, C type and row (rowGeneration) SQLGetData read last:
+    // pieces go on only while all three stay the same.
     int piecesColumn = 0;
     SQLSMALLINT piecesType = 0;
+    SQLULEN piecesRow = 0;
+    // Of a value there that is not text: whether it is out whole, and the
+    // bytes of a variable bookmark handed out so far.
+    bool getDataValueDone = false;
+    SQLLEN bookmarkBytesOut = 0;
 
     // Attributes.
     SQLULEN queryTimeout = 0;

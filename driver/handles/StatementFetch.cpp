@@ -108,6 +108,8 @@ SQLRETURN OdbcStatement::sqlBindCol(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidStringLength);
         DescRecord &record = *ard.getRecord(column);
         record.parameterType = SQL_PARAM_OUTPUT;
+        if (record.describedByColumn)
+            record.dropDescription();
         record.setConciseType(targetType);
         record.indicatorPtr = record.octetLengthPtr = indicator;
         record.dataPtr = targetValue;
@@ -539,28 +541,8 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             return postError(diag::InvalidDescriptorIndex);
         if (bufferLength < 0)
             return postError(diag::InvalidStringLength);
-        if (column == 0) {
-            // The bookmark of the row the cursor is on, whole at every call.
-            piecesColumn = 0;
-            DescRecord bookmark;
-            bookmark.conciseType = targetType;
-            if (targetType == SQL_ARD_TYPE) {
-                DescRecord *bound = applicationRowDescriptor->findRecord(0);
-                bookmark.conciseType = bound ? bound->conciseType : SQL_C_DEFAULT;
-            }
-            if (bookmark.conciseType == SQL_C_DEFAULT)
-                bookmark.conciseType = useBookmarks == SQL_UB_VARIABLE ? SQL_C_VARBOOKMARK : SQL_C_ULONG;
-            if (!isBookmarkType(bookmark.conciseType))
-                return postError(diag::RestrictedDataType);
-            bookmark.dataPtr = targetValue;
-            bookmark.octetLength = bufferLength;
-            bookmark.indicatorPtr = indicator;
-            conversionContext.setTargetOffsets(nullptr, nullptr);
-            conversionContext.rowNumber = 1;
-            conversionContext.columnNumber = 0;
-            SQLRETURN code = conversionContext.writeBookmark(bookmark, (SQLULEN)currentRow);
-            return code == SQL_ERROR ? traceReturn(code) : returnSuccess();
-        }
+        if (column == 0)
+            return getBookmarkData(targetType, targetValue, bufferLength, indicator);
         if (!getDataDescriptor) {
             getDataBindings.clear();
             getDataDescriptor = connection->allocDescriptor(OdbcDesc::getDataKind);
@@ -572,6 +554,10 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             if (targetType == SQL_ARD_TYPE) {
                 record.copyFrom(applicationRowDescriptor->findRecord(column));
             } else {
+                // Nothing of an earlier type's description stays: a SCALE
+                // that SQL_C_DEFAULT took from the column would divide a
+                // number read as an integer.
+                record.dropDescription();
                 record.setConciseType(targetType);
                 record.octetLength = bufferLength;
             }
@@ -589,23 +575,72 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
         context.setTargetOffsets(nullptr, nullptr);
         context.rowNumber = 1;
         context.columnNumber = column;
-        // Another column, or this one in another C type, starts its value
-        // again: ODBC makes earlier offsets invalid on a change of column,
-        // and a position in bytes of the narrow form is none in characters.
-        if (column != piecesColumn || record.conciseType != piecesType) {
-            piecesColumn = column;
-            piecesType = record.conciseType;
+        // A position in bytes of the narrow form is none in characters.
+        if (beginsGetDataValue(column, record.conciseType)) {
             implementation.restartTransfer();
             context.forgetPieces();
         }
+        // Text keeps its own place in the value; any other value is written
+        // whole, and once it is out the value is done, as text is after its
+        // last piece. A NULL is no value handed out: it answers again.
+        bool whole = !handsOutPieces(record.converter);
+        if (whole && getDataValueDone)
+            return traceReturn(SQL_NO_DATA);
         // A row read with its group hands each call, also for the next
         // piece, the same text without entering Java.
         readValue(column, currentRow, implementation);
         SQLRETURN code = record.converter(context, implementation, record);
         if (code != SQL_SUCCESS && code != SQL_SUCCESS_WITH_INFO)
             return traceReturn(code);
+        getDataValueDone = whole && valueLength != SQL_NULL_DATA;
         return returnSuccess();
     });
+}
+
+// Another column, another C type or another row than SQLGetData's call
+// before: ODBC makes earlier offsets invalid on a change of column, so the
+// value starts again (SQL_GD_ANY_ORDER: a column read before may be read
+// again). True when it does.
+bool OdbcStatement::beginsGetDataValue(int column, SQLSMALLINT cType)
+{
+    if (column == piecesColumn && cType == piecesType && piecesRow == rowGeneration)
+        return false;
+    piecesColumn = column;
+    piecesType = cType;
+    piecesRow = rowGeneration;
+    getDataValueDone = false;
+    bookmarkBytesOut = 0;
+    return true;
+}
+
+// SQLGetData of column 0: the bookmark of the row the cursor is on. A
+// number comes once; a variable bookmark is binary data, handed out in
+// pieces to a buffer too short for it.
+SQLRETURN OdbcStatement::getBookmarkData(SQLSMALLINT targetType, SQLPOINTER targetValue,
+                                         SQLLEN bufferLength, SQLLEN *indicator)
+{
+    DescRecord bookmark;
+    bookmark.conciseType = targetType;
+    if (targetType == SQL_ARD_TYPE) {
+        DescRecord *bound = applicationRowDescriptor->findRecord(0);
+        bookmark.conciseType = bound ? bound->conciseType : SQL_C_DEFAULT;
+    }
+    if (bookmark.conciseType == SQL_C_DEFAULT)
+        bookmark.conciseType = useBookmarks == SQL_UB_VARIABLE ? SQL_C_VARBOOKMARK : SQL_C_ULONG;
+    if (!isBookmarkType(bookmark.conciseType))
+        return postError(diag::RestrictedDataType);
+    beginsGetDataValue(0, bookmark.conciseType);
+    if (getDataValueDone)
+        return traceReturn(SQL_NO_DATA);
+    bookmark.dataPtr = targetValue;
+    bookmark.octetLength = bufferLength;
+    bookmark.indicatorPtr = indicator;
+    conversionContext.setTargetOffsets(nullptr, nullptr);
+    conversionContext.rowNumber = 1;
+    conversionContext.columnNumber = 0;
+    SQLRETURN code = conversionContext.writeBookmark(bookmark, (SQLULEN)currentRow,
+                                                     bookmarkBytesOut, getDataValueDone);
+    return code == SQL_ERROR ? traceReturn(code) : returnSuccess();
 }
 
 void OdbcStatement::bindGetDataColumn(int column, DescRecord &record)

@@ -1,7 +1,8 @@
 # Perl DBI with DBD::ODBC on the driver through unixODBC, as a Perl program
 # uses it: placeholders, a prepared insert run with NULLs between values,
 # execute_array, the catalog methods, type_info_all,
-# long text read in pieces and a large result in batches.
+# long text read in pieces, values read whole in their own C type, and a
+# large result in batches.
 # Run with the driver's private data source QvDemo (scripts/with-demo-dsn).
 use strict;
 use warnings;
@@ -210,6 +211,28 @@ part 'column_info and tables' => sub {
               [SQL_INTEGER, SQL_DOUBLE, SQL_DOUBLE, SQL_DOUBLE, SQL_VARCHAR, SQL_TYPE_DATE,
                SQL_TYPE_TIMESTAMP, SQL_VARCHAR], 'types');
     is($columns->[4]{COLUMN_SIZE}, 200, 'size');
+};
+
+part 'a number and a date read whole end' => sub {
+    # odbc_lob_read reads until SQL_NO_DATA: a value that is no text comes
+    # in one piece, in its own C type (99 is SQL_C_DEFAULT), then it ends.
+    my $select = $dbh->prepare('select amount, noted from dbi_values where id = 1',
+                               {odbc_defer_binding => 1});
+    $select->execute;
+    $select->bind_col($_, undef, {TreatAsLOB => 1}) for 1, 2;
+    $select->fetch;
+    my %pieces;
+    for my $column (1, 2) {
+        my ($piece, $calls) = ('', 0);
+        while ($calls < 5 && $select->odbc_lob_read($column, \$piece, 8, {TYPE => 99})) {
+            $calls++;
+            $pieces{$column} = $piece;
+        }
+        is($calls, 1, "column $column in one piece, then the end");
+    }
+    is(unpack('d', $pieces{1}), 1234.56, 'the decimal as a double');
+    is(join('-', unpack('s S S', $pieces{2})), '2024-2-29', 'the date as its structure');
+    $select->finish;
 };
 
 part 'missing table' => sub {

@@ -356,5 +356,37 @@ inline void checkDefaultCTypes(SQLHDBC dbc, const std::string &table, bool throu
             }
         }
     }
+
+    // A named C type after SQL_C_DEFAULT converts as if no SQL_C_DEFAULT had
+    // come before: the column's SCALE, which SQL_C_DEFAULT took on, goes
+    // when the type changes (-91.699 read as an integer is -91, not 0).
+    for (bool bind : {true, false}) {
+        SCOPED_TRACE(bind ? "decimal bound as SQL_C_DEFAULT, then SQL_C_SLONG"
+                          : "decimal read as SQL_C_DEFAULT, then SQL_C_SBIGINT");
+        ASSERT_EQ(SQL_SUCCESS,
+                  stmt.exec("select cast(-91.699 as decimal(10, 3)) from (values (1), (2))"));
+        SQLDOUBLE asDefault = 0;
+        SQLINTEGER asLong = 0;
+        SQLBIGINT asBigInt = 0;
+        SQLLEN indicator = 0;
+        SQLRETURN answer;
+        if (bind) {
+            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_DEFAULT, &asDefault, sizeof asDefault,
+                                              &indicator));
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &asLong, 0, &indicator));
+            answer = SQLFetch(stmt);
+        } else {
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 1, SQL_C_DEFAULT, &asDefault, sizeof asDefault,
+                                              &indicator));
+            ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+            answer = SQLGetData(stmt, 1, SQL_C_SBIGINT, &asBigInt, 0, &indicator);
+        }
+        EXPECT_EQ(-91.699, asDefault);
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, answer);
+        EXPECT_EQ("01S07", stmt.firstState());
+        EXPECT_EQ(-91, bind ? asLong : asBigInt);
+    }
     stmt.exec("drop table " + table);
 }

@@ -16,8 +16,9 @@
 
 #include "TestText.h"
 
-// Runs an insert, an update and two parameter arrays whose second set is
-// refused (one with a status array, one without), each on a new statement
+// Runs an insert, an update, an update and a delete that change no row, and
+// two parameter arrays whose second set is refused (one with a status
+// array, one without), each on a new statement
 // of the connection, in a table of the given name that the check makes and
 // drops. `countAfterFailure` is SQLRowCount's answer after the run that
 // fails: unixODBC itself refuses it after a failed SQLExecute (HY010), and
@@ -34,6 +35,10 @@ inline void checkRowCountsAgree(SQLHDBC dbc, const std::string &table,
     } cases[] = {
         {"insert", "insert into " + table + " values (1, 'one')", 0, false, SQL_SUCCESS},
         {"update", "update " + table + " set name = 'uno' where id = 1", 0, false, SQL_SUCCESS},
+        // Not SQL_NO_DATA: with no count, no run can say it changed nothing.
+        {"update of no row", "update " + table + " set name = 'none' where id = 99", 0, false,
+         SQL_SUCCESS},
+        {"delete of no row", "delete from " + table + " where id = 99", 0, false, SQL_SUCCESS},
         {"parameter array with a refused set and a status array",
          "insert into " + table + " values (?, 'set')", 10, true, SQL_SUCCESS_WITH_INFO},
         {"parameter array with a refused set and no status array",

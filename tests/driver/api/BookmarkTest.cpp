@@ -184,7 +184,7 @@ TEST_F(BookmarkTest, BookmarksGoOnPastSixteenBits)
 }
 
 // SQLGetData(0) reads the bookmark of the row the cursor is on, also after
-// SQLSetPos; a binary buffer too short is cut with 01004.
+// SQLSetPos, once; a binary buffer too short is cut with 01004.
 TEST_F(BookmarkTest, GetDataReadsTheCurrentRowsBookmark)
 {
     openInRowsetsOfThree(7);
@@ -196,7 +196,10 @@ TEST_F(BookmarkTest, GetDataReadsTheCurrentRowsBookmark)
     EXPECT_EQ(4u, bookmarkOfCurrentRow());
     ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, 3, SQL_POSITION, SQL_LOCK_NO_CHANGE));
     EXPECT_EQ(6u, bookmarkOfCurrentRow());
-    EXPECT_EQ(6u, bookmarkOfCurrentRow()) << "whole again at every call";
+    SQLULEN again = 0;
+    SQLLEN againLength = 0;
+    EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 0, SQL_C_VARBOOKMARK, &again, sizeof again, &againLength))
+        << "read whole, it is done";
 
     SQLULEN fixed = 0;
     SQLLEN length = 0;

@@ -18,6 +18,7 @@
 #include "handles/OdbcDesc.h"
 #include "handles/OdbcStatement.h"
 #include "ConnectedStatement.h"
+#include "GetDataCheck.h"
 
 namespace {
 
@@ -561,6 +562,11 @@ TEST_F(DescriptorTest, TypeFieldsStayTogether)
             EXPECT_EQ(c.concise, concise);
         }
     }
+}
+
+TEST_F(DescriptorTest, SetDescRecPrecisionStandsOverTheType)
+{
+    checkIntervalThroughSetDescRec(dbc);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DefaultCTypeCheck.h"
+#include "GetDataCheck.h"
 #include "OdbcIni.h"
 #include "PutDataCheck.h"
 #include "RowCountCheck.h"
@@ -353,6 +354,20 @@ TEST_F(DriverManagerTest, DefaultCTypeIsOdbcsDefaultOfTheSqlType)
         GTEST_SKIP() << "no C.UTF-8 locale";
     ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
     checkDefaultCTypes(dbc, "dm_default_ctypes", true);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+}
+
+// Where SQLGetData is in a row's values, and where each value ends, through
+// unixODBC, which hands SQLGetData to the driver unchanged.
+TEST_F(DriverManagerTest, GetDataPositionsAndEnds)
+{
+    Utf8Locale utf8;
+    if (!utf8.ok)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+    checkGetDataPositions(dbc);
+    checkBoundWithoutRoom(dbc);
+    checkIntervalThroughSetDescRec(dbc);
     EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
 }
 

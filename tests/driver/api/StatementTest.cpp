@@ -26,6 +26,7 @@
 
 #include "ConnectedStatement.h"
 #include "DefaultCTypeCheck.h"
+#include "GetDataCheck.h"
 #include "RowCountCheck.h"
 
 namespace {
@@ -36,12 +37,6 @@ std::string text16(const SQLWCHAR *text, SQLLEN bytes)
     for (SQLLEN i = 0; i < bytes / 2 && text[i]; ++i)
         out += text[i] < 128 ? (char)text[i] : '?';
     return out;
-}
-
-// The bytes of a wide text, as an SQL_C_WCHAR buffer holds them.
-std::string bytesOf(const std::u16string &text)
-{
-    return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
 }
 
 // Runs one call of a statement on a thread of its own and ends the test
@@ -200,10 +195,8 @@ TEST_F(StatementTest, GetDataInPiecesThenNoData)
     EXPECT_EQ("Demo Company Europe", whole);
     EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 1, SQL_C_WCHAR, piece, sizeof piece, &length));
     SQLINTEGER comp = 0;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_SLONG, &comp, 0, &length));
-        EXPECT_EQ(100, comp);
-    }
+    EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_SLONG, &comp, 0, &length));
+    EXPECT_EQ(100, comp);
     EXPECT_EQ(SQL_NO_DATA, SQLFetch(stmt));
     EXPECT_EQ(SQL_ERROR, SQLGetData(stmt, 2, SQL_C_SLONG, &comp, 0, &length));
     EXPECT_EQ("24000", stateOf(stmt));
@@ -691,19 +684,20 @@ TEST_F(StatementTest, UnboundColumnOfEachResult)
         SCOPED_TRACE(result.name);
         ASSERT_EQ(SQL_SUCCESS, exec(result.query));
         ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
-        for (int time = 0; time < 2; ++time) {
-            char piece[8];
-            std::string value;
-            SQLLEN length = 0;
-            SQLRETURN rc;
-            while ((rc = SQLGetData(stmt, 2, SQL_C_CHAR, piece, sizeof piece, &length)) ==
-                   SQL_SUCCESS_WITH_INFO)
-                value += piece;
-            ASSERT_EQ(SQL_SUCCESS, rc) << stateOf(stmt);
-            if (!result.expected) {
-                EXPECT_EQ(SQL_NULL_DATA, length);
-                continue;
-            }
+        char piece[8];
+        std::string value;
+        SQLLEN length = 0;
+        SQLRETURN rc;
+        while ((rc = SQLGetData(stmt, 2, SQL_C_CHAR, piece, sizeof piece, &length)) ==
+               SQL_SUCCESS_WITH_INFO)
+            value += piece;
+        ASSERT_EQ(SQL_SUCCESS, rc) << stateOf(stmt);
+        // A NULL answers NULL again; a value read whole is done.
+        if (!result.expected) {
+            EXPECT_EQ(SQL_NULL_DATA, length);
+            EXPECT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_CHAR, piece, sizeof piece, &length));
+            EXPECT_EQ(SQL_NULL_DATA, length);
+        } else {
             EXPECT_EQ(result.expected, value + piece);
             EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 2, SQL_C_CHAR, piece, sizeof piece, &length));
         }
@@ -1408,80 +1402,17 @@ TEST_F(StatementTest, NoDataAfterTheLastPieceGivesNoLength)
     }
 }
 
-// The pieces of one value go on while the column and the C type stay; a
-// change of either starts the value again from its first character, never
-// inside one (ODBC: prior offsets are no longer valid).
+// Pieces go on while the column, the C type and the row stay; a change of
+// any starts the value again, never inside one (ODBC: prior offsets are no
+// longer valid). A value that is no text comes once, and every value ends
+// in SQL_NO_DATA.
 TEST_F(StatementTest, GetDataPositionsBelongToOneColumnAndType)
 {
     Utf8Locale utf8;
     if (!utf8.ok)
         GTEST_SKIP() << "no C.UTF-8 locale";
-    // Column 1: 10 characters, 13 bytes in UTF-8.
-    struct Step {
-        SQLUSMALLINT column;
-        SQLSMALLINT cType;
-        SQLLEN bufferLength;
-        SQLRETURN answer;
-        std::string bytes;  // the piece as the buffer holds it, terminator left out
-        SQLLEN length;
-    };
-    const std::string fortyTwo("\x2a\0\0\0", 4);
-    struct Case {
-        const char *name;
-        std::vector<Step> steps;
-    } cases[] = {
-        {"NarrowThenWide",
-         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
-          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9\u20ac"), 20},
-          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14}}},
-        {"WideThenNarrow",
-         {{1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
-          {1, SQL_C_CHAR, 5, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9\xe2", 13},
-          {1, SQL_C_CHAR, 5, SQL_SUCCESS_WITH_INFO, "\x82\xac" "bc", 9}}},
-        {"BackToAColumnAfterAnother",
-         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
-          {2, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "klm", 6},
-          {1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
-          {1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "\xe2\x82\xac", 10},
-          {2, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "klm", 6}}},
-        {"NumberBetween",
-         {{1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
-          {3, SQL_C_SLONG, 0, SQL_SUCCESS, fortyTwo, 4},
-          {1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20}}},
-        {"BackToAColumnReadWhole",
-         {{2, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"klmnop"), 12},
-          {1, SQL_C_WCHAR, 6, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9"), 20},
-          {2, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"klmnop"), 12},
-          {2, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
-        {"SameColumnAndTypeGoOn",
-         {{1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"a\u00e9\u20ac"), 20},
-          {1, SQL_C_WCHAR, 8, SQL_SUCCESS_WITH_INFO, bytesOf(u"bcd"), 14},
-          {1, SQL_C_WCHAR, 20, SQL_SUCCESS, bytesOf(u"efgh"), 8},
-          {1, SQL_C_WCHAR, 20, SQL_NO_DATA, "", 0}}},
-        // SQL_C_DEFAULT of a VARCHAR column is SQL_C_CHAR, the same type.
-        {"DefaultTypeGoesOnFromItsOwn",
-         {{1, SQL_C_CHAR, 4, SQL_SUCCESS_WITH_INFO, "a\xc3\xa9", 13},
-          {1, SQL_C_DEFAULT, 4, SQL_SUCCESS_WITH_INFO, "\xe2\x82\xac", 10},
-          {1, SQL_C_CHAR, 20, SQL_SUCCESS, "bcdefgh", 7},
-          {1, SQL_C_DEFAULT, 20, SQL_NO_DATA, "", 0}}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(SQL_SUCCESS, exec("select 'a' || char(233) || char(8364) || 'bcdefgh', 'klmnop', 42"));
-        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
-        int n = 0;
-        for (const Step &step : c.steps) {
-            SCOPED_TRACE("step " + std::to_string(++n));
-            unsigned char buffer[32];
-            std::memset(buffer, 0xA5, sizeof buffer);
-            SQLLEN length = -7;
-            EXPECT_EQ(step.answer, SQLGetData(stmt, step.column, step.cType, buffer,
-                                              step.bufferLength, &length));
-            EXPECT_EQ(step.bytes, std::string(reinterpret_cast<char *>(buffer), step.bytes.size()));
-            EXPECT_EQ(step.length, length);
-        }
-        SQLFreeStmt(stmt, SQL_CLOSE);
-    }
+    checkGetDataPositions(dbc);
+    checkBoundWithoutRoom(dbc);
 }
 
 // SQL_C_DEFAULT of every SQL type, as a parameter, an output and a column.

@@ -78,8 +78,11 @@ const ColumnCase characterColumnCases[] = {
     {"WideCut", SQL_C_WCHAR, u"abcdefghij", 20, 20, wideHex(u"abcdefghi", true), 20,
      SQL_SUCCESS_WITH_INFO, "01004"},
     {"WideEmpty", SQL_C_WCHAR, u"", 4, 4, "0000eeee", 0, SQL_SUCCESS, ""},
-    {"WideZeroLength", SQL_C_WCHAR, u"abc", 0, 4, "eeeeeeee", 6, SQL_SUCCESS, ""},
-    {"WideNegativeLength", SQL_C_WCHAR, u"abc", -1, 4, "eeeeeeee", 6, SQL_SUCCESS, ""},
+    // A buffer without room for the terminator holds none of the value.
+    {"WideZeroLength", SQL_C_WCHAR, u"abc", 0, 4, "eeeeeeee", 6, SQL_SUCCESS_WITH_INFO, "01004"},
+    {"WideNegativeLength", SQL_C_WCHAR, u"abc", -1, 4, "eeeeeeee", 6, SQL_SUCCESS_WITH_INFO,
+     "01004"},
+    {"WideEmptyInOneByte", SQL_C_WCHAR, u"", 1, 1, "ee", 0, SQL_SUCCESS_WITH_INFO, "01004"},
     {"WideRoomForTerminatorOnly", SQL_C_WCHAR, u"abc", 3, 3, "0000ee", 6,
      SQL_SUCCESS_WITH_INFO, "01004"},
     {"WideOneByte", SQL_C_WCHAR, u"abc", 1, 1, "ee", 6, SQL_SUCCESS_WITH_INFO, "01004"},
@@ -93,7 +96,8 @@ const ColumnCase characterColumnCases[] = {
     {"NarrowCut", SQL_C_CHAR, u"abcdefghij", 10, 10, narrowHex("abcdefghi", true), 10,
      SQL_SUCCESS_WITH_INFO, "01004"},
     {"NarrowEmptyTerminated", SQL_C_CHAR, u"", 4, 4, "00eeeeee", 0, SQL_SUCCESS, ""},
-    {"NarrowZeroLength", SQL_C_CHAR, u"abc", 0, 2, "eeee", 3, SQL_SUCCESS, ""},
+    {"NarrowZeroLength", SQL_C_CHAR, u"abc", 0, 2, "eeee", 3, SQL_SUCCESS_WITH_INFO, "01004"},
+    {"NarrowEmptyZeroLength", SQL_C_CHAR, u"", 0, 2, "eeee", 0, SQL_SUCCESS_WITH_INFO, "01004"},
     {"NarrowNull", SQL_C_CHAR, nullptr, 4, 4, "eeeeeeee", SQL_NULL_DATA, SQL_SUCCESS, ""},
 };
 
@@ -236,7 +240,7 @@ TEST(CharacterPieces, WideValueInPieces)
         {SQL_SUCCESS_WITH_INFO, u"efgh", 12},
         {SQL_SUCCESS, u"ij", 4},
         {SQL_NO_DATA, u"ij", 0},
-        {SQL_SUCCESS_WITH_INFO, u"abcd", 20},  // starts over
+        {SQL_NO_DATA, u"ij", 0},  // the value does not start over
     };
     for (const Step &step : steps) {
         EXPECT_EQ(step.answer, convStringToString(bench.context, bench.implementation, app));
@@ -429,8 +433,7 @@ const PieceCase narrowPieceCases[] = {
     {"AgainAfterNoData",
      {narrowPiece(0, cut, "x\xe2\x82", 10), narrowPiece(0, cut, "\xac\xc3\xbc", 7),
       narrowPiece(0, cut, "\xe2\x82\xac", 4), narrowPiece(0, SQL_SUCCESS, "y", 1),
-      narrowPiece(0, SQL_NO_DATA, "", 0), narrowPiece(0, cut, "x\xe2\x82", 10),
-      narrowPiece(0, cut, "\xac\xc3\xbc", 7)}},
+      narrowPiece(0, SQL_NO_DATA, "", 0), narrowPiece(0, SQL_NO_DATA, "", 0)}},
     {"WidePiecesOfTheOtherColumnBetween",
      {narrowPiece(0, cut, "x\xe2\x82", 10), widePiece(1, cut, "ab", 14),
       narrowPiece(0, cut, "\xac\xc3\xbc", 7), widePiece(1, cut, "cd", 10),
@@ -443,8 +446,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NarrowPieces, ::testing::ValuesIn(narrowPieceCas
 
 // An empty value is handed out once, as an empty string, and the next call
 // answers SQL_NO_DATA, as after the last piece of a longer value: a loop that
-// reads until SQL_NO_DATA ends. The call after that starts over, and so does
-// a new row.
+// reads until SQL_NO_DATA ends. So does every call after that; a new row
+// starts over.
 TEST(CharacterPieces, EmptyValueThenNoData)
 {
     for (SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR}) {
@@ -469,7 +472,7 @@ TEST(CharacterPieces, EmptyValueThenNoData)
             EXPECT_EQ(SQL_NO_DATA, read()) << "row " << row;
             EXPECT_EQ(0, indicator);
         }
-        EXPECT_EQ(SQL_SUCCESS, read()) << "again after SQL_NO_DATA";
+        EXPECT_EQ(SQL_NO_DATA, read()) << "again after SQL_NO_DATA";
     }
 }
 
