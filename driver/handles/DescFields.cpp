@@ -258,9 +258,14 @@ SQLRETURN OdbcDesc::sqlSetDescField(SQLSMALLINT recNumber, SQLSMALLINT fieldId, 
             record->ready = true;
             break;
         case Effect::ConciseType:
+            // A new type takes nothing of what SQL_C_DEFAULT took from the column.
+            if (record->describedByColumn)
+                record->dropDescription();
             record->setConciseType(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
             break;
         case Effect::VerboseType:
+            if (record->describedByColumn)
+                record->dropDescription();
             record->setVerboseType(static_cast<SQLSMALLINT>(reinterpret_cast<intptr_t>(value)));
             break;
         case Effect::IntervalCode:

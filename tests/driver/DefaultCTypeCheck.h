@@ -359,10 +359,15 @@ inline void checkDefaultCTypes(SQLHDBC dbc, const std::string &table, bool throu
 
     // A named C type after SQL_C_DEFAULT converts as if no SQL_C_DEFAULT had
     // come before: the column's SCALE, which SQL_C_DEFAULT took on, goes
-    // when the type changes (-91.699 read as an integer is -91, not 0).
-    for (bool bind : {true, false}) {
-        SCOPED_TRACE(bind ? "decimal bound as SQL_C_DEFAULT, then SQL_C_SLONG"
-                          : "decimal read as SQL_C_DEFAULT, then SQL_C_SBIGINT");
+    // when the type changes (-91.699 read as an integer is -91, not 0), by
+    // SQLBindCol, by the descriptor's CONCISE_TYPE and by SQLGetData.
+    enum Again { bindAgain, typeThroughDescriptor, readAgain };
+    for (Again again : {bindAgain, typeThroughDescriptor, readAgain}) {
+        bool bind = again != readAgain;
+        SCOPED_TRACE(again == bindAgain ? "decimal bound as SQL_C_DEFAULT, then SQL_C_SLONG"
+                     : again == typeThroughDescriptor
+                         ? "decimal bound as SQL_C_DEFAULT, then CONCISE_TYPE SQL_C_SLONG"
+                         : "decimal read as SQL_C_DEFAULT, then SQL_C_SBIGINT");
         ASSERT_EQ(SQL_SUCCESS,
                   stmt.exec("select cast(-91.699 as decimal(10, 3)) from (values (1), (2))"));
         SQLDOUBLE asDefault = 0;
@@ -374,7 +379,14 @@ inline void checkDefaultCTypes(SQLHDBC dbc, const std::string &table, bool throu
             ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_DEFAULT, &asDefault, sizeof asDefault,
                                               &indicator));
             ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
-            ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &asLong, 0, &indicator));
+            if (again == bindAgain) {
+                ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, &asLong, 0, &indicator));
+            } else {
+                SQLHDESC ard = descriptor(stmt, SQL_ATTR_APP_ROW_DESC);
+                ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_CONCISE_TYPE,
+                                                       (SQLPOINTER)(SQLLEN)SQL_C_SLONG, 0));
+                ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, 1, SQL_DESC_DATA_PTR, &asLong, 0));
+            }
             answer = SQLFetch(stmt);
         } else {
             ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
