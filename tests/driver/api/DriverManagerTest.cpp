@@ -80,6 +80,19 @@ protected:
         ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt));
     }
 
+    // Runs checks that the tests on the driver's own exports share, on the
+    // demo database in a UTF-8 locale (their narrow text is UTF-8).
+    template <class Checks>
+    void onDemoInUtf8(Checks checks)
+    {
+        Utf8Locale utf8;
+        if (!utf8.ok)
+            GTEST_SKIP() << "no C.UTF-8 locale";
+        ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
+        checks();
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    }
+
     static OdbcIni *ini;
     SQLHENV env = nullptr;
     SQLHDBC dbc = nullptr;
@@ -338,37 +351,24 @@ TEST_F(DriverManagerTest, ValuesInPieces)
 // goes on with the execution.
 TEST_F(DriverManagerTest, SequencesOfPiecesAreAnsweredAsOdbcSays)
 {
-    Utf8Locale utf8;
-    if (!utf8.ok)
-        GTEST_SKIP() << "no C.UTF-8 locale";
-    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
-    checkPutDataSequences(dbc, "dm_piece_values", true);
-    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    onDemoInUtf8([&] { checkPutDataSequences(dbc, "dm_piece_values", true); });
 }
 
 // SQL_C_DEFAULT through unixODBC, which hands it to the driver unchanged.
 TEST_F(DriverManagerTest, DefaultCTypeIsOdbcsDefaultOfTheSqlType)
 {
-    Utf8Locale utf8;
-    if (!utf8.ok)
-        GTEST_SKIP() << "no C.UTF-8 locale";
-    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
-    checkDefaultCTypes(dbc, "dm_default_ctypes", true);
-    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    onDemoInUtf8([&] { checkDefaultCTypes(dbc, "dm_default_ctypes", true); });
 }
 
 // Where SQLGetData is in a row's values, and where each value ends, through
 // unixODBC, which hands SQLGetData to the driver unchanged.
 TEST_F(DriverManagerTest, GetDataPositionsAndEnds)
 {
-    Utf8Locale utf8;
-    if (!utf8.ok)
-        GTEST_SKIP() << "no C.UTF-8 locale";
-    ASSERT_TRUE(SQL_SUCCEEDED(connect("QvDemo"))) << firstRecord(SQL_HANDLE_DBC, dbc).message;
-    checkGetDataPositions(dbc);
-    checkBoundWithoutRoom(dbc);
-    checkIntervalThroughSetDescRec(dbc);
-    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(dbc));
+    onDemoInUtf8([&] {
+        checkGetDataPositions(dbc);
+        checkBoundWithoutRoom(dbc);
+        checkIntervalThroughSetDescRec(dbc);
+    });
 }
 
 // LibreOffice Base stores an empty text so: no data pointer, no buffer, a
