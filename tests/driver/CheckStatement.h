@@ -41,6 +41,13 @@ public:
         return SQLExecDirectW(stmt, text.get(), SQL_NTS);
     }
 
+    // Makes a table of the given name anew, dropping one a run before left.
+    SQLRETURN makeTable(const std::string &table, const std::string &columns)
+    {
+        exec("drop table if exists " + table);
+        return exec("create table " + table + " (" + columns + ")");
+    }
+
     // The SQLSTATE of the first diagnostic, "(none)" without one; with its
     // message after a space where asked.
     std::string firstState(bool withMessage = false) const

@@ -194,10 +194,9 @@ inline void checkDefaultCTypes(SQLHDBC dbc, const std::string &table, bool throu
     using namespace defaults;
     CheckStatement stmt(dbc);
     ASSERT_TRUE(stmt.ok());
-    stmt.exec("drop table if exists " + table);
-    ASSERT_EQ(SQL_SUCCESS, stmt.exec("create table " + table +
-                                " (id integer, v varchar(100), dec decimal(10, 2), s smallint, "
-                                "n integer, b bigint, d double, dt date, tm time, ts timestamp)"));
+    ASSERT_EQ(SQL_SUCCESS, stmt.makeTable(table, "id integer, v varchar(100), dec decimal(10, 2), "
+                                                 "s smallint, n integer, b bigint, d double, "
+                                                 "dt date, tm time, ts timestamp"));
     // The column of a row as text, none for no row.
     auto stored = [&](int id, const char *column) -> std::optional<std::string> {
         EXPECT_EQ(SQL_SUCCESS, stmt.exec("select cast(" + std::string(column) +

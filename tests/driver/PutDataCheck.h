@@ -118,9 +118,8 @@ inline void checkPutDataSequences(SQLHDBC dbc, const std::string &table, bool th
     using namespace pieces;
     CheckStatement stmt(dbc);
     ASSERT_TRUE(stmt.ok());
-    stmt.exec("drop table if exists " + table);
-    ASSERT_EQ(SQL_SUCCESS, stmt.exec("create table " + table +
-                                     " (id integer, v varchar(100), n integer, ts timestamp)"));
+    ASSERT_EQ(SQL_SUCCESS,
+              stmt.makeTable(table, "id integer, v varchar(100), n integer, ts timestamp"));
     std::vector<Sequence> all = sequences();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Sequence &s = all[i];
