@@ -239,6 +239,8 @@ private:
                               SQLLEN bufferLength, SQLLEN *indicator);
     // Puts the Java cursor on the row the application is on.
     void moveJavaCursorTo(SQLLEN row);
+    // SQLSetPos's positioning, shared by SQL_POSITION and SQL_REFRESH.
+    SQLRETURN positionCursor(SQLSETPOSIROW row, bool wholeRowset);
 
     // --- bookmarks (StatementFetch.cpp) ----------------------------------------
     // A row's bookmark is its number in the result, counted from 1: variable

@@ -548,11 +548,17 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
             getDataDescriptor = connection->allocDescriptor(OdbcDesc::getDataKind);
         }
         DescRecord &record = *getDataDescriptor->getRecord(column);
-        // SQL_ARD_TYPE reads the ARD as it stands now.
+        // SQL_ARD_TYPE reads the ARD as it stands now, whole, and nothing
+        // of an earlier read: a record the application never set is ODBC's
+        // default one, SQL_C_DEFAULT (a fixed-size type left from before
+        // would write its structure into a buffer sized for text).
         if (record.lastGetDataType != targetType || targetType == SQL_ARD_TYPE) {
             record.parameterType = SQL_PARAM_OUTPUT;
             if (targetType == SQL_ARD_TYPE) {
-                record.copyFrom(applicationRowDescriptor->findRecord(column));
+                const DescRecord unset;
+                const DescRecord *set = applicationRowDescriptor->findRecord(column);
+                record.copyFrom(set ? set : &unset);
+                record.describedByColumn = false;
             } else {
                 // Nothing of an earlier type's description stays: a SCALE
                 // that SQL_C_DEFAULT took from the column would divide a
@@ -701,32 +707,13 @@ SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
     return run([&]() -> SQLRETURN {
         switch (operation) {
         case SQL_POSITION:
-            if (!resultSet || rowsetRows == 0)
-                return postError(diag::InvalidCursorState);
-            if (fetchBookmarkPtr && bookmarksOn()) {
-                // Row 1 is the row the bookmark names, row 2 the one after
-                // it; any row read so far can be reached. Compared without
-                // adding, so that no row number wraps to another row.
-                SQLULEN bookmark = fetchBookmark();
-                if (bookmark == 0 || bookmark > rowsFetched || row == 0 ||
-                    row - 1 > rowsFetched - bookmark)
-                    return postError(diag::RowOutOfRange);
-                currentRow = (SQLLEN)(bookmark + (row - 1));
-                ++rowGeneration;
-                conversionContext.forgetPieces();
-                return returnSuccess();
-            }
-            if (row == 0 || row > rowsetRows)
-                return postError(diag::RowOutOfRange);
-            currentRow = rowsetFirst + (SQLLEN)row - 1;
-            ++rowGeneration;  // SQLGetData starts each column again
-            conversionContext.forgetPieces();
-            return returnSuccess();
+            return positionCursor(row, false);
         case SQL_REFRESH:
-            // A read-only cursor's rowset is as current as it gets.
-            if (!resultSet)
-                return postError(diag::InvalidCursorState);
-            return returnSuccess();
+            // A read-only cursor's rows are as current as the fetch read
+            // them: refreshing reads nothing again and leaves bound buffers
+            // alone, but puts the cursor on the row it names, as ODBC has
+            // it; row 0 puts it back where the fetch left it.
+            return positionCursor(row, true);
         case SQL_UPDATE:
         case SQL_DELETE:
         case SQL_ADD:
@@ -735,6 +722,37 @@ SQLRETURN OdbcStatement::sqlSetPos(SQLSETPOSIROW row, SQLUSMALLINT operation, SQ
             return postError(diag::InvalidAttribute);
         }
     });
+}
+
+// Puts the cursor on row `row` of the rowset (with a fetch bookmark, of the
+// rows counted from the bookmarked one); SQLGetData then starts each value
+// of that row again. Row 0 names the rowset's first row where `wholeRowset`
+// allows it (an operation on every row of the rowset).
+SQLRETURN OdbcStatement::positionCursor(SQLSETPOSIROW row, bool wholeRowset)
+{
+    if (!resultSet || rowsetRows == 0)
+        return postError(diag::InvalidCursorState);
+    SQLLEN target;
+    if (row == 0 && wholeRowset) {
+        target = rowsetFirst;
+    } else if (fetchBookmarkPtr && bookmarksOn()) {
+        // Row 1 is the row the bookmark names, row 2 the one after it; any
+        // row read so far can be reached. Compared without adding, so that
+        // no row number wraps to another row.
+        SQLULEN bookmark = fetchBookmark();
+        if (bookmark == 0 || bookmark > rowsFetched || row == 0 ||
+            row - 1 > rowsFetched - bookmark)
+            return postError(diag::RowOutOfRange);
+        target = (SQLLEN)(bookmark + (row - 1));
+    } else {
+        if (row == 0 || row > rowsetRows)
+            return postError(diag::RowOutOfRange);
+        target = rowsetFirst + (SQLLEN)row - 1;
+    }
+    currentRow = target;
+    ++rowGeneration;  // SQLGetData starts each column again
+    conversionContext.forgetPieces();
+    return returnSuccess();
 }
 
 SQLRETURN OdbcStatement::sqlCloseCursor()

@@ -45,13 +45,21 @@ struct Step {
     std::string bytes;  // the start of the buffer after the call
     SQLLEN length;
     bool fetch = false;  // no read: SQLFetch moves to the next row
+    bool judged = true;  // false: a read whose answer the case does not judge
 };
 inline const Step nextRow{0, 0, 0, SQL_SUCCESS, "", 0, true};
+
+// An ARD record given a C type (and no buffer) before the first fetch.
+struct ArdType {
+    SQLUSMALLINT column;
+    SQLSMALLINT cType;
+};
 
 struct Case {
     std::string name;
     std::vector<Step> steps;
     SQLULEN bookmarks = SQL_UB_OFF;
+    std::vector<ArdType> ard = {};
 };
 
 // Two rows alike: column 1 holds 10 characters, 13 bytes in UTF-8.
@@ -177,6 +185,49 @@ inline std::vector<Case> cases()
           {0, SQL_C_VARBOOKMARK, 8, SQL_NO_DATA, none, lengthUntouched}},
          SQL_UB_VARIABLE},
     };
+    // SQL_ARD_TYPE takes the ARD record as it stands at the call, and
+    // nothing of the C type the column was read in before: a record nobody
+    // set is SQL_C_DEFAULT (SQL_C_CHAR of a VARCHAR, SQL_C_SLONG of an
+    // INTEGER). A buffer length of 0 then only asks for the text's length.
+    const SQL_DATE_STRUCT day{2026, 12, 15};
+    all.push_back({"ArdTypeAfterAFailedType",
+                   {{1, SQL_C_TYPE_TIME, 16, SQL_ERROR, none, lengthUntouched},
+                    {1, SQL_ARD_TYPE, 16, SQL_SUCCESS,
+                     std::string("a\xc3\xa9\xe2\x82\xac" "bcdefgh\0", 14), 13}}});
+    all.push_back({"ArdTypeOnTheNextRow",
+                   {{3, SQL_C_CHAR, 20, SQL_SUCCESS, std::string("42\0", 3), 2},
+                    nextRow,
+                    {3, SQL_ARD_TYPE, 4, SQL_SUCCESS, raw((SQLINTEGER)42), 4},
+                    {3, SQL_ARD_TYPE, 4, SQL_NO_DATA, none, lengthUntouched}}});
+    all.push_back({"ArdTypeOfSetRecords",
+                   {{3, SQL_C_DOUBLE, 0, SQL_SUCCESS, raw(42.0), 8},
+                    {3, SQL_ARD_TYPE, 0, SQL_SUCCESS, raw((SQLSMALLINT)42), 2},
+                    {3, SQL_ARD_TYPE, 0, SQL_NO_DATA, none, lengthUntouched},
+                    {5, SQL_C_CHAR, 20, SQL_SUCCESS, std::string("2026-12-15\0", 11), 10},
+                    {5, SQL_ARD_TYPE, 0, SQL_SUCCESS, raw(day), 6},
+                    {2, SQL_C_NUMERIC, 0, SQL_ERROR, none, lengthUntouched},
+                    {2, SQL_ARD_TYPE, 20, SQL_SUCCESS, std::string("klmnop\0", 7), 6}},
+                   SQL_UB_OFF,
+                   {{3, SQL_C_SSHORT}, {5, SQL_C_DEFAULT}}});
+    struct Earlier {
+        const char *name;
+        SQLSMALLINT cType;
+    };
+    const Earlier earlier[] = {
+        {"Time", SQL_C_TYPE_TIME},     {"Timestamp", SQL_C_TYPE_TIMESTAMP},
+        {"Date", SQL_C_TYPE_DATE},     {"Numeric", SQL_C_NUMERIC},
+        {"Double", SQL_C_DOUBLE},      {"SShort", SQL_C_SSHORT},
+        {"Wide", SQL_C_WCHAR},         {"Interval", SQL_C_INTERVAL_SECOND},
+    };
+    for (const Earlier &e : earlier) {
+        Step read{2, e.cType, 16, SQL_SUCCESS, "", 0};
+        read.judged = false;
+        // Room for no byte: the length alone, none of the 19 bytes of a
+        // numeric structure or the 16 of a timestamp.
+        Step lengthOnly{2, SQL_ARD_TYPE, 0, SQL_SUCCESS_WITH_INFO, std::string(20, untouched), 6};
+        all.push_back({std::string("ArdTypeAfter") + e.name,
+                       {read, nextRow, lengthOnly, read, lengthOnly}});
+    }
     // Every value that is no text: once, then SQL_NO_DATA; again after
     // another column and after another C type of its own column; again on
     // the next row.
@@ -209,6 +260,13 @@ inline void checkGetDataPositions(SQLHDBC dbc)
         ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttrW(stmt, SQL_ATTR_USE_BOOKMARKS,
                                                (SQLPOINTER)c.bookmarks, 0));
         ASSERT_EQ(SQL_SUCCESS, stmt.exec(query())) << stmt.firstState(true);
+        if (!c.ard.empty()) {
+            SQLHDESC ard = nullptr;
+            ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttrW(stmt, SQL_ATTR_APP_ROW_DESC, &ard, 0, nullptr));
+            for (const ArdType &a : c.ard)
+                ASSERT_EQ(SQL_SUCCESS, SQLSetDescFieldW(ard, a.column, SQL_DESC_CONCISE_TYPE,
+                                                        (SQLPOINTER)(SQLLEN)a.cType, 0));
+        }
         ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
         int n = 0;
         for (const Step &step : c.steps) {
@@ -220,9 +278,11 @@ inline void checkGetDataPositions(SQLHDBC dbc)
             unsigned char buffer[48];
             std::memset(buffer, untouched, sizeof buffer);
             SQLLEN length = lengthUntouched;
-            EXPECT_EQ(step.answer, SQLGetData(stmt, step.column, step.cType, buffer,
-                                              step.bufferLength, &length))
-                << stmt.firstState(true);
+            SQLRETURN answer =
+                SQLGetData(stmt, step.column, step.cType, buffer, step.bufferLength, &length);
+            if (!step.judged)
+                continue;
+            EXPECT_EQ(step.answer, answer) << stmt.firstState(true);
             EXPECT_EQ(step.bytes, std::string(reinterpret_cast<char *>(buffer), step.bytes.size()));
             EXPECT_EQ(step.length, length);
         }
@@ -275,4 +335,79 @@ inline void checkIntervalThroughSetDescRec(SQLHDBC dbc)
     EXPECT_EQ(90u, value.intval.day_second.second);
     EXPECT_EQ(50u, value.intval.day_second.fraction);
     SQLFreeStmt(stmt, SQL_CLOSE);
+}
+
+// SQLSetPos(SQL_REFRESH) puts the cursor on the row it names, as
+// SQL_POSITION does, and reads nothing again: SQLGetData starts that row's
+// values over, and the bound buffers keep what the application made of
+// them. Row 0 puts the cursor back on the rowset's first row.
+inline void checkRefreshPositions(SQLHDBC dbc)
+{
+    struct Move {
+        SQLUSMALLINT operation;
+        SQLSETPOSIROW row;
+        int value;  // of the row the cursor is then on; 0: refused with HY107
+    };
+    struct Case {
+        SQLULEN rowset;
+        std::vector<Move> moves;
+        SQLINTEGER nextFirst;  // the next rowset's first row
+    };
+    const Case cases[] = {
+        {1,
+         {{SQL_REFRESH, 1, 1}, {SQL_REFRESH, 0, 1}, {SQL_REFRESH, 2, 0}, {SQL_POSITION, 0, 0}},
+         2},
+        {3,
+         {{SQL_REFRESH, 2, 2},
+          {SQL_REFRESH, 2, 2},
+          {SQL_POSITION, 3, 3},
+          {SQL_REFRESH, 0, 1},
+          {SQL_REFRESH, 3, 3},
+          {SQL_REFRESH, 4, 0},
+          {SQL_POSITION, 0, 0}},
+         4},
+    };
+    CheckStatement stmt(dbc);
+    ASSERT_TRUE(stmt.ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE("rowset of " + std::to_string(c.rowset));
+        ASSERT_EQ(SQL_SUCCESS, stmt.exec("select cast(\"X\" as int), 'row ' || \"X\""
+                                         " from system_range(1, 7) order by 1"))
+            << stmt.firstState(true);
+        EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, 1, SQL_REFRESH, SQL_LOCK_NO_CHANGE))
+            << "no row before the first fetch";
+        SQLINTEGER bound[3];
+        SQLLEN indicators[3];
+        ASSERT_EQ(SQL_SUCCESS,
+                  SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)c.rowset, 0));
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(stmt, 1, SQL_C_SLONG, bound, 0, indicators));
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        bound[0] = -1;
+        char text[16];
+        SQLLEN length = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_CHAR, text, sizeof text, &length));
+        EXPECT_STREQ("row 1", text);
+        for (const Move &move : c.moves) {
+            SCOPED_TRACE((move.operation == SQL_REFRESH ? "refresh of row " : "position on row ") +
+                         std::to_string(move.row));
+            if (move.value == 0) {
+                EXPECT_EQ(SQL_ERROR, SQLSetPos(stmt, move.row, move.operation, SQL_LOCK_NO_CHANGE));
+                EXPECT_EQ("HY107", stmt.firstState());
+                // The cursor stays where it was, its value read out.
+                EXPECT_EQ(SQL_NO_DATA,
+                          SQLGetData(stmt, 2, SQL_C_CHAR, text, sizeof text, &length));
+                continue;
+            }
+            ASSERT_EQ(SQL_SUCCESS, SQLSetPos(stmt, move.row, move.operation, SQL_LOCK_NO_CHANGE))
+                << stmt.firstState(true);
+            ASSERT_EQ(SQL_SUCCESS, SQLGetData(stmt, 2, SQL_C_CHAR, text, sizeof text, &length));
+            EXPECT_EQ("row " + std::to_string(move.value), std::string(text));
+            EXPECT_EQ(SQL_NO_DATA, SQLGetData(stmt, 2, SQL_C_CHAR, text, sizeof text, &length));
+        }
+        EXPECT_EQ(-1, bound[0]) << "a refresh reads no row into the buffers again";
+        ASSERT_EQ(SQL_SUCCESS, SQLFetch(stmt));
+        EXPECT_EQ(c.nextFirst, bound[0]);
+        SQLFreeStmt(stmt, SQL_CLOSE);
+        SQLSetStmtAttrW(stmt, SQL_ATTR_ROW_ARRAY_SIZE, (SQLPOINTER)1, 0);
+    }
 }

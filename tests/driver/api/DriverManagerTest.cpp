@@ -371,6 +371,11 @@ TEST_F(DriverManagerTest, GetDataPositionsAndEnds)
     });
 }
 
+TEST_F(DriverManagerTest, RefreshPositionsTheCursor)
+{
+    onDemoInUtf8([&] { checkRefreshPositions(dbc); });
+}
+
 // LibreOffice Base stores an empty text so: no data pointer, no buffer, a
 // length of 0, as SQL_C_CHAR or SQL_C_WCHAR. The row holds '', not NULL.
 TEST_F(DriverManagerTest, EmptyTextBoundAsEditingToolsBindIt)

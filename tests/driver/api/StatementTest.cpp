@@ -1415,6 +1415,11 @@ TEST_F(StatementTest, GetDataPositionsBelongToOneColumnAndType)
     checkBoundWithoutRoom(dbc);
 }
 
+TEST_F(StatementTest, RefreshPositionsTheCursor)
+{
+    checkRefreshPositions(dbc);
+}
+
 // SQL_C_DEFAULT of every SQL type, as a parameter, an output and a column.
 TEST_F(StatementTest, DefaultCTypeIsOdbcsDefaultOfTheSqlType)
 {
