@@ -558,7 +558,6 @@ SQLRETURN OdbcStatement::sqlGetData(SQLUSMALLINT column, SQLSMALLINT targetType,
                 const DescRecord unset;
                 const DescRecord *set = applicationRowDescriptor->findRecord(column);
                 record.copyFrom(set ? set : &unset);
-                record.describedByColumn = false;
             } else {
                 // Nothing of an earlier type's description stays: a SCALE
                 // that SQL_C_DEFAULT took from the column would divide a
